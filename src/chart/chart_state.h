@@ -1,0 +1,21 @@
+// The main window's chart state: the natal chart, the second (current) chart
+// and the shared scratch arrays, by the names every command uses.
+#pragma once
+#include "core/types.h"
+
+struct ChartState {
+    PointArray lg_radix{}, lg_current{}, sb_chart{};
+    PointArray lg_radix_next{}, lg_current_next{};
+    PointArray speed_radix{}, speed_current{};
+    PointArray ra_radix{}, decl_radix{};
+    CuspArray house_radix{}, house_current{};
+    CuspArray ra_house{}, decl_house{};
+    // Group-chart sums.
+    PointArray egr_sin_lg{}, egr_cos_lg{}, egr_sin_house{}, egr_cos_house{}, egr_count{};
+
+    double mjd_radix = 0;
+    int yy_radix = 0, mm_radix = 0, dd_radix = 0, zone_radix = 0;
+    double tgr_radix = 0, fi_radix = 0, psi_radix = 0;
+    double tgr_current = 0;
+    int koor_flag = 0;  // 0 ecliptic, 1 equatorial listing
+};

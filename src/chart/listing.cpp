@@ -1,0 +1,118 @@
+#include "chart/listing.h"
+
+#include <cmath>
+
+#include "core/ephemeris.h"
+#include "core/textnum.h"
+#include "session/session.h"
+
+namespace {
+
+constexpr const char* kSignGlyph[13] = {"", "А", "Б", "В", "Г", "Д", "Е", "Ж", "З", "И", "Й", "К", "Л"};
+constexpr const char* kCuspLabel[6] = {"MC", "11", "12", "AS", "02", "03"};
+constexpr const char* kRowGlyph[13] = {"", "б", "в", "г", "д", "е", "ж", "з", "и", "а", "й", "Т", "У"};
+
+// Degrees within the sign, sign glyph, minutes and seconds: "26Л12' 30''".
+std::string longitude_text(double a) {
+    int d1, m1;
+    double s1;
+    deg_dms(a, d1, m1, s1);
+    std::string t = format_mask(d1 - 30 * Int(d1 / 30.0), "00");
+    t += sign_glyph(Int(a / 30) + 1);
+    t += format_mask(m1, "00");
+    t += "'";
+    t += " ";
+    t += format_mask(s1, "00");
+    t += "''";
+    return t;
+}
+
+}  // namespace
+
+std::string sign_glyph(double index) {
+    if (!(index >= 1 && index <= 12)) return "";
+    return kSignGlyph[static_cast<int>(index)];
+}
+
+void to_ekvator(double beta, double lambda, double& alpha, double& delta) {
+    const double k = 4 * std::atan(1.0) / 180;
+    const double eps = 23.44 * k;
+    const double b = beta * k, l = lambda * k;
+    double a = std::atan2(std::sin(l) * std::cos(eps) - std::tan(b) * std::sin(eps), std::cos(l)) / k;
+    if (a < 0) a += 360;
+    if (a >= 360) a -= 360;
+    alpha = a;
+    const double s = std::sin(b) * std::cos(eps) + std::cos(b) * std::sin(eps) * std::sin(l);
+    delta = std::atan(s / std::sqrt(1 - s * s)) / k;
+}
+
+std::string koor_text(const PointArray& lg, const PointArray& sb, const CuspArray& cusps, int flag) {
+    std::string text;
+    for (int i = 1; i <= 10; ++i) {
+        double a = lg[i], b = sb[i];
+        if (flag == 1) to_ekvator(sb[i], lg[i], a, b);
+        int d2, m2;
+        double s2;
+        deg_dms(b, d2, m2, s2);
+        if (std::fabs(s2) >= 30) m2 += s2 > 0 ? 1 : -1;
+        text += kBodyGlyph[i];
+        text += " ";
+        text += longitude_text(a);
+        text += "  ";
+        text += format_mask(std::abs(d2), "#00");
+        text += b >= 0 ? "N" : "S";
+        text += format_mask(std::abs(m2), "00");
+        text += "'";
+        text += kCrLf;
+    }
+    text += kCrLf;
+    for (int j = 0; j <= 5; ++j) {
+        double a = cusps[j];
+        if (flag != 0) {
+            double unused;
+            to_ekvator(0, cusps[j], a, unused);
+        }
+        text += kCuspLabel[j];
+        text += " ";
+        text += longitude_text(a);
+        text += kCrLf;
+    }
+    return text;
+}
+
+std::string aspect_table(const PointArray& rows, const PointArray& cols, const PointArray& sb, int flag) {
+    std::string text = "     б   в    г   д    е   ж   з   и   а    й   Т   У";
+    text += kCrLf;
+    PointArray c{};
+    for (int j = 1; j <= 12; ++j) {
+        if (flag == 1) {
+            double unused;
+            to_ekvator(sb[j], cols[j], c[j], unused);
+        } else {
+            c[j] = cols[j];
+        }
+    }
+    for (int i = 1; i <= 12; ++i) {
+        std::string line = kRowGlyph[i];
+        line += " ";
+        for (int j = 1; j <= 12; ++j) {
+            double d = std::fabs(rows[i] - c[j]);
+            if (d > 180) d = 360 - d;
+            line += format_mask(d, "000");
+            line += " ";
+        }
+        text += line;
+        text += kCrLf;
+    }
+    return text;
+}
+
+void printr_koor(Session& s, const PointArray& lg, const PointArray& sb, const CuspArray& shouse) {
+    s.Text1 = koor_text(lg, sb, shouse, s.st.koor_flag);
+    s.Text10 = aspect_table(s.st.koor_flag == 1 ? s.st.ra_radix : lg, lg, sb, s.st.koor_flag);
+}
+
+void print_koor(Session& s, const PointArray& lg, const PointArray& sb, const CuspArray& shouse) {
+    s.Text9 = koor_text(s.st.lg_current, sb, shouse, s.st.koor_flag);
+    s.Text10 = aspect_table(s.st.koor_flag == 1 ? s.st.ra_radix : lg, s.st.lg_current, sb, s.st.koor_flag);
+}

@@ -1,0 +1,105 @@
+#include "chart/natal.h"
+
+#include <cstdio>
+
+#include "chart/listing.h"
+#include "chart/read_data.h"
+#include "core/atomic_file.h"
+#include "core/astro32.h"
+#include "core/ephemeris.h"
+#include "core/houses.h"
+#include "core/textnum.h"
+#include "drawing/wheel.h"
+#include "session/commands.h"
+
+void compute_natal_chart(Session& s) {
+    ChartState& st = s.st;
+    const double k = 3.14159265 / 180;
+    const double mjd = st.mjd_radix;
+    planets(mjd + 1, st.lg_radix_next, st.sb_chart);
+    planets(mjd, st.lg_radix, st.sb_chart);
+    houses(mjd, st.zone_radix + st.tgr_radix, st.fi_radix, st.psi_radix, st.house_radix);
+    st.lg_radix[kAscendant] = st.house_radix[3];
+    st.lg_radix[kMc] = st.house_radix[0];
+    speed_rule(st.lg_radix_next, st.lg_radix, st.speed_radix);
+    for (int i = 1; i <= 13; ++i) {
+        double ra, dec;
+        ecl_eq(mjd, st.sb_chart[i] * k, st.lg_radix[i] * k, &ra, &dec);
+        st.ra_radix[i] = ra / k;
+        st.decl_radix[i] = dec / k;
+    }
+    for (int j = 0; j <= 11; ++j) {
+        double ra, dec;
+        ecl_eq(mjd, 0, st.house_radix[j] * k, &ra, &dec);
+        st.ra_house[j] = ra / k;
+        st.decl_house[j] = dec;
+    }
+}
+
+void draw_natal_wheel(Session& s) {
+    ChartState& st = s.st;
+    draw_chart(s.wheel, st.house_radix, st.lg_radix, st.speed_radix, st.house_radix, st.lg_radix,
+               st.speed_radix, 0);
+}
+
+std::string natal_file_text(const ChartState& st) {
+    std::string text;
+    for (int i = 1; i <= 12; ++i) text += plain_number(st.lg_radix[i]) + kCrLf;
+    text += plain_number(st.mjd_radix) + kCrLf;
+    return text;
+}
+
+void NATAL(Session& s) {
+    ChartState& st = s.st;
+    s.List1_visible = false;
+    const FieldData d = read_data(s.fields);
+    st.yy_radix = d.yy;
+    st.mm_radix = d.mm;
+    st.dd_radix = d.dd;
+    st.zone_radix = d.zone;
+    st.tgr_radix = d.tgr;
+    st.fi_radix = d.fi;
+    st.psi_radix = d.psi;
+    st.mjd_radix = chart_mjd(d);
+    // The file is written from the finished chart; the order of the steps
+    // within this command is not visible outside it.
+    compute_natal_chart(s);
+    const std::filesystem::path file = s.workdir / kNatalFileName;
+    const std::string why = write_file_atomically(file, natal_file_text(st));
+    printr_koor(s, st.lg_radix, st.sb_chart, st.house_radix);
+    draw_natal_wheel(s);
+    if (!why.empty())
+        s.tell("Файлът \"" + file.string() + "\" не може да бъде записан: " + why, "Zodikon");
+}
+
+void now_date(Session& s) {
+    s.List1_visible = false;
+    const LocalTime t = s.clock ? s.clock() : LocalTime{};
+    char buf[16];
+    s.fields.Text2 = " " + std::to_string(t.year);
+    s.fields.Text3 = " " + std::to_string(t.month);
+    s.fields.Text4 = " " + std::to_string(t.day);
+    std::snprintf(buf, sizeof buf, "%02d.%02d", t.hour, t.minute);
+    s.fields.Text5 = buf;
+}
+
+void eqlipt(Session& s) {
+    s.st.koor_flag = 0;
+    s.eqlipt_checked = true;
+    s.ekvator_checked = false;
+    s.Label4 = "РОЖДЕНИ    ЕКЛИПТИЧНИ КООРДИНАТИ   ТЕКУЩИ";
+}
+
+void ekvator(Session& s) {
+    s.st.koor_flag = 1;
+    s.eqlipt_checked = false;
+    s.ekvator_checked = true;
+    s.Label4 = "РОЖДЕНИ    ЕКВАТОРИАЛНИ КООРДИНАТИ   ТЕКУЩИ";
+}
+
+void add_chart_commands(CommandTable& table) {
+    table.push_back({"NATAL", NATAL});
+    table.push_back({"now_date", now_date});
+    table.push_back({"eqlipt", eqlipt});
+    table.push_back({"ekvator", ekvator});
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include "session/session.h"
+
+// Recomputes the natal chart for the stored natal moment and place: planets,
+// cusps, speeds and equatorial coordinates (no fields read, no file written).
+void compute_natal_chart(Session& s);
+// Wheel of the natal chart alone.
+void draw_natal_wheel(Session& s);
+
+// Menu commands.
+void NATAL(Session& s);
+void now_date(Session& s);
+void eqlipt(Session& s);
+void ekvator(Session& s);
+
+// natal$.txt: lg_radix 1..12 and mjd_radix, one per line, CR LF.
+std::string natal_file_text(const ChartState& st);
+inline constexpr const char* kNatalFileName = "natal$.txt";

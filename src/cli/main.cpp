@@ -1,0 +1,61 @@
+// zodikon-cli [--clock "YYYY-MM-DD HH:MM"] [SCRIPT]
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "cli/script.h"
+#include "session/session.h"
+
+namespace {
+
+LocalTime system_clock_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
+}
+
+bool parse_clock(const std::string& text, LocalTime& t) {
+    char tail;
+    return std::sscanf(text.c_str(), "%d-%d-%d %d:%d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute,
+                       &tail) == 5;
+}
+
+int usage() {
+    std::cerr << "usage: zodikon-cli [--clock \"YYYY-MM-DD HH:MM\"] [SCRIPT]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Session s;
+    s.clock = system_clock_now;
+    std::string script;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--clock") {
+            LocalTime t;
+            if (i + 1 >= argc || !parse_clock(argv[i + 1], t)) return usage();
+            s.clock = [t] { return t; };
+            ++i;
+        } else if (a == "-h" || a == "--help") {
+            usage();
+            return 0;
+        } else if (script.empty() && (a == "-" || a[0] != '-')) {
+            script = a;
+        } else {
+            return usage();
+        }
+    }
+    start_session(s);
+    if (script.empty() || script == "-") return run_script(std::cin, s, std::cout, std::cerr);
+    std::ifstream in(script);
+    if (!in) {
+        std::cerr << "zodikon-cli: cannot open " << script << "\n";
+        return 2;
+    }
+    return run_script(in, s, std::cout, std::cerr);
+}

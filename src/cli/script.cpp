@@ -1,0 +1,232 @@
+#include "cli/script.h"
+
+#include <cstdio>
+#include <deque>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "core/glyphs.h"
+#include "session/commands.h"
+
+namespace {
+
+// A line that cannot run: the message names what is wrong.
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Answers a command's input boxes from the words after its name.
+class ScriptDialogs : public Dialogs {
+public:
+    explicit ScriptDialogs(std::ostream& err) : err_(err) {}
+    void set_answers(std::deque<std::string> answers) { answers_ = std::move(answers); }
+    std::size_t unused_answers() const { return answers_.size(); }
+
+    std::optional<std::string> input_box(const InputRequest& request) override {
+        if (answers_.empty()) throw ScriptError("no answer for the input box \"" + request.title + "\"");
+        std::string a = answers_.front();
+        answers_.pop_front();
+        if (a == "--cancel") return std::nullopt;
+        return a;
+    }
+    void message(const std::string& text, const std::string& title) override {
+        err_ << "[" << title << "] " << text << "\n";
+    }
+    bool confirm(const std::string& text, const std::string& title) override {
+        err_ << "[" << title << "] " << text << " -> OK\n";
+        return true;
+    }
+
+private:
+    std::ostream& err_;
+    std::deque<std::string> answers_;
+};
+
+std::string* field_by_name(Fields& f, const std::string& name) {
+    if (name == "name") return &f.Text11;
+    if (name == "year") return &f.Text2;
+    if (name == "month") return &f.Text3;
+    if (name == "day") return &f.Text4;
+    if (name == "time") return &f.Text5;
+    if (name == "zone") return &f.Text6;
+    if (name == "longitude") return &f.Text7;
+    if (name == "latitude") return &f.Text8;
+    return nullptr;
+}
+
+// The rest of the line after the first `n` words, verbatim.
+std::string rest_after_words(const std::string& line, int n) {
+    std::size_t i = 0;
+    for (int w = 0; w < n; ++w) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    }
+    if (i < line.size()) ++i;  // the one separating blank
+    return line.substr(i);
+}
+
+std::string pane_text(Session& s, const std::string& pane, std::string& font) {
+    font = "Horary";
+    if (pane == "natal") return s.Text1;
+    if (pane == "current") return s.Text9;
+    if (pane == "aspects") return s.Text10;
+    if (pane == "heading") {
+        font = "Arial";
+        return s.Label4;
+    }
+    if (pane == "fields") {
+        font = "Arial";
+        const Fields& f = s.fields;
+        std::string t;
+        for (const std::string* v : {&f.Text11, &f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text6, &f.Text7, &f.Text8})
+            t += *v + "\r\n";
+        return t;
+    }
+    if (pane == "table") {
+        font = s.Form11.font;
+        return s.Form11.caption + "\r\n" + s.Form11.text;
+    }
+    throw ScriptError("unknown pane \"" + pane + "\"");
+}
+
+void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::ostream& out) {
+    const std::vector<std::string> w = split_words(line);
+    const std::string& verb = w[0];
+    if (verb == "set") {
+        if (w.size() < 2) throw ScriptError("set needs a field name");
+        std::string* field = field_by_name(s.fields, w[1]);
+        if (!field) throw ScriptError("unknown field \"" + w[1] + "\"");
+        *field = rest_after_words(line, 2);
+        return;
+    }
+    if (verb == "print") {
+        bool symbols = w.size() > 1 && w[1] == "--symbols";
+        const std::size_t at = symbols ? 2 : 1;
+        if (w.size() != at + 1) throw ScriptError("print needs one pane name");
+        std::string font;
+        const std::string text = pane_text(s, w[at], font);
+        out << (symbols ? glyphs_to_unicode(text, font) : text);
+        return;
+    }
+    if (verb == "dump") {
+        if (w.size() != 1) throw ScriptError("unknown dump \"" + w[1] + "\"");
+        out << dump_json(s) << "\n";
+        return;
+    }
+    const Command* c = find_command(verb);
+    if (!c) throw ScriptError("unknown command \"" + verb + "\"");
+    if (c->needs_window || !c->run)
+        throw ScriptError("\"" + verb + "\" needs the program's window; it cannot run in batch mode");
+    dialogs.set_answers(std::deque<std::string>(w.begin() + 1, w.end()));
+    c->run(s);
+    if (dialogs.unused_answers() > 0) throw ScriptError("\"" + verb + "\" did not ask for every answer given");
+}
+
+void json_array(std::ostringstream& o, const char* name, const double* v, int n, bool& first) {
+    o << (first ? "" : ",") << "\n  \"" << name << "\": [";
+    first = false;
+    for (int i = 0; i < n; ++i) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g", v[i]);
+        o << (i ? ", " : "") << buf;
+    }
+    o << "]";
+}
+
+void json_number(std::ostringstream& o, const char* name, double v, bool& first) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    o << (first ? "" : ",") << "\n  \"" << name << "\": " << buf;
+    first = false;
+}
+
+}  // namespace
+
+std::vector<std::string> split_words(const std::string& line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size()) break;
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            while (i < line.size() && line[i] != '"') word += line[i++];
+            if (i >= line.size()) throw ScriptError("unclosed double quote");
+            ++i;
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::string dump_json(const Session& s) {
+    const ChartState& st = s.st;
+    std::ostringstream o;
+    bool first = true;
+    o << "{";
+#define ZK_ARRAY(a) json_array(o, #a, st.a.data(), static_cast<int>(st.a.size()), first)
+    ZK_ARRAY(lg_radix);
+    ZK_ARRAY(lg_current);
+    ZK_ARRAY(sb_chart);
+    ZK_ARRAY(lg_radix_next);
+    ZK_ARRAY(lg_current_next);
+    ZK_ARRAY(speed_radix);
+    ZK_ARRAY(speed_current);
+    ZK_ARRAY(ra_radix);
+    ZK_ARRAY(decl_radix);
+    ZK_ARRAY(house_radix);
+    ZK_ARRAY(house_current);
+    ZK_ARRAY(ra_house);
+    ZK_ARRAY(decl_house);
+    ZK_ARRAY(egr_sin_lg);
+    ZK_ARRAY(egr_cos_lg);
+    ZK_ARRAY(egr_sin_house);
+    ZK_ARRAY(egr_cos_house);
+    ZK_ARRAY(egr_count);
+#undef ZK_ARRAY
+#define ZK_SCALAR(v) json_number(o, #v, st.v, first)
+    ZK_SCALAR(mjd_radix);
+    ZK_SCALAR(yy_radix);
+    ZK_SCALAR(mm_radix);
+    ZK_SCALAR(dd_radix);
+    ZK_SCALAR(zone_radix);
+    ZK_SCALAR(tgr_radix);
+    ZK_SCALAR(fi_radix);
+    ZK_SCALAR(psi_radix);
+    ZK_SCALAR(tgr_current);
+    ZK_SCALAR(koor_flag);
+#undef ZK_SCALAR
+    o << "\n}";
+    return o.str();
+}
+
+int run_script(std::istream& in, Session& s, std::ostream& out, std::ostream& err) {
+    ScriptDialogs dialogs(err);
+    Dialogs* previous = s.dialogs;
+    s.dialogs = &dialogs;
+    std::string line;
+    int number = 0;
+    int status = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::size_t b = line.find_first_not_of(" \t");
+        if (b == std::string::npos || line[b] == '#') continue;
+        try {
+            run_line(line.substr(b), s, dialogs, out);
+        } catch (const ScriptError& e) {
+            err << "line " << number << ": " << e.what() << ": " << line << "\n";
+            status = 2;
+            break;
+        }
+    }
+    out.flush();
+    s.dialogs = previous;
+    return status;
+}

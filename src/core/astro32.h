@@ -1,0 +1,33 @@
+// The ephemeris functions every position in the program comes from.  Times are
+// MJD (Julian Day - 2415020) in dynamical time; all angles are radians.
+#pragma once
+
+// Sun: geocentric ecliptic longitude (its true longitude) and latitude, mean
+// equinox of date, without nutation and aberration.  `rsn` is not filled.
+void sunpos(double mjd, double* lsn, double* rsn, double* bsn);
+
+// Moon: geocentric ecliptic longitude and latitude of the mean equinox of date,
+// its apparent place apart from nutation.  The last three outputs are not filled.
+void moon(double mjd, double* lam, double* bet, double* rho, double* msp, double* mdp);
+
+// Planet `p` (0 Mercury .. 7 Pluto): geocentric ecliptic longitude and latitude
+// of the mean equinox of date, light time and deflection applied, without
+// nutation and aberration.  Only `lam` and `bet` are filled.
+void plans(double mjd, int p, double* lpd0, double* psi0, double* rp0, double* rho0,
+           double* lam, double* bet, double* dia, double* mag);
+
+// Ecliptic of date to the mean equator of date (mean obliquity of `mjd`).
+void ecl_eq(double mjd, double lat, double lng, double* ra, double* dec);
+// True equator of date to the ecliptic of date (true obliquity of `mjd`).
+void eq_ecl(double mjd, double ra, double dec, double* lat, double* lng);
+// Mean equator of date to the true equator of date.
+void nut_eq(double mjd, double* ra, double* dec);
+// Annual aberration on the true equator of date; `lsn` is accepted and not
+// needed, the Earth's barycentric velocity comes from the ephemeris.
+void ab_eq(double mjd, double lsn, double* ra, double* dec);
+
+namespace astro32_bench {
+// Makes exactly the library calls that one `planets` evaluation makes, with
+// none of our arithmetic: the baseline the adapter's overhead is measured on.
+void bare_library_calls(double mjd);
+}

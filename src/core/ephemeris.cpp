@@ -1,0 +1,134 @@
+#include "core/ephemeris.h"
+
+#include <cmath>
+
+#include "core/astro32.h"
+
+double Int(double x) { return std::floor(x); }
+
+int to_int(double x) {
+    if (!(x == x)) return 0;
+    if (x > 2147483647.0) return 2147483647;
+    if (x < -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(x);
+}
+
+double date_mjd(int day, int month, int year, double hour) {
+    double y = year, m = month;
+    if (month < 3) {
+        y = year - 1;
+        m = month + 12;
+    }
+    double b = 0;
+    if (year >= 1582) {
+        const double a = Int(y / 100);
+        b = 2 - a + Int(a / 4);
+    }
+    return Int(365.25 * y) + Int(30.6001 * (m + 1)) + day + hour / 24 + 1720994.5 + b - 2415020;
+}
+
+void mjd_date(double mjd, int& day, int& month, int& year, double& hour) {
+    const double x = mjd + 2415020 + 0.5;
+    const double z = Int(x);
+    const double f = x - z;
+    double a = z;
+    if (z >= 2299161) {
+        const double alpha = Int((z - 1867216.25) / 36524.25);
+        a = z + 1 + alpha - Int(alpha / 4);
+    }
+    const double b = a + 1524;
+    const double c = Int((b - 122.1) / 365.25);
+    const double d = Int(365.25 * c);
+    const double e = Int((b - d) / 30.6001);
+    const double dd = b - d - Int(30.6001 * e) + f;
+    day = to_int(Int(dd));
+    hour = (dd - Int(dd)) * 24;
+    const double mo = e < 13.5 ? e - 1 : e - 13;
+    const double yr = mo > 2.5 ? c - 4716 : c - 4715;
+    month = to_int(std::nearbyint(mo));
+    year = to_int(std::nearbyint(yr));
+}
+
+double delta_t(int year) {
+    static constexpr double t_row[20] = {-2.0, -1.9, -1.7, -1.5, -1.3, -1.0, -0.6,
+                                         -0.3, -0.2, -0.05, 0.03, 0.12, 0.27, 0.4,
+                                         0.5,  0.65, 0.71,  0.77, 0.87, 1.01};
+    static constexpr double v_row[20] = {-0.25, -0.2, -0.1, 0,   0.1, 0.1, 0,   0,   -0.1, -0.1,
+                                         0,     0.2,  0.4,  0.4, 0.5, 0.6, 0.7, 0.8, 1.0,  1.016};
+    const double t = (year - 1900) / 100.0;
+    double minutes;
+    if (t < -2.0) {
+        minutes = 0.41 + 1.2053 * t + 0.4992 * t * t;
+    } else if (t > 1.01) {
+        minutes = t;
+    } else {
+        minutes = v_row[19];
+        for (int i = 0; i < 19; ++i) {
+            if (t == t_row[i]) {
+                minutes = v_row[i];
+                break;
+            }
+            if (t > t_row[i] && t < t_row[i + 1]) {
+                minutes = v_row[i] + (v_row[i + 1] - v_row[i]) * (t - t_row[i]) /
+                                         (t_row[i + 1] - t_row[i]);
+                break;
+            }
+        }
+    }
+    return minutes / 60;
+}
+
+void apparent_place(double mjd, double& lon_rad, double& lat_rad, double sun_true_lon_rad) {
+    double ra, dec;
+    ecl_eq(mjd, lat_rad, lon_rad, &ra, &dec);
+    nut_eq(mjd, &ra, &dec);
+    ab_eq(mjd, sun_true_lon_rad, &ra, &dec);
+    eq_ecl(mjd, ra, dec, &lat_rad, &lon_rad);
+}
+
+void planets(double mjd, PointArray& lg, PointArray& sb) {
+    double sun_lon, sun_lat, unused = 0;
+    sunpos(mjd, &sun_lon, &unused, &sun_lat);
+    const double sun_true_lon = sun_lon;
+    apparent_place(mjd, sun_lon, sun_lat, sun_true_lon);
+    lg[kSun] = rad_deg(sun_lon);
+    sb[kSun] = rad_deg(sun_lat);
+
+    // The Moon arrives apparent apart from nutation; rotating it through the
+    // true equator adds the nutation in longitude and nothing else.
+    double moon_lon, moon_lat, ra, dec;
+    moon(mjd, &moon_lon, &moon_lat, &unused, &unused, &unused);
+    ecl_eq(mjd, moon_lat, moon_lon, &ra, &dec);
+    nut_eq(mjd, &ra, &dec);
+    eq_ecl(mjd, ra, dec, &moon_lat, &moon_lon);
+    lg[kMoon] = rad_deg(moon_lon);
+    sb[kMoon] = rad_deg(moon_lat);
+
+    for (int code = 0; code <= 7; ++code) {
+        double lon, lat;
+        plans(mjd, code, &unused, &unused, &unused, &unused, &lon, &lat, &unused, &unused);
+        apparent_place(mjd, lon, lat, sun_true_lon);
+        lg[code + 1] = rad_deg(lon);
+        sb[code + 1] = rad_deg(lat);
+    }
+}
+
+double rad_deg(double x) { return x * 180 / 3.14159265; }
+
+void deg_dms(double x, int& deg, int& min, double& sec) {
+    const double a = std::fabs(x);
+    const double d = Int(a);
+    const double t = (a - d) * 60;
+    const double m = Int(t);
+    deg = to_int(d);
+    min = to_int(m);
+    sec = (t - m) * 60;
+    if (x < 0) {
+        if (deg != 0)
+            deg = -deg;
+        else if (min != 0)
+            min = -min;
+        else
+            sec = -sec;
+    }
+}

@@ -1,0 +1,159 @@
+#include "core/textnum.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Exact decimal digits of |value| rounded half away from zero to `decimals`
+// places: returns the integer-part digits and the fraction digits.
+void rounded_digits(double value, int decimals, std::string& int_part, std::string& frac_part) {
+    // glibc prints the exact binary value; 60 places are more than any mask needs
+    // and keep the rounding decision exact for the magnitudes we print.
+    const double a = std::fabs(value);
+    const int n = std::snprintf(nullptr, 0, "%.60f", a);
+    std::vector<char> buf(static_cast<std::size_t>(n) + 1);
+    std::snprintf(buf.data(), buf.size(), "%.60f", a);
+    std::string s(buf.data());
+    const auto dot = s.find('.');
+    std::string ip = s.substr(0, dot);
+    std::string fp = s.substr(dot + 1);
+    std::string digits = ip + fp.substr(0, decimals);
+    const bool round_up = fp[decimals] >= '5';
+    if (round_up) {
+        int i = static_cast<int>(digits.size()) - 1;
+        while (i >= 0) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+                --i;
+            } else {
+                ++digits[i];
+                break;
+            }
+        }
+        if (i < 0) digits.insert(digits.begin(), '1');
+    }
+    int_part = digits.substr(0, digits.size() - decimals);
+    frac_part = digits.substr(digits.size() - decimals);
+    // strip leading zeros of the integer part (keep none; the mask pads)
+    std::size_t nz = 0;
+    while (nz < int_part.size() && int_part[nz] == '0') ++nz;
+    int_part.erase(0, nz);
+}
+
+}  // namespace
+
+std::string format_mask(double value, std::string_view mask) {
+    if (!std::isfinite(value)) value = 0;
+    // Locate the placeholder run: from the first '0'/'#' to the last, with an
+    // optional '.' inside it.
+    const auto is_ph = [](char c) { return c == '0' || c == '#'; };
+    std::size_t first = std::string_view::npos, last = 0;
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        if (is_ph(mask[i])) {
+            if (first == std::string_view::npos) first = i;
+            last = i;
+        }
+    }
+    if (first == std::string_view::npos) return std::string(mask);
+    std::string_view run = mask.substr(first, last - first + 1);
+    const auto dot = run.find('.');
+    std::string_view int_mask = dot == std::string_view::npos ? run : run.substr(0, dot);
+    std::string_view frac_mask = dot == std::string_view::npos ? std::string_view{} : run.substr(dot + 1);
+    int min_int = 0;
+    for (char c : int_mask)
+        if (c == '0') ++min_int;
+    const int decimals = static_cast<int>(frac_mask.size());
+    int min_frac = 0;
+    for (char c : frac_mask)
+        if (c == '0') ++min_frac;  // '0's come before '#'s in our masks
+
+    std::string ip, fp;
+    rounded_digits(value, decimals, ip, fp);
+    while (static_cast<int>(fp.size()) > min_frac && fp.back() == '0') fp.pop_back();
+    while (static_cast<int>(ip.size()) < min_int) ip.insert(ip.begin(), '0');
+    const bool negative = value < 0 && (ip.find_first_not_of('0') != std::string::npos ||
+                                        fp.find_first_not_of('0') != std::string::npos);
+    std::string number = (negative ? "-" : "") + ip;
+    if (dot != std::string_view::npos) number += "." + fp;
+
+    std::string out(mask.substr(0, first));
+    out += number;
+    out += mask.substr(last + 1);
+    return out;
+}
+
+double leading_number(std::string_view text) {
+    std::string s;
+    bool seen_digit = false, seen_dot = false, seen_sign = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t') continue;
+        if ((c == '-' || c == '+') && !seen_sign && !seen_digit && !seen_dot) {
+            seen_sign = true;
+            s += c;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            seen_digit = true;
+            s += c;
+        } else if (c == '.' && !seen_dot) {
+            seen_dot = true;
+            s += c;
+        } else {
+            break;
+        }
+    }
+    if (!seen_digit) return 0;
+    const double v = std::strtod(s.c_str(), nullptr);
+    return std::isfinite(v) ? v : 0;
+}
+
+int to_integer16(double x) {
+    if (!std::isfinite(x)) return 0;
+    const double r = std::nearbyint(x);  // round half to even
+    if (r > 32767) return 32767;
+    if (r < -32768) return -32768;
+    return static_cast<int>(r);
+}
+
+std::string plain_number(double x) {
+    if (!std::isfinite(x)) x = 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", x);
+    std::string s(buf);
+    if (s == "-0") s = "0";
+    return s[0] == '-' ? s : " " + s;
+}
+
+std::optional<double> parse_answer(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    std::string s(text.substr(b, e - b));
+    if (s.empty()) return std::nullopt;
+    bool digit = false;
+    int dots = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char& c = s[i];
+        if ((c == '-' || c == '+') && i == 0) continue;
+        if (c == ',') c = '.';
+        if (c == '.') {
+            if (++dots > 1) return std::nullopt;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            digit = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digit) return std::nullopt;
+    const double v = std::strtod(s.c_str(), nullptr);
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::string default_number_text(double x) {
+    std::string s = plain_number(x);
+    if (!s.empty() && s[0] == ' ') s.erase(0, 1);
+    return s;
+}

@@ -1,0 +1,34 @@
+// Numbers to text and text to numbers, as the listings and fields use them.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Format(value, mask): "0" a digit always shown, "#" a digit shown when
+// significant, "." the decimal point, any other character copied.  The last
+// digit is rounded half away from zero on the exact binary value; integer
+// digits beyond the mask are all shown.
+std::string format_mask(double value, std::string_view mask);
+
+// The leading decimal number of a text: blanks skipped, optional sign, digits,
+// '.' and decimals; 0 when the text starts with no number.
+double leading_number(std::string_view text);
+
+// Round half to even into a 16-bit Integer (saturating at its limits).
+int to_integer16(double x);
+
+// Plain decimal text of a Double with a leading blank in place of a plus sign
+// (15 significant digits, no trailing zeros).
+std::string plain_number(double x);
+
+// An input-box answer as a number: the whole text (surrounding blanks aside)
+// must be one finite decimal number, '.' or ',' as decimal point.  nullopt for
+// anything else, the empty answer of Cancel included.
+std::optional<double> parse_answer(std::string_view text);
+
+// The toolkit's default number-to-text form (up to 15 significant digits, no
+// leading blank), used for default answers.
+std::string default_number_text(double x);
+
+// CR LF, the line end of every pane and table.
+inline constexpr const char* kCrLf = "\r\n";

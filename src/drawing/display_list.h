@@ -1,0 +1,33 @@
+// A drawing as data: what the wheel and the graphs draw, in drawing order, so
+// that one paint routine serves screen, clipboard, files and printer, and the
+// geometry can be checked without a window.
+#pragma once
+#include <string>
+#include <vector>
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+struct Primitive {
+    enum class Kind { Line, Circle, Text };
+    Kind kind = Kind::Line;
+    // Line: (x1, y1) to (x2, y2).  Circle: centre (x1, y1), radius r.
+    // Text: top-left anchor (x1, y1).  All in user units.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, r = 0;
+    Rgb color;
+    int width = 1;
+    int style = 0;  // 0 solid, 1 dashed, 2 dotted
+    std::string font;
+    double size = 0;   // points
+    std::string text;  // as given to the surface (glyph letters)
+};
+
+struct DisplayList {
+    // User scale: left, top, right, bottom.
+    double left = -1, top = -1, right = 1, bottom = 1;
+    Rgb background{255, 255, 255};
+    std::vector<Primitive> items;
+    void clear() { items.clear(); }
+};

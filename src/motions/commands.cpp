@@ -1,0 +1,3 @@
+#include "session/commands.h"
+
+void add_motion_commands(CommandTable&) {}

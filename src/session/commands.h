@@ -1,0 +1,29 @@
+// Every menu command by its menu name.  The window builds one action per
+// entry; the batch front end and the tests call the same table.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Session;
+
+struct Command {
+    std::string name;
+    std::function<void(Session&)> run;  // empty for commands only a window can do
+    bool needs_window = false;
+};
+
+using CommandTable = std::vector<Command>;
+
+const CommandTable& command_table();
+const Command* find_command(std::string_view name);
+// Runs a command that needs no window; false when the name is unknown or the
+// command needs a window.
+bool run_command(Session& s, std::string_view name);
+
+// Each subsystem adds its commands here.
+void add_chart_commands(CommandTable& table);
+void add_drawing_commands(CommandTable& table);
+void add_motion_commands(CommandTable& table);
+void add_table_commands(CommandTable& table);

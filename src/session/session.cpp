@@ -1,0 +1,20 @@
+#include "session/session.h"
+
+#include "session/commands.h"
+
+std::optional<std::string> Session::ask(const InputRequest& request) const {
+    if (!dialogs) return std::nullopt;
+    return dialogs->input_box(request);
+}
+
+void Session::tell(const std::string& text, const std::string& title) const {
+    if (dialogs) dialogs->message(text, title);
+}
+
+void start_session(Session& s) {
+    s.fields.Text11 = "Тук и Сега!!!";
+    s.fields.Text6 = "-2";
+    s.fields.Text7 = "-24.45";
+    s.fields.Text8 = "42.09";
+    run_command(s, "now_date");
+}

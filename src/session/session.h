@@ -1,0 +1,63 @@
+// All state of one run: chart state, the input fields, what the windows show,
+// and the front end's dialogs and clock.  Every menu command works on it.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "chart/chart_state.h"
+#include "drawing/display_list.h"
+#include "session/dialogs.h"
+
+// The seven input boxes and the name field, as typed.
+struct Fields {
+    std::string Text11;  // name
+    std::string Text2;   // year
+    std::string Text3;   // month
+    std::string Text4;   // day
+    std::string Text5;   // local time, hours.minutes
+    std::string Text6;   // zone, whole hours, east negative
+    std::string Text7;   // longitude, degrees.minutes, east negative
+    std::string Text8;   // latitude, degrees.minutes, north positive
+};
+
+// The table window: created on first use, reused by every table command.
+struct TableWindow {
+    bool created = false;
+    bool visible = false;
+    std::string caption = "Efemeridi";
+    std::string font = "Horary";
+    int font_size = 9;
+    std::string text;
+};
+
+struct LocalTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+};
+
+struct Session {
+    ChartState st;
+    Fields fields;
+
+    // Main-window panes, exactly as held (glyph letters, CR LF).
+    std::string Text1, Text9, Text10;
+    std::string Label4 = "РОЖДЕНИ    ЕКЛИПТИЧНИ КООРДИНАТИ   ТЕКУЩИ";
+    bool List1_visible = false;
+    bool eqlipt_checked = true, ekvator_checked = false;
+    bool copyc_checked = true;
+
+    DisplayList wheel;     // Picture1
+    TableWindow Form11;
+
+    Dialogs* dialogs = nullptr;
+    std::function<LocalTime()> clock;
+    std::filesystem::path workdir = ".";  // where natal$.txt and friends go
+
+    // Helpers for commands.
+    std::optional<std::string> ask(const InputRequest& request) const;
+    void tell(const std::string& text, const std::string& title = "Zodikon") const;
+};
+
+// Start-up: name, field defaults, then the now command.
+void start_session(Session& s);
