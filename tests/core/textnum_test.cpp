@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "core/textnum.h"
+
+TEST(TextNumbers, FormatMasks) {
+    struct Case { double v; const char* mask; const char* out; };
+    const Case cases[] = {
+        {5, "00", "05"}, {59.5, "00", "60"}, {59.4999, "00", "59"}, {0.5, "00", "01"},
+        {2.5, "000", "003"}, {170.2, "000", "170"}, {1, "#00", "01"}, {123, "#00", "123"},
+        {1234, "00", "1234"}, {1.0, " 00.00 ", " 01.00 "}, {365.25, "000.00", "365.25"},
+        {90, "    000°     ", "    090°     "}, {19.75, "00.00", "19.75"}, {-5, "00", "-05"},
+        {-0.3, "00", "00"}, {2024, "0000", "2024"}, {0.125, "0.00", "0.13"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(format_mask(c.v, c.mask), c.out) << c.v << " " << c.mask;
+}
+
+TEST(TextNumbers, LeadingNumberAndIntegers) {
+    struct Case { const char* text; double v; };
+    const Case cases[] = {
+        {" 1963", 1963}, {"03", 3}, {"-24.45", -24.45}, {"05.00", 5}, {"abc", 0}, {"", 0},
+        {"12abc", 12}, {" - 2", -2}, {"1.2.3", 1.2}, {"+7", 7}, {".5", 0.5},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(leading_number(c.text), c.v) << c.text;
+    EXPECT_EQ(to_integer16(5.5), 6);
+    EXPECT_EQ(to_integer16(2.5), 2);
+    EXPECT_EQ(to_integer16(-2.5), -2);
+    EXPECT_EQ(to_integer16(1e30), 32767);
+    EXPECT_EQ(to_integer16(-1e30), -32768);
+}
+
+TEST(TextNumbers, AnswersAndPlainNumbers) {
+    EXPECT_EQ(parse_answer(" 1.0 "), 1.0);
+    EXPECT_EQ(parse_answer("-365,25"), -365.25);
+    for (const char* bad : {"", "  ", "abc", "1a", "1.2.3", "-", "1e400", "nan", "inf"})
+        EXPECT_FALSE(parse_answer(bad).has_value()) << bad;
+    EXPECT_EQ(plain_number(343.268707901335), " 343.268707901335");
+    EXPECT_EQ(plain_number(-1.5), "-1.5");
+    EXPECT_EQ(plain_number(0), " 0");
+    EXPECT_EQ(default_number_text(30.5), "30.5");
+}
