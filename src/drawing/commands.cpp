@@ -1,3 +1,9 @@
+#include "drawing/views.h"
 #include "session/commands.h"
 
-void add_drawing_commands(CommandTable&) {}
+void add_drawing_commands(CommandTable& table) {
+    table.push_back({"graph_radix", graph_radix});
+    table.push_back({"graph_current", graph_current});
+    table.push_back({"Graph_radcur", Graph_radcur});
+    table.push_back({"Graph_curtorad", Graph_curtorad});
+}

@@ -1,13 +1,243 @@
 #include "drawing/wheel.h"
 
 #include <cmath>
+#include <string>
 
 void polar_xy(double& x, double& y, double ang, double r) {
     x = r * std::cos(ang);
     y = r * std::sin(ang);
 }
 
-void draw_chart(DisplayList& out, const CuspArray&, const PointArray&, const PointArray&, const CuspArray&,
-                const PointArray&, const PointArray&, int) {
-    out = DisplayList{};
+namespace {
+
+// The picture box as the wheel sees it: a drawing state (colour, width,
+// style, font, current position) that each primitive takes at the moment it
+// is drawn, so the order of settings matters exactly as on a real surface.
+class Surface {
+public:
+    explicit Surface(DisplayList& out) : out_(out) {}
+
+    void scale(double left, double top, double right, double bottom) {
+        out_.left = left;
+        out_.top = top;
+        out_.right = right;
+        out_.bottom = bottom;
+    }
+    void clear() {
+        out_.items.clear();
+        out_.background = Rgb{255, 255, 255};
+    }
+    void fore_color(Rgb c) { fore_ = c; }
+    void draw_width(int w) { width_ = w; }
+    void draw_style(int s) { style_ = s; }
+    void font(const char* name, double size) {
+        font_ = name;
+        size_ = size;
+    }
+    void move_to(double x, double y) {
+        cx_ = x;
+        cy_ = y;
+    }
+
+    void circle(double x, double y, double r) {
+        Primitive p = stamped(Primitive::Kind::Circle);
+        p.x1 = x;
+        p.y1 = y;
+        p.r = r;
+        out_.items.push_back(p);
+        move_to(x, y);
+    }
+    void line(double x1, double y1, double x2, double y2) { line(x1, y1, x2, y2, fore_); }
+    void line(double x1, double y1, double x2, double y2, Rgb color) {
+        Primitive p = stamped(Primitive::Kind::Line);
+        p.x1 = x1;
+        p.y1 = y1;
+        p.x2 = x2;
+        p.y2 = y2;
+        p.color = color;
+        out_.items.push_back(p);
+        move_to(x2, y2);
+    }
+    // Text with its top-left corner at the current position.
+    void print(const std::string& text) {
+        Primitive p = stamped(Primitive::Kind::Text);
+        p.x1 = cx_;
+        p.y1 = cy_;
+        p.font = font_;
+        p.size = size_;
+        p.text = text;
+        out_.items.push_back(p);
+    }
+
+private:
+    Primitive stamped(Primitive::Kind kind) const {
+        Primitive p;
+        p.kind = kind;
+        p.color = fore_;
+        p.width = width_;
+        p.style = style_;
+        return p;
+    }
+
+    DisplayList& out_;
+    Rgb fore_{0, 0, 0};
+    int width_ = 1;
+    int style_ = 0;
+    std::string font_;
+    double size_ = 0;
+    double cx_ = 0, cy_ = 0;
+};
+
+constexpr const char* kWheelFont = "Astro-Semibold";
+constexpr const char* kSignGlyphs = "ABCDEFGHIJKL";
+constexpr const char* kPointGlyphs = "STUVWXYZQRab";
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kGreen{0, 255, 0};
+
+// Longitude in degrees to the wheel angle; pi is 3.1416 here, as on the
+// wheel the charts have always been drawn with.
+double wheel_angle(double lg) { return (180 - lg) / 180 * 3.1416; }
+
+// Character p (1-based) of `letters`, empty past the end.
+std::string nth_letter(const char* letters, int p) {
+    const std::string s(letters);
+    if (p < 1 || p > static_cast<int>(s.size())) return {};
+    return s.substr(static_cast<std::size_t>(p - 1), 1);
+}
+
+// An integer in print form: sign position (blank or minus), digits, blank.
+std::string print_form(int v) { return (v < 0 ? "-" : " ") + std::to_string(std::abs(v)) + " "; }
+
+struct AspectRow {
+    bool (*holds)(double d);
+    Rgb color;
+    int width;  // 0: leave as it is
+    int style;  // -1: leave as it is
+    const char* mark;
+};
+
+// Orb tests: "at most" is inclusive, the extra terms of the grouped rows are strict.
+constexpr AspectRow kAspectRows[] = {
+    {[](double d) { return std::abs(180 - d) <= 10; }, kBlack, 1, -1, "\""},
+    {[](double d) { return std::abs(90 - d) <= 7; }, kBlue, 1, -1, "#"},
+    {[](double d) { return std::abs(120 - d) <= 8; }, kRed, 1, -1, "$"},
+    {[](double d) { return std::abs(60 - d) <= 6; }, kRed, 1, -1, "'"},
+    {[](double d) { return std::abs(45 - d) <= 3; }, kBlue, 1, 1, "("},
+    {[](double d) { return std::abs(135 - d) <= 3; }, kBlue, 1, 1, ")"},
+    {[](double d) { return std::abs(30 - d) <= 2; }, kRed, 0, -1, "%"},
+    {[](double d) { return std::abs(150 - d) <= 2 || std::abs(30 - d) < 2; }, kRed, 1, 2, "&"},
+    {[](double d) {
+         return std::abs(144 - d) <= 2 || std::abs(72 - d) < 2 || std::abs(36 - d) < 2 || std::abs(108 - d) < 2;
+     },
+     kGreen, 1, 0, "&"},
+    {[](double d) {
+         return std::abs(140 - d) <= 2 || std::abs(40 - d) < 2 || std::abs(80 - d) < 2 || std::abs(100 - d) < 2;
+     },
+     kBlack, 1, 0, "&"},
+};
+
+// Points within 6 degrees of point j among points 1..j (j itself included).
+int crowding(const PointArray& a, int j) {
+    int n = 0;
+    for (int k = 1; k <= j; ++k) {
+        const double diff = std::abs(a[k] - a[j]);
+        if (diff < 6 || diff > 354) ++n;
+    }
+    return n;
+}
+
+std::string point_text(const PointArray& speed, int j) {
+    const std::string glyph = nth_letter(kPointGlyphs, j);
+    return speed[j] < 0 ? "N" + glyph : glyph;
+}
+
+}  // namespace
+
+void draw_chart(DisplayList& out, const CuspArray& shouse, const PointArray& lg, const PointArray& vlg,
+                const CuspArray& /*shouse2*/, const PointArray& sg, const PointArray& vsg, int cur_flag) {
+    Surface pic(out);
+    double x1, y1, x2, y2;
+
+    pic.scale(-1, -1, 1, 1);
+    const double R = 1 * 0.8;
+    pic.clear();
+    pic.fore_color(kBlack);
+
+    pic.circle(0, 0, R);
+    pic.circle(0, 0, 0.8 * R);
+    pic.circle(0, 0, R / 1.9);
+
+    // The bound and step are not exact multiples of each other; the running
+    // sum decides the pass count (13: the last one repeats the 0-degree
+    // boundary with an empty text).
+    int p = 0;
+    for (double i = -3.1415926; i >= -9.4247778; i += -3.141592 / 6) {
+        ++p;
+        polar_xy(x1, y1, i, R);
+        polar_xy(x2, y2, i, 0.8 * R);
+        pic.line(x1, y1, x2, y2);
+        polar_xy(x1, y1, i - 0.25, 0.9 * R);
+        pic.font(kWheelFont, 14);
+        pic.move_to(x1, y1);
+        pic.print(nth_letter(kSignGlyphs, p));
+    }
+
+    for (int j = 0; j <= 11; ++j) {
+        pic.draw_width(1);
+        const double a = wheel_angle(shouse[j]);
+        polar_xy(x1, y1, a, 0.8 * R);
+        polar_xy(x2, y2, a, R / 1.9);
+        pic.line(x1, y1, x2, y2);
+        polar_xy(x1, y1, (180 - shouse[j] - 15) / 180 * 3.1416, R / 1.75);
+        pic.font(kWheelFont, 12);
+        pic.move_to(x1 - R / 18, y1 - R / 35);
+        pic.print(print_form(j < 3 ? j + 10 : j - 2));
+    }
+
+    pic.font(kWheelFont, 10);
+    for (int j = 1; j <= 11; ++j) {
+        for (int k = j + 1; k <= 12; ++k) {
+            double d = std::abs(lg[j] - lg[k]);
+            if (d > 180) d = 360 - d;
+            for (const AspectRow& row : kAspectRows) {
+                if (!row.holds(d)) continue;
+                if (row.width > 0) pic.draw_width(row.width);
+                if (row.style >= 0) pic.draw_style(row.style);
+                polar_xy(x1, y1, wheel_angle(lg[j]), R / 1.9);
+                polar_xy(x2, y2, wheel_angle(lg[k]), R / 1.9);
+                pic.line(x1, y1, x2, y2, row.color);
+                pic.move_to((x1 + x2) / 2, (y1 + y2) / 2);
+                pic.print(row.mark);
+            }
+            pic.draw_style(0);
+            pic.draw_width(1);
+        }
+    }
+
+    pic.fore_color(kBlack);
+    for (int j = 1; j <= 12; ++j) {
+        polar_xy(x1, y1, wheel_angle(lg[j]), 0.82 * R);
+        polar_xy(x2, y2, wheel_angle(lg[j]), 0.77 * R);
+        pic.line(x1, y1, x2, y2);
+        if (cur_flag != 0) {
+            polar_xy(x1, y1, wheel_angle(sg[j]), 1.03 * R);
+            polar_xy(x2, y2, wheel_angle(sg[j]), 0.97 * R);
+            pic.line(x1, y1, x2, y2);
+        }
+        const int n = crowding(lg, j);
+        const int e = crowding(sg, j);
+
+        polar_xy(x1, y1, wheel_angle(lg[j]), 0.73 * R * (1 - 0.1 * n));
+        pic.font(kWheelFont, 14);
+        pic.move_to(x1 - 0.03, y1 - 0.02);
+        pic.print(point_text(vlg, j));
+
+        if (cur_flag != 0) {
+            polar_xy(x1, y1, wheel_angle(sg[j]), (R / 0.8) * (1 - 0.07 * e));
+            pic.move_to(x1 - 0.01, y1 - 0.01);
+            pic.print(point_text(vsg, j));
+        }
+    }
 }
