@@ -1,0 +1,10 @@
+// A display list as JSON, for the batch front end and for checking drawings
+// by eye or by script.
+#pragma once
+#include <string>
+
+#include "drawing/display_list.h"
+
+// {"scale": ..., "background": ..., "primitives": [...]} with the primitives in
+// drawing order, one per line; texts stay in their glyph letters.
+std::string display_list_json(const DisplayList& list);
