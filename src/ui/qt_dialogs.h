@@ -1,0 +1,16 @@
+// The window's answers to a command's input and message boxes.
+#pragma once
+#include <QWidget>
+
+#include "session/dialogs.h"
+
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+    std::optional<std::string> input_box(const InputRequest& request) override;
+    void message(const std::string& text, const std::string& title) override;
+    bool confirm(const std::string& text, const std::string& title) override;
+
+private:
+    QWidget* parent_;
+};

@@ -1,0 +1,101 @@
+// The main window as a user meets it: controls, defaults, menu, commands.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include "ui/main_window.h"
+#include "ui/menu_tree.h"
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "test_ui";
+    static char* argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        ASSERT_TRUE(dir.isValid());
+        w = std::make_unique<glava>();
+        w->session().workdir = dir.path().toStdString();
+    }
+    QString field(const char* name) { return w->findChild<QLineEdit*>(name)->text(); }
+    QString pane(const char* name) { return w->findChild<QPlainTextEdit*>(name)->toPlainText(); }
+    QAction* action(const char* name) {
+        for (QAction* a : w->findChildren<QAction*>())
+            if (a->objectName() == name) return a;
+        return nullptr;
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<glava> w;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, OpensWithDefaultsAtFixedSize) {
+    EXPECT_EQ(field("Text11"), QString::fromUtf8("Тук и Сега!!!"));
+    EXPECT_EQ(field("Text6"), "-2");
+    EXPECT_EQ(field("Text7"), "-24.45");
+    EXPECT_EQ(field("Text8"), "42.09");
+    EXPECT_FALSE(field("Text2").trimmed().isEmpty());
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    EXPECT_EQ(w->size(), QSize(740, 479));
+    EXPECT_TRUE(w->windowTitle().startsWith("Zodikon "));
+    const struct { const char* name; QRect r; } places[] = {
+        {"Picture1", {8, 0, 369, 369}}, {"Text1", {376, 16, 193, 257}}, {"Text9", {568, 16, 185, 249}},
+        {"Text10", {376, 264, 393, 209}}, {"Text2", {184, 408, 52, 17}}, {"Text11", {168, 424, 201, 25}},
+    };
+    for (const auto& p : places) {
+        QWidget* c = w->findChild<QWidget*>(p.name);
+        ASSERT_NE(c, nullptr) << p.name;
+        EXPECT_EQ(c->geometry(), p.r) << p.name;
+    }
+    EXPECT_TRUE(pane("Text1").isEmpty()) << "no chart until asked";
+}
+
+TEST_F(MainWindow, MenuTreeInOrderWithLaterItemsDisabled) {
+    QStringList bar;
+    for (QAction* a : w->menuBar()->actions()) bar << a->text();
+    EXPECT_EQ(bar, (QStringList{"&Вход/Изход", "&Памет", "&Pождение", "A+B+C+...+Z", "Графика", "Сега",
+                                "Допълнения", "Движ&eния", "Настройки", "&Помощ"}));
+    for (int i = 0; i < kMenuTreeSize; ++i) ASSERT_NE(action(kMenuTree[i].name), nullptr) << kMenuTree[i].name;
+    EXPECT_TRUE(action("NATAL")->isEnabled());
+    EXPECT_TRUE(action("copyh")->isEnabled());
+    EXPECT_TRUE(action("eqlipt")->isChecked());
+    EXPECT_FALSE(action("ekvator")->isChecked());
+    EXPECT_TRUE(action("copyc")->isChecked());
+    EXPECT_FALSE(action("load")->isEnabled()) << "the database is not built yet";
+    EXPECT_FALSE(action("Set_house")->isEnabled()) << "settings items carry no action";
+}
+
+TEST_F(MainWindow, NatalCommandListsWithSymbolsAndCopiesThem) {
+    auto set = [&](const char* name, const char* text) {
+        auto* e = w->findChild<QLineEdit*>(name);
+        e->setText(text);
+        emit e->textEdited(text);
+    };
+    set("Text2", "1963");
+    set("Text3", "03");
+    set("Text4", "17");
+    set("Text5", "05.00");
+    action("NATAL")->trigger();
+    const QString natal = pane("Text1");
+    EXPECT_TRUE(natal.startsWith(QString::fromUtf8("☿ 13♓16' 07''"))) << natal.toStdString();
+    EXPECT_TRUE(natal.contains(QString::fromUtf8("☉ 25♓48' 05''")));
+    EXPECT_TRUE(pane("Text10").contains("000"));
+    action("copyn")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().left(8), QString::fromUtf8("☿ 13♓16'"));
+    action("ekvator")->trigger();
+    EXPECT_TRUE(action("ekvator")->isChecked());
+    EXPECT_FALSE(action("eqlipt")->isChecked());
+}
