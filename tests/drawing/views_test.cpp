@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "chart/listing.h"
+#include "chart/natal.h"
+#include "drawing/display_json.h"
+#include "session/commands.h"
+#include "session/session.h"
+
+namespace {
+
+const std::string kPoints = "STUVWXYZQRab";
+
+struct Pos {
+    double x = NAN, y = NAN;
+};
+
+// Whether a wheel position lies in the direction of longitude `lg` (pi as
+// 3.1416, as the wheel takes it).
+bool points_at(const Pos& p, double lg) {
+    const double a = (180 - lg) / 180 * 3.1416;
+    const double along = p.x * std::cos(a) + p.y * std::sin(a);
+    const double across = -p.x * std::sin(a) + p.y * std::cos(a);
+    return along > 0 && std::abs(std::atan2(across, along)) < 1e-9;
+}
+
+bool same_direction(const Pos& a, const Pos& b) {
+    const double dot = a.x * b.x + a.y * b.y, cross = a.x * b.y - a.y * b.x;
+    return dot > 0 && std::abs(std::atan2(cross, dot)) < 1e-9;
+}
+
+bool on_circle(double x, double y, double r) { return std::abs(std::hypot(x, y) - r) < 1e-9; }
+
+struct Drawn {
+    std::vector<Pos> inner, outer;  // glyph anchors by point (slot 0 unused)
+    std::vector<Pos> cusps;         // outer end of each cusp line, 0..11
+    std::vector<Pos> aspect_ends;   // both ends of every aspect line
+};
+
+// Reads the charts back out of a wheel drawing.
+Drawn read_wheel(const DisplayList& w) {
+    Drawn d;
+    d.inner.assign(13, Pos{});
+    d.outer.assign(13, Pos{});
+    for (const Primitive& p : w.items) {
+        if (p.kind == Primitive::Kind::Text) {
+            std::string t = p.text;
+            if (t.size() == 2 && t[0] == 'N') t = t.substr(1);
+            const auto at = t.size() == 1 ? kPoints.find(t[0]) : std::string::npos;
+            if (at == std::string::npos) continue;
+            const std::size_t j = at + 1;
+            if (std::isnan(d.inner[j].x))
+                d.inner[j] = {p.x1 + 0.03, p.y1 + 0.02};
+            else
+                d.outer[j] = {p.x1 + 0.01, p.y1 + 0.01};
+        } else if (p.kind == Primitive::Kind::Line) {
+            if (on_circle(p.x1, p.y1, 0.64) && on_circle(p.x2, p.y2, 0.8 / 1.9)) {
+                d.cusps.push_back({p.x1, p.y1});
+            } else if (on_circle(p.x1, p.y1, 0.8 / 1.9) && on_circle(p.x2, p.y2, 0.8 / 1.9)) {
+                d.aspect_ends.push_back({p.x1, p.y1});
+                d.aspect_ends.push_back({p.x2, p.y2});
+            }
+        }
+    }
+    return d;
+}
+
+bool is_one_of(const Pos& p, const PointArray& a) {
+    for (int j = 1; j <= 12; ++j)
+        if (points_at(p, a[j])) return true;
+    return false;
+}
+
+class Views : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("zk_views_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        s.workdir = dir;
+        s.clock = [] { return LocalTime{2026, 12, 15, 9, 5}; };
+        start_session(s);
+        s.fields.Text2 = "1963";
+        s.fields.Text3 = "03";
+        s.fields.Text4 = "17";
+        s.fields.Text5 = "05.00";
+        ASSERT_TRUE(run_command(s, "NATAL"));
+        natal = s.st;
+        natal_wheel = display_list_json(s.wheel);
+        natal_text1 = s.Text1;
+        natal_text10 = s.Text10;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // A second chart as a motion command would leave it: apart from the natal
+    // points, with one retrograde body and the spare slots filled.
+    void set_current_chart() {
+        ChartState& st = s.st;
+        for (int j = 0; j <= 13; ++j) {
+            st.lg_current[j] = std::fmod(st.lg_radix[j] + 101.25 + 3 * j, 360);
+            st.speed_current[j] = j == 4 ? -0.1 : 0.5;
+        }
+        for (int j = 0; j <= 12; ++j) st.house_current[j] = std::fmod(st.house_radix[j] + 47.5, 360);
+        st.lg_current[kAscendant] = st.house_current[3];
+        st.lg_current[kMc] = st.house_current[0];
+        st.lg_current[13] = 99;
+        st.speed_current[13] = 99;
+        st.house_current[12] = 77;
+    }
+
+    Session s;
+    std::filesystem::path dir;
+    ChartState natal;
+    std::string natal_wheel, natal_text1, natal_text10;
+};
+
+}  // namespace
+
+TEST_F(Views, CurrentToNatalThenNatalRestoresTheBirthChart) {
+    set_current_chart();
+    const ChartState before = s.st;
+    ASSERT_TRUE(run_command(s, "Graph_curtorad"));
+    for (int i = 0; i <= 12; ++i) {
+        EXPECT_EQ(s.st.lg_radix[i], before.lg_current[i]) << i;
+        EXPECT_EQ(s.st.speed_radix[i], before.speed_current[i]) << i;
+        EXPECT_EQ(s.st.house_radix[i], before.house_current[i]) << i;
+    }
+    EXPECT_EQ(s.st.lg_radix[13], before.lg_radix[13]) << "slot 13 is not copied";
+    EXPECT_EQ(s.st.speed_radix[13], before.speed_radix[13]) << "slot 13 is not copied";
+    EXPECT_EQ(s.st.mjd_radix, before.mjd_radix);
+    EXPECT_EQ(s.st.lg_radix_next, before.lg_radix_next);
+    EXPECT_EQ(s.st.ra_radix, before.ra_radix);
+    EXPECT_EQ(s.Text1, koor_text(before.lg_current, before.sb_chart, before.house_current, 0));
+    const Drawn copied = read_wheel(s.wheel);
+    for (int j = 1; j <= 12; ++j) {
+        EXPECT_TRUE(points_at(copied.inner[static_cast<std::size_t>(j)], before.lg_current[j])) << j;
+        EXPECT_TRUE(std::isnan(copied.outer[static_cast<std::size_t>(j)].x)) << "one chart only";
+    }
+
+    // "Рожден" recomputes from the stored moment and place: it neither reads
+    // the fields nor writes the hand-off file nor hides the list.
+    s.fields.Text2 = "2001";
+    s.fields.Text8 = "10.00";
+    s.List1_visible = true;
+    std::filesystem::remove(dir / kNatalFileName);
+    ASSERT_TRUE(run_command(s, "graph_radix"));
+    // The spare slots keep what the copy put there; the chart is restored.
+    for (int j = 1; j <= 12; ++j) {
+        EXPECT_EQ(s.st.lg_radix[j], natal.lg_radix[j]) << j;
+        EXPECT_EQ(s.st.speed_radix[j], natal.speed_radix[j]) << j;
+        EXPECT_EQ(s.st.house_radix[j - 1], natal.house_radix[j - 1]) << j - 1;
+    }
+    EXPECT_EQ(s.st.ra_radix, natal.ra_radix);
+    EXPECT_EQ(s.st.decl_house, natal.decl_house);
+    EXPECT_EQ(s.st.sb_chart, natal.sb_chart);
+    EXPECT_EQ(s.Text1, natal_text1);
+    EXPECT_EQ(s.Text10, natal_text10);
+    EXPECT_EQ(display_list_json(s.wheel), natal_wheel);
+    EXPECT_FALSE(std::filesystem::exists(dir / kNatalFileName));
+    EXPECT_EQ(s.fields.Text2, "2001");
+    EXPECT_TRUE(s.List1_visible);
+}
+
+TEST_F(Views, CurrentShowsTheSecondChartWithItsOwnAspects) {
+    set_current_chart();
+    ASSERT_TRUE(run_command(s, "graph_current"));
+    const Drawn d = read_wheel(s.wheel);
+    ASSERT_FALSE(d.aspect_ends.empty());
+    for (const Pos& p : d.aspect_ends) EXPECT_TRUE(is_one_of(p, s.st.lg_current)) << p.x << " " << p.y;
+    ASSERT_EQ(d.cusps.size(), 12u);
+    for (std::size_t j = 0; j < 12; ++j)
+        EXPECT_TRUE(points_at(d.cusps[j], s.st.house_current[j])) << "cusp " << j;
+    for (int j = 1; j <= 12; ++j) {
+        EXPECT_TRUE(points_at(d.inner[static_cast<std::size_t>(j)], s.st.lg_current[j])) << j;
+        EXPECT_TRUE(std::isnan(d.outer[static_cast<std::size_t>(j)].x)) << j;
+    }
+    EXPECT_EQ(s.Text1, koor_text(s.st.lg_current, s.st.sb_chart, s.st.house_current, 0));
+    EXPECT_EQ(s.st.lg_radix, natal.lg_radix) << "the natal chart is only shown over";
+}
+
+TEST_F(Views, NatalPlusCurrentDrawsOnlyNatalAspects) {
+    set_current_chart();
+    ASSERT_TRUE(run_command(s, "Graph_radcur"));
+    const Drawn d = read_wheel(s.wheel);
+    ASSERT_FALSE(d.aspect_ends.empty());
+    for (const Pos& p : d.aspect_ends) EXPECT_TRUE(is_one_of(p, s.st.lg_radix)) << p.x << " " << p.y;
+    for (std::size_t j = 0; j < 12; ++j)
+        EXPECT_TRUE(points_at(d.cusps[j], s.st.house_radix[j])) << "natal houses, cusp " << j;
+    for (int j = 1; j <= 12; ++j) {
+        EXPECT_TRUE(points_at(d.inner[static_cast<std::size_t>(j)], s.st.lg_radix[j])) << j;
+        EXPECT_TRUE(points_at(d.outer[static_cast<std::size_t>(j)], s.st.lg_current[j])) << j;
+    }
+    EXPECT_EQ(s.Text9, koor_text(s.st.lg_current, s.st.sb_chart, s.st.house_current, 0));
+    EXPECT_EQ(s.Text10, aspect_table(s.st.lg_radix, s.st.lg_current, s.st.sb_chart, 0));
+    EXPECT_EQ(s.Text1, natal_text1) << "the natal pane is left as it was";
+}
+
+TEST_F(Views, NatalPlusCurrentEdgeCases) {
+    struct Case {
+        bool copy_first;
+        const char* source;
+    };
+    for (const Case c : {Case{false, "no motion yet: every outer glyph at 0 Aries"},
+                         Case{true, "after Текущ->Рожден: the same chart inside and outside"}}) {
+        if (c.copy_first) {
+            set_current_chart();
+            ASSERT_TRUE(run_command(s, "Graph_curtorad"));
+        }
+        ASSERT_TRUE(run_command(s, "Graph_radcur"));
+        const Drawn d = read_wheel(s.wheel);
+        for (int j = 1; j <= 12; ++j) {
+            const Pos& outer = d.outer[static_cast<std::size_t>(j)];
+            if (c.copy_first)
+                EXPECT_TRUE(same_direction(outer, d.inner[static_cast<std::size_t>(j)])) << c.source << ", point " << j;
+            else
+                EXPECT_TRUE(points_at(outer, 0.0)) << c.source << ", point " << j;
+        }
+    }
+}
