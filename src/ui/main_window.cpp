@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSaveFile>
 
 #include "core/glyphs.h"
 #include "render/paint.h"
@@ -139,6 +140,10 @@ void glava::build_controls() {
 }
 
 void glava::build_menu() {
+    // The whole menu bar fits the fixed window in one row.
+    QFont menu_font = menuBar()->font();
+    menu_font.setPointSizeF(8);
+    menuBar()->setFont(menu_font);
     QMenu* menus[3] = {nullptr, nullptr, nullptr};
     for (int i = 0; i < kMenuTreeSize; ++i) {
         const MenuEntry& e = kMenuTree[i];
@@ -231,16 +236,23 @@ void glava::print_window(QWidget* what) {
         if (answer != QMessageBox::Yes) return;
         const QString file = QFileDialog::getSaveFileName(this, "PDF", "zodikon.pdf", "PDF (*.pdf)");
         if (file.isEmpty()) return;
-        QPdfWriter pdf(file);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        QPainter p(&pdf);
-        if (!p.isActive()) {
-            QMessageBox::warning(this, "Print", QString("Файлът \"%1\" не може да бъде записан.").arg(file));
+        // Written completely or not at all.
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly)) {
+            QMessageBox::warning(this, "Print",
+                                 QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, out.errorString()));
             return;
         }
-        const QRect page = p.viewport();
-        const QSize sz = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-        p.drawPixmap(QRect(QPoint(0, 0), sz), image);
+        {
+            QPdfWriter pdf(&out);
+            pdf.setPageSize(QPageSize(QPageSize::A4));
+            QPainter p(&pdf);
+            const QRect page = p.viewport();
+            p.drawPixmap(QRect(QPoint(0, 0), image.size().scaled(page.size(), Qt::KeepAspectRatio)), image);
+        }
+        if (!out.commit())
+            QMessageBox::warning(this, "Print",
+                                 QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, out.errorString()));
         return;
     }
     QPrinter printer(info);

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -98,4 +101,42 @@ TEST_F(MainWindow, NatalCommandListsWithSymbolsAndCopiesThem) {
     action("ekvator")->trigger();
     EXPECT_TRUE(action("ekvator")->isChecked());
     EXPECT_FALSE(action("eqlipt")->isChecked());
+}
+
+namespace {
+// Answers the next modal box with `button` once it is up.
+void answer_next_box(QMessageBox::StandardButton button) {
+    QTimer::singleShot(50, [button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->button(button)->click();
+    });
+}
+}  // namespace
+
+TEST_F(MainWindow, ExitAsksAndCancelChangesNothing) {
+    action("NATAL")->trigger();
+    const QString before = pane("Text1");
+    bool quit = false;
+    QObject::connect(&app(), &QCoreApplication::aboutToQuit, [&] { quit = true; });
+    answer_next_box(QMessageBox::Cancel);
+    action("FILE_EXIT")->trigger();
+    EXPECT_FALSE(quit);
+    EXPECT_EQ(pane("Text1"), before);
+    EXPECT_EQ(field("Text6"), "-2");
+}
+
+TEST_F(MainWindow, CopyChartPutsTheWheelOnTheClipboard) {
+    action("NATAL")->trigger();
+    action("copyh")->trigger();
+    const QImage image = QApplication::clipboard()->image();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 369);
+    int dark = 0;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            if (qGray(image.pixel(x, y)) < 128) ++dark;
+    EXPECT_GT(dark, 100) << "the wheel is drawn";
+    action("copya")->trigger();
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("000"));
 }
