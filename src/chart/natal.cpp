@@ -102,4 +102,7 @@ void add_chart_commands(CommandTable& table) {
     table.push_back({"now_date", now_date});
     table.push_back({"eqlipt", eqlipt});
     table.push_back({"ekvator", ekvator});
+    // The clipboard, the printer and leaving the program belong to the window.
+    for (const char* name : {"copyh", "copya", "copyn", "copyc", "FILE_PRINT", "FILE_EXIT"})
+        table.push_back({name, {}, true});
 }

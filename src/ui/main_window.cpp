@@ -34,13 +34,6 @@ LocalTime system_clock_now() {
     return {now.date().year(), now.date().month(), now.date().day(), now.time().hour(), now.time().minute()};
 }
 
-// Commands the window does itself: they need the clipboard, printer or the
-// application.
-bool window_command(const QString& name) {
-    static const QStringList names = {"copyh", "copya", "copyn", "copyc", "FILE_PRINT", "FILE_EXIT"};
-    return names.contains(name);
-}
-
 }  // namespace
 
 glava::glava(QWidget* parent) : QMainWindow(parent) {
@@ -163,7 +156,7 @@ void glava::build_menu() {
         a->setCheckable(e.checkable);
         a->setChecked(e.checked);
         const Command* c = find_command(e.name);
-        const bool works = window_command(name) || (c && c->run);
+        const bool works = c && (c->run || c->needs_window);
         a->setEnabled(works);
         // Check marks follow the Session, not the click.
         if (e.checkable) connect(a, &QAction::triggered, a, [a, e] { a->setChecked(e.checked); });

@@ -1,0 +1,105 @@
+// zodikon-cli scripts: the same texts as the window, and clear failures.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+#include "cli/script.h"
+#include "session/commands.h"
+
+namespace {
+
+struct ScriptRun {
+    int status;
+    std::string out, err;
+};
+
+ScriptRun run(const std::string& script, const std::filesystem::path& dir) {
+    Session s;
+    s.workdir = dir;
+    s.clock = [] { return LocalTime{2026, 12, 15, 9, 5}; };
+    start_session(s);
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    const int status = run_script(in, s, out, err);
+    return {status, out.str(), err.str()};
+}
+
+const char* kBirth = "set year 1963\nset month 03\nset day 17\nset time 05.00\n";
+
+class Script : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("zk_cli_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+}  // namespace
+
+TEST_F(Script, PrintsWhatTheSessionHolds) {
+    const ScriptRun r = run(std::string(kBirth) + "# a comment\n\nNATAL\nprint natal\nprint aspects\nprint heading\n", dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Session s;
+    s.workdir = dir;
+    s.clock = [] { return LocalTime{2026, 12, 15, 9, 5}; };
+    start_session(s);
+    s.fields.Text2 = "1963";
+    s.fields.Text3 = "03";
+    s.fields.Text4 = "17";
+    s.fields.Text5 = "05.00";
+    run_command(s, "NATAL");
+    EXPECT_EQ(r.out, s.Text1 + s.Text10 + s.Label4);
+}
+
+TEST_F(Script, FieldsSymbolsAndDump) {
+    const ScriptRun r = run(std::string(kBirth) + "set name  Мария Иванова \nprint fields\nNATAL\nprint --symbols natal\ndump\n", dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("☿")),
+              " Мария Иванова \r\n1963\r\n03\r\n17\r\n05.00\r\n-2\r\n-24.45\r\n42.09\r\n");
+    EXPECT_NE(r.out.find("☉ 25♓48' 05''"), std::string::npos);
+    EXPECT_NE(r.out.find("\"mjd_radix\": 23085.6254"), std::string::npos);
+    EXPECT_NE(r.out.find("\"house_radix\": ["), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir / "natal$.txt"));
+}
+
+TEST_F(Script, BadLinesStopWithStatusTwo) {
+    struct Case { const char* script; const char* says; };
+    const Case cases[] = {
+        {"NATAL\nFROB\nprint natal\n", "line 2"},
+        {"set colour red\n", "unknown field"},
+        {"print elsewhere\n", "unknown pane"},
+        {"user_direction\n", "no answer"},
+        {"NATAL 12\n", "did not ask"},
+        {"copyh\n", "window"},
+        {"set name \"open\n", "line 1"},
+    };
+    for (const Case& c : cases) {
+        const ScriptRun r = run(c.script, dir);
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.script << " -> " << r.err;
+        EXPECT_EQ(r.out, "") << "nothing after the bad line runs: " << c.script;
+    }
+}
+
+TEST(ScriptBinary, ReadsAScriptFileWithAFixedClock) {
+    const auto file = std::filesystem::temp_directory_path() / ("zk_script_" + std::to_string(::getpid()) + ".txt");
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fputs("now_date\nprint fields\n", f);
+        std::fclose(f);
+    }
+    const std::string cmd = std::string(ZK_CLI_BINARY) + " --clock \"2024-02-29 07:03\" " + file.string();
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    EXPECT_EQ(::pclose(p), 0);
+    std::filesystem::remove(file);
+    EXPECT_EQ(out, "Тук и Сега!!!\r\n 2024\r\n 2\r\n 29\r\n07.03\r\n-2\r\n-24.45\r\n42.09\r\n");
+}
