@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "core/glyphs.h"
+#include "drawing/display_json.h"
+#include "render/paint.h"
 #include "session/commands.h"
 
 namespace {
@@ -92,6 +94,15 @@ std::string pane_text(Session& s, const std::string& pane, std::string& font) {
     throw ScriptError("unknown pane \"" + pane + "\"");
 }
 
+// A picture side in pixels: digits only, 1 to 20000.
+int picture_size(const std::string& word) {
+    if (word.empty() || word.size() > 5 || word.find_first_not_of("0123456789") != std::string::npos)
+        throw ScriptError("picture size must be a whole number of pixels, not \"" + word + "\"");
+    const int size = std::stoi(word);
+    if (size < 1 || size > 20000) throw ScriptError("picture size must be 1 to 20000 pixels, not " + word);
+    return size;
+}
+
 void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::ostream& out) {
     const std::vector<std::string> w = split_words(line);
     const std::string& verb = w[0];
@@ -109,6 +120,16 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
         std::string font;
         const std::string text = pane_text(s, w[at], font);
         out << (symbols ? glyphs_to_unicode(text, font) : text);
+        return;
+    }
+    if (verb == "export") {
+        if (w.size() < 3 || w.size() > 4 || w[1] != "wheel") throw ScriptError("usage: export wheel FILE [SIZE]");
+        const std::string why = export_wheel(s.wheel, w[2], w.size() == 4 ? picture_size(w[3]) : 800);
+        if (!why.empty()) throw ScriptError(why);
+        return;
+    }
+    if (verb == "dump" && w.size() == 2 && w[1] == "wheel") {
+        out << display_list_json(s.wheel) << "\n";
         return;
     }
     if (verb == "dump") {

@@ -1,0 +1,197 @@
+#include "render/paint.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPaintDevice>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+#include <QtGlobal>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/glyphs.h"
+
+namespace {
+
+QString qstr(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QColor qcolor(const Rgb& c) { return QColor(c.r, c.g, c.b); }
+
+bool is_glyph_font(const std::string& name) {
+    const QString n = qstr(name);
+    return n.compare("Astro-Semibold", Qt::CaseInsensitive) == 0 || n.compare("Horary", Qt::CaseInsensitive) == 0;
+}
+
+// User scale to painter coordinates.
+class Mapping {
+public:
+    Mapping(const DisplayList& list, const QRectF& target)
+        : list_(list), target_(target),
+          sx_(target.width() / (list.right - list.left)),
+          sy_(target.height() / (list.bottom - list.top)),
+          box_(std::min(target.width(), target.height()) / kPictureBoxPx) {}
+
+    QPointF point(double x, double y) const {
+        return {target_.left() + (x - list_.left) * sx_, target_.top() + (y - list_.top) * sy_};
+    }
+    double rx(double r) const { return std::abs(r * sx_); }
+    double ry(double r) const { return std::abs(r * sy_); }
+    // How much bigger than the window's picture box the target is.
+    double box() const { return box_; }
+
+private:
+    const DisplayList& list_;
+    QRectF target_;
+    double sx_, sy_, box_;
+};
+
+QPen pen_for(const Primitive& p, const Mapping& m) {
+    QPen pen(qcolor(p.color));
+    // A width of 1 is one pixel in the window's picture box; in smaller
+    // pictures lines stay one pixel wide rather than fade out.
+    pen.setWidthF(std::max(1.0, std::max(1, p.width) * m.box()));
+    pen.setStyle(p.style == 1 ? Qt::DashLine : p.style == 2 ? Qt::DotLine : Qt::SolidLine);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+void draw_text(const Primitive& p, QPainter& painter, const Mapping& m, const QRectF& target) {
+    if (p.text.empty()) return;
+    QFont font = display_font(p.font);
+    // Points as the window shows them (96 dots per inch in a box of 369
+    // pixels), scaled with the box and expressed for this device's resolution.
+    const double px = p.size * 96.0 / 72.0 * m.box();
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    font.setPointSizeF(std::max(0.1, px * 72.0 / (dpi > 0 ? dpi : 96)));
+    painter.setFont(font);
+    painter.setPen(qcolor(p.color));
+    const QString text = qstr(is_glyph_font(p.font) ? glyphs_to_unicode(p.text, p.font) : p.text);
+    const QPointF at = m.point(p.x1, p.y1);
+    painter.drawText(QRectF(at, QSizeF(target.width(), target.height())),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+}
+
+QString lower_suffix(const std::string& file) { return QFileInfo(qstr(file)).suffix().toLower(); }
+
+std::string why_not_written(const std::string& file, const QString& reason) {
+    return "cannot write \"" + file + "\": " + reason.toStdString();
+}
+
+}  // namespace
+
+QFont display_font(const std::string& font_name) {
+    QFont f;
+    if (is_glyph_font(font_name))
+        f.setFamilies({QStringLiteral("Symbola"), QStringLiteral("DejaVu Sans")});
+    else
+        f.setFamilies({qstr(font_name), QStringLiteral("DejaVu Sans")});
+    return f;
+}
+
+void paint(const DisplayList& list, QPainter& painter, const QRectF& target) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.fillRect(target, qcolor(list.background));
+    if (list.right != list.left && list.bottom != list.top) {
+        const Mapping m(list, target);
+        painter.setBrush(Qt::NoBrush);
+        for (const Primitive& p : list.items) {
+            switch (p.kind) {
+            case Primitive::Kind::Line:
+                painter.setPen(pen_for(p, m));
+                painter.drawLine(m.point(p.x1, p.y1), m.point(p.x2, p.y2));
+                break;
+            case Primitive::Kind::Circle:
+                painter.setPen(pen_for(p, m));
+                painter.drawEllipse(m.point(p.x1, p.y1), m.rx(p.r), m.ry(p.r));
+                break;
+            case Primitive::Kind::Text:
+                draw_text(p, painter, m, target);
+                break;
+            }
+        }
+    }
+    painter.restore();
+}
+
+QImage render_wheel_image(const DisplayList& list, int size_px) {
+    if (size_px <= 0 || !ensure_gui_application()) return {};
+    QImage image(size_px, size_px, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return image;
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paint(list, painter, QRectF(0, 0, size_px, size_px));
+    painter.end();
+    return image;
+}
+
+std::string export_wheel(const DisplayList& list, const std::string& file, int size_px) {
+    const QString suffix = lower_suffix(file);
+    if (suffix != "png" && suffix != "svg" && suffix != "pdf")
+        return "unknown picture type \"" + file + "\": the name must end in .png, .svg or .pdf";
+    if (size_px <= 0) return "the picture size must be a positive number of pixels";
+    if (!ensure_gui_application()) return "no graphics available to draw \"" + file + "\"";
+
+    QSaveFile out(qstr(file));
+    if (!out.open(QIODevice::WriteOnly)) return why_not_written(file, out.errorString());
+    const QRectF box(0, 0, size_px, size_px);
+    bool drawn = false;
+    if (suffix == "png") {
+        const QImage image = render_wheel_image(list, size_px);
+        drawn = !image.isNull() && image.save(&out, "PNG");
+        if (image.isNull()) {
+            out.cancelWriting();
+            return why_not_written(file, QStringLiteral("the picture is too large"));
+        }
+    } else if (suffix == "svg") {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&out);
+        svg.setSize(QSize(size_px, size_px));
+        svg.setViewBox(box);
+        svg.setResolution(96);
+        svg.setTitle(QStringLiteral("Zodikon"));
+        QPainter painter;
+        drawn = painter.begin(&svg);
+        if (drawn) {
+            paint(list, painter, box);
+            drawn = painter.end();
+        }
+    } else {
+        QPdfWriter pdf(&out);
+        pdf.setResolution(96);
+        pdf.setPageSize(QPageSize(QSizeF(size_px * 72.0 / 96.0, size_px * 72.0 / 96.0), QPageSize::Point));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setCreator(QStringLiteral("Zodikon"));
+        QPainter painter;
+        drawn = painter.begin(&pdf);
+        if (drawn) {
+            paint(list, painter, box);
+            drawn = painter.end();
+        }
+    }
+    if (!drawn || out.error() != QFileDevice::NoError) {
+        const QString reason = out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("drawing failed");
+        out.cancelWriting();
+        return why_not_written(file, reason);
+    }
+    if (!out.commit()) return why_not_written(file, out.errorString());
+    return {};
+}
+
+bool ensure_gui_application() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return true;
+    if (QCoreApplication::instance()) return false;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Lives as long as the process: painting may happen up to its end.
+    static int argc = 1;
+    static char name[] = "zodikon";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+    return true;
+}
