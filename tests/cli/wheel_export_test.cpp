@@ -1,0 +1,113 @@
+// The wheel from batch mode: picture files without any display, and the
+// drawing as JSON.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "session/commands.h"
+#include "session/session.h"
+
+namespace {
+
+std::string read_all(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream o;
+    o << in.rdbuf();
+    return o.str();
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class WheelCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("zk_wheel_cli_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Runs the batch program in `dir` with no display of any kind.
+    int run(const std::string& script) {
+        std::ofstream(dir / "script.txt", std::ios::binary) << script;
+        const std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                                ZK_CLI_BINARY + "' script.txt > out.txt 2> err.txt";
+        const int rc = std::system(cmd.c_str());
+        out = read_all(dir / "out.txt");
+        err = read_all(dir / "err.txt");
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+
+    std::filesystem::path dir;
+    std::string out, err;
+};
+
+const char* kBirth = "set year 1963\nset month 03\nset day 17\nset time 05.00\nNATAL\n";
+
+}  // namespace
+
+TEST_F(WheelCli, ExportsPicturesAndDumpsTheDrawing) {
+    ASSERT_EQ(run(std::string(kBirth) +
+                  "export wheel wheel.png\nexport wheel wheel.svg 400\nexport wheel wheel.pdf 300\ndump wheel\n"),
+              0)
+        << err;
+
+    const std::string png = read_all(dir / "wheel.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\x20\0\0\x03\x20", 8)) << "800 by 800 by default";
+    const std::string svg = read_all(dir / "wheel.svg");
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("viewBox=\"0 0 400 400\""), std::string::npos);
+    EXPECT_NE(svg.find("\xE2\x99\x88"), std::string::npos) << "Aries as a symbol";
+    EXPECT_EQ(read_all(dir / "wheel.pdf").substr(0, 5), "%PDF-");
+
+    // The dump holds the same drawing as the session: every primitive once.
+    Session s;
+    s.workdir = dir;
+    s.clock = [] { return LocalTime{2026, 12, 15, 9, 5}; };
+    start_session(s);
+    s.fields.Text2 = "1963";
+    s.fields.Text3 = "03";
+    s.fields.Text4 = "17";
+    s.fields.Text5 = "05.00";
+    run_command(s, "NATAL");
+    EXPECT_NE(out.find("\"scale\": {\"left\": -1, \"top\": -1, \"right\": 1, \"bottom\": 1}"), std::string::npos);
+    EXPECT_NE(out.find("\"primitives\": ["), std::string::npos);
+    EXPECT_EQ(count_of(out, "\"kind\": "), s.wheel.items.size());
+    EXPECT_EQ(count_of(out, "\"kind\": \"circle\""), 3u);
+    EXPECT_NE(out.find("\"font\": \"Astro-Semibold\", \"size\": 12, \"text\": \" 10 \""), std::string::npos);
+    EXPECT_NE(out.find("\"text\": \"\\\"\""), std::string::npos) << "the opposition mark, escaped";
+}
+
+TEST_F(WheelCli, BadExportsStopTheScript) {
+    struct Case {
+        const char* line;
+        const char* said;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"export wheel wheel.gif", "wheel.gif", "unknown extension"},
+        {"export wheel missing/wheel.png", "missing/wheel.png", "folder does not exist"},
+        {"export wheel wheel.png 0", "picture size", "size must be positive"},
+        {"export wheel wheel.png big", "picture size", "size must be a number"},
+        {"export wheel", "export wheel FILE", "file name missing"},
+        {"dump wheels", "unknown dump", "unknown dump"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(std::string(kBirth) + c.line + "\nprint heading\n"), 2) << c.source;
+        EXPECT_NE(err.find(c.said), std::string::npos) << c.source << ": " << err;
+        EXPECT_EQ(out, "") << c.source << ": the script stops at the bad line";
+        EXPECT_FALSE(std::filesystem::exists(dir / "wheel.gif")) << c.source;
+        EXPECT_FALSE(std::filesystem::exists(dir / "wheel.png")) << c.source;
+    }
+}
