@@ -1,0 +1,149 @@
+#include <cmath>
+
+#include "chart/read_data.h"
+#include "core/ephemeris.h"
+#include "core/houses.h"
+#include "core/textnum.h"
+#include "motions/motions.h"
+
+double reduce_once(double deg) {
+    if (deg > 360) deg -= 360;
+    if (deg < 0) deg += 360;
+    return deg;
+}
+
+// Same result as subtracting (adding) 360 one step at a time, which is exact
+// for any angle a chart can hold; the remainder keeps a huge arc from turning
+// the steps into an endless loop.
+double reduce_repeated(double deg) {
+    if (deg > 360) {
+        deg -= 360;
+        if (deg >= 360) deg = std::fmod(deg, 360.0);
+    }
+    if (deg < 0) {
+        deg += 360;
+        if (deg <= 0) {
+            deg = std::fmod(deg, 360.0);
+            if (deg <= 0) deg += 360;
+        }
+    }
+    return deg;
+}
+
+namespace {
+
+// The natal bodies, and the angles of the cusps cast for `cusp_mjd` at the
+// natal hour and place.
+void natal_bodies_directed_angles(ChartState& st, double mjdold, double cusp_mjd, double tgrold, int zoneold,
+                                  double psiold, double fiold, PointArray& sg, CuspArray& shouse) {
+    planets(mjdold, sg, st.sb_chart);
+    houses(cusp_mjd, zoneold + tgrold, fiold, psiold, shouse);
+    sg[kAscendant] = shouse[3];
+    sg[kMc] = shouse[0];
+}
+
+}  // namespace
+
+void direction(ChartState& st, int rflag, double mjdold, double mjdnew, double tgrold, int zoneold,
+               double psiold, double fiold, PointArray& sg, CuspArray& shouse) {
+    const double arc = (mjdnew - mjdold) * rflag / 365.25;
+    // The arc in degrees counts as days after birth for the angles.
+    natal_bodies_directed_angles(st, mjdold, mjdold + arc, tgrold, zoneold, psiold, fiold, sg, shouse);
+    for (int i = 1; i <= 10; ++i) sg[i] = reduce_once(sg[i] + arc);
+}
+
+void userdirection(ChartState& st, int rflag, double dugdir, double mjdold, double mjdnew, double tgrold,
+                   int zoneold, double psiold, double fiold, PointArray& sg, CuspArray& shouse) {
+    const double arc = (mjdnew - mjdold) * rflag / 365.25 * dugdir;
+    natal_bodies_directed_angles(st, mjdold, mjdold + arc, tgrold, zoneold, psiold, fiold, sg, shouse);
+    for (int i = 1; i <= 10; ++i) sg[i] = reduce_repeated(sg[i] + arc);
+}
+
+void direchouse(ChartState& st, int rflag, double mjdold, double mjdnew, double tgrold, int zoneold,
+                double psiold, double fiold, PointArray& sg, CuspArray& shouse) {
+    const double years = (mjdnew - mjdold) * rflag / 365.25;
+    natal_bodies_directed_angles(st, mjdold, mjdold + years, tgrold, zoneold, psiold, fiold, sg, shouse);
+    CuspArray& hr = st.house_radix;
+    const PointArray& lr = st.lg_radix;
+    hr[12] = hr[0];
+    shouse[12] = shouse[0];
+    for (int k = 0; k <= 11; ++k) {
+        for (int i = 1; i <= 10; ++i) {
+            double wn = hr[k + 1] - hr[k];
+            double wd = shouse[k + 1] - shouse[k];
+            if (wd < 0) wd += 360;
+            if (wn > 0) {
+                if (hr[k] < lr[i] && lr[i] < hr[k + 1]) sg[i] = (lr[i] - hr[k]) * wd / wn + shouse[k];
+            } else {
+                // The house that holds 0 degrees Aries.
+                wn += 360;
+                if (lr[i] > hr[k]) sg[i] = (lr[i] - hr[k]) * (wd / wn) + shouse[k];
+                if (lr[i] < hr[k + 1]) sg[i] = (lr[i] + 360 - hr[k]) * (wd / wn) + shouse[k];
+            }
+            if (sg[i] > 360) sg[i] -= 360;
+        }
+    }
+}
+
+namespace {
+
+enum class Kind { OneDegree, House };
+
+void plain_direction(Session& s, int rflag, Kind kind) {
+    const FieldData d = read_data(s.fields);
+    const double mjdnew = chart_mjd(d);
+    ChartState st = s.st;
+    if (kind == Kind::OneDegree)
+        direction(st, rflag, st.mjd_radix, mjdnew, st.tgr_radix, st.zone_radix, st.psi_radix, st.fi_radix,
+                  st.lg_current, st.house_current);
+    else
+        direchouse(st, rflag, st.mjd_radix, mjdnew, st.tgr_radix, st.zone_radix, st.psi_radix, st.fi_radix,
+                   st.lg_current, st.house_current);
+    // Directed points carry no retrograde mark.
+    for (int i = 1; i <= 12; ++i) st.speed_current[i] = 0;
+    show_second_chart(s, st);
+}
+
+// Solar (p = Sun) or lunar (p = Moon) arc: every natal point moved by the
+// progressed body's arc; the angles are the progressed ones.
+void arc_direction(Session& s, int rflag, int p) {
+    const FieldData d = read_data(s.fields);
+    ChartState st = s.st;
+    st.tgr_current = d.tgr;
+    const double mjdnew = chart_mjd(d);
+    progression(st, rflag, st.mjd_radix, mjdnew, st.lg_current, st.speed_current, st.house_current,
+                st.tgr_radix, st.zone_radix, st.psi_radix, st.fi_radix);
+    double arc = st.lg_current[p] - st.lg_radix[p];
+    if (rflag > 0 && arc < 0) arc += 360;
+    for (int i = 1; i <= 12; ++i) st.lg_current[i] = reduce_once(st.lg_radix[i] + arc);
+    st.lg_current[kAscendant] = st.house_current[3];
+    st.lg_current[kMc] = st.house_current[0];
+    show_second_chart(s, st);
+}
+
+}  // namespace
+
+void DDirection(Session& s) { plain_direction(s, +1, Kind::OneDegree); }
+void RDirection(Session& s) { plain_direction(s, -1, Kind::OneDegree); }
+void DDirhouse(Session& s) { plain_direction(s, +1, Kind::House); }
+void RDirhouse(Session& s) { plain_direction(s, -1, Kind::House); }
+void ddirec_sun(Session& s) { arc_direction(s, +1, kSun); }
+void rdirec_sun(Session& s) { arc_direction(s, -1, kSun); }
+void ddirec_moon(Session& s) { arc_direction(s, +1, kMoon); }
+void rdirec_moon(Session& s) { arc_direction(s, -1, kMoon); }
+
+void user_direction(Session& s) {
+    const FieldData d = read_data(s.fields);
+    const double mjdnew = chart_mjd(d);
+    const std::optional<std::string> answer = s.ask({kUserDirectionPrompt, kUserDirectionTitle, "1.0"});
+    if (!answer) return;
+    const std::optional<double> rate = parse_answer(*answer);
+    if (!rate) return;
+    const int rflag = *rate >= 0 ? 1 : -1;
+    const double dugdir = *rate >= 0 ? *rate : -*rate;
+    ChartState st = s.st;
+    userdirection(st, rflag, dugdir, st.mjd_radix, mjdnew, st.tgr_radix, st.zone_radix, st.psi_radix,
+                  st.fi_radix, st.lg_current, st.house_current);
+    for (int i = 1; i <= 12; ++i) st.speed_current[i] = 0;
+    show_second_chart(s, st);
+}

@@ -1,0 +1,71 @@
+#include "chart/read_data.h"
+#include "core/ephemeris.h"
+#include "core/houses.h"
+#include "core/textnum.h"
+#include "motions/motions.h"
+
+namespace {
+
+// The sky of the progressed moment `h` at the natal hour and place, with the
+// daily motions taken over the day after it.
+void progressed_chart(ChartState& st, double h, PointArray& sg, PointArray& vsg, CuspArray& shouse,
+                      double tgrold, int zoneold, double psiold, double fiold) {
+    planets(h + 1, st.lg_current_next, st.sb_chart);
+    planets(h, sg, st.sb_chart);
+    houses(h, zoneold + tgrold, fiold, psiold, shouse);
+    sg[kAscendant] = shouse[3];
+    sg[kMc] = shouse[0];
+    speed_rule(st.lg_current_next, sg, vsg);
+}
+
+}  // namespace
+
+void progression(ChartState& st, int rflag, double mjdold, double mjdnew, PointArray& sg, PointArray& vsg,
+                 CuspArray& shouse, double tgrold, int zoneold, double psiold, double fiold) {
+    const double e = (mjdnew - mjdold) * rflag / 365.25;
+    progressed_chart(st, mjdold + e, sg, vsg, shouse, tgrold, zoneold, psiold, fiold);
+}
+
+void userprog(ChartState& st, int rflag, double userdug, double mjdold, double mjdnew, PointArray& sg,
+              PointArray& vsg, CuspArray& shouse, double tgrold, int zoneold, double psiold, double fiold) {
+    const double e = (mjdnew - mjdold) * rflag;
+    progressed_chart(st, mjdold + e / userdug, sg, vsg, shouse, tgrold, zoneold, psiold, fiold);
+}
+
+namespace {
+
+void plain_progression(Session& s, int rflag) {
+    const FieldData d = read_data(s.fields);
+    ChartState st = s.st;
+    st.tgr_current = d.tgr;
+    progression(st, rflag, st.mjd_radix, chart_mjd(d), st.lg_current, st.speed_current, st.house_current,
+                st.tgr_radix, st.zone_radix, st.psi_radix, st.fi_radix);
+    show_second_chart(s, st);
+}
+
+}  // namespace
+
+void DProgression(Session& s) { plain_progression(s, +1); }
+void RProgression(Session& s) { plain_progression(s, -1); }
+
+void user_progression(Session& s) {
+    const FieldData d = read_data(s.fields);
+    const double mjdnew = chart_mjd(d);
+    const std::optional<std::string> answer =
+        s.ask({kUserProgressionPrompt, kUserProgressionTitle, "365.25"});
+    if (!answer) return;
+    const std::optional<double> rate = parse_answer(*answer);
+    if (!rate) return;
+    if (*rate == 0) {
+        s.tell("Стъпката на прогресията не може да бъде 0: въведи броя дни от живота за един ден.",
+               kUserProgressionTitle);
+        return;
+    }
+    const int rflag = *rate >= 0 ? 1 : -1;
+    const double userdug = *rate >= 0 ? *rate : -*rate;
+    ChartState st = s.st;
+    st.tgr_current = d.tgr;
+    userprog(st, rflag, userdug, st.mjd_radix, mjdnew, st.lg_current, st.speed_current, st.house_current,
+             st.tgr_radix, st.zone_radix, st.psi_radix, st.fi_radix);
+    show_second_chart(s, st);
+}

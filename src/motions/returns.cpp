@@ -1,0 +1,96 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "chart/read_data.h"
+#include "core/ephemeris.h"
+#include "core/houses.h"
+#include "core/textnum.h"
+#include "motions/motions.h"
+
+// Newton's method on the body's longitude less the natal one, with a forward
+// difference.  The difference is kept signed (not its absolute value) so the
+// difference quotient stays right when the small step crosses the return, and
+// the step is one the ephemeris time scale can resolve (a Julian Day as a
+// double is only good to about 5e-10 day).  Like the absolute difference it
+// is not reduced across 0/360 degrees, so the search heads for the same return.
+ReturnSearch search_return(int p, double natal_deg, double start_mjd, PointArray& now, PointArray& next,
+                           PointArray& sb) {
+    ReturnSearch r;
+    double t = start_mjd;
+    for (r.iterations = 1; r.iterations <= kReturnMaxIterations; ++r.iterations) {
+        planets(t + kReturnStepDays, next, sb);
+        const double g1 = next[p] - natal_deg;
+        planets(t, now, sb);
+        const double g0 = now[p] - natal_deg;
+        if (std::fabs(g0) < kReturnToleranceDeg) {
+            r.mjd = t;
+            r.found = true;
+            return r;
+        }
+        const double slope = g1 - g0;
+        if (slope == 0 || !std::isfinite(slope)) break;
+        const double t_next = t - g0 * kReturnStepDays / slope;
+        if (!std::isfinite(t_next)) break;
+        t = t_next;
+    }
+    r.iterations = std::min(r.iterations, kReturnMaxIterations);
+    r.mjd = t;
+    return r;
+}
+
+void write_moment_fields(Fields& f, double mjd, int zone) {
+    int day = 0, month = 0, year = 0;
+    double hour = 0;
+    mjd_date(mjd, day, month, year, hour);
+    // Reading the fields back adds the zone and the delta T of the year shown,
+    // so take off that year's delta T; when the local date falls in another
+    // year than the moment's, once more with that year's.
+    double minutes = 0;  // local time in whole minutes since 1900-01-01 0h
+    for (int pass = 0; pass < 2; ++pass) {
+        const double local = mjd - (zone + delta_t(year)) / 24;
+        minutes = std::round((local - 0.5) * 1440);
+        const int year_used = year;
+        mjd_date(Int(minutes / 1440) + 0.5, day, month, year, hour);
+        if (year == year_used) break;
+    }
+    const double day_start = Int(minutes / 1440);
+    const int minute_of_day = to_int(minutes - day_start * 1440);
+    mjd_date(day_start + 0.5, day, month, year, hour);
+    f.Text2 = std::to_string(year);
+    f.Text3 = std::to_string(month);
+    f.Text4 = std::to_string(day);
+    f.Text5 = format_mask(minute_of_day / 60 + (minute_of_day % 60) / 100.0, "00.00");
+}
+
+namespace {
+
+void revolution(Session& s, int p) {
+    const FieldData d = read_data(s.fields);
+    ChartState st = s.st;
+    st.tgr_current = d.tgr;
+    const ReturnSearch r =
+        search_return(p, st.lg_radix[p], chart_mjd(d), st.lg_current, st.lg_current_next, st.sb_chart);
+    if (!r.found) {
+        s.tell(std::string("Моментът на ") + (p == kSun ? "слънчевата" : "лунната") +
+                   " революция не беше намерен. Нищо не е променено.",
+               "Революции");
+        return;
+    }
+    int day = 0, month = 0, year = 0;
+    double hour = 0;
+    mjd_date(r.mjd, day, month, year, hour);
+    st.tgr_current = hour;
+    houses(r.mjd, st.tgr_current - delta_t(year), d.fi, d.psi, st.house_current);
+    st.lg_current[kAscendant] = st.house_current[3];
+    st.lg_current[kMc] = st.house_current[0];
+    // Motion over the search's small step: only its sign is shown.
+    speed_rule(st.lg_current_next, st.lg_current, st.speed_current);
+    write_moment_fields(s.fields, r.mjd, d.zone);
+    show_second_chart(s, st);
+}
+
+}  // namespace
+
+void sun_revol(Session& s) { revolution(s, kSun); }
+void moon_revol(Session& s) { revolution(s, kMoon); }
