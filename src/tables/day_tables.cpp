@@ -1,0 +1,51 @@
+// Transits for the day.
+#include "chart/read_data.h"
+#include "core/ephemeris.h"
+#include "core/houses.h"
+#include "core/textnum.h"
+#include "tables/aspect_times.h"
+#include "tables/tables.h"
+
+namespace {
+
+constexpr const char* kDayHeader =
+    "Транзити за деня  Дата и време в GMT, за Б-я се добавят 2[зимно] или 3[лятно] часа";
+
+// Transit bodies at `t`, with the Ascendant and MC the natal place has at the
+// natal Universal-Time hour on that date.
+void transit_points(ChartState& st, double t, PointArray& pos) {
+    planets(t, pos, st.sb_chart);
+    houses(t, st.zone_radix + st.tgr_radix, st.fi_radix, st.psi_radix, st.house_current);
+    pos[kAscendant] = st.house_current[3];
+    pos[kMc] = st.house_current[0];
+}
+
+void transit_table(Session& s, bool to_transits, const char* caption) {
+    const PointNames names = point_names();
+    const AspectAngles angles = aspect_angles();
+    const FieldData d = read_data(s.fields);
+    ChartState& st = s.st;
+    const double dt_hours = delta_t(d.yy);
+    const double t_start = date_mjd(d.dd, d.mm, d.yy, d.zone + dt_hours);
+    const double t_end = date_mjd(d.dd + 1, d.mm, d.yy, d.zone + dt_hours);
+    PointArray pos_start{}, pos_end{};
+    transit_points(st, t_end, pos_end);
+    transit_points(st, t_start, pos_start);
+    // The header promises Universal Time: the same instants, less delta T.
+    const double dt_days = dt_hours / 24;
+    const std::string table =
+        to_transits ? aspect_times(names, angles, pos_start, pos_end, pos_start, pos_end, t_start - dt_days,
+                                   t_end - dt_days)
+                    : aspect_times(names, angles, st.lg_radix, st.lg_radix, pos_start, pos_end, t_start - dt_days,
+                                   t_end - dt_days);
+    s.Form11.font = kTableFont;
+    s.Form11.caption = caption;
+    s.Form11.text = std::string(kDayHeader) + kCrLf;
+    show_table_window(s);
+    s.Form11.text += table;
+}
+
+}  // namespace
+
+void trans_year(Session& s) { transit_table(s, false, "Транзити за деня"); }
+void trans_trans(Session& s) { transit_table(s, true, "Транзити към тразити за деня"); }

@@ -1,0 +1,6 @@
+#include "tables/tables.h"
+
+void show_table_window(Session& s) {
+    s.Form11.created = true;
+    s.Form11.visible = true;
+}

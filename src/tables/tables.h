@@ -1,0 +1,47 @@
+// The time tables shown in the table window: directions and progressions for
+// the year, transits for the day, ephemerides for the month and the year.
+#pragma once
+#include <string>
+
+#include "core/types.h"
+#include "session/session.h"
+
+// Menu commands.
+void dir_year(Session& s);
+void prog_year(Session& s);
+void prog_prog(Session& s);
+void trans_year(Session& s);
+void trans_trans(Session& s);
+void efemerm(Session& s);
+void efemeryear(Session& s);
+
+// The table window is created on first use and shown again by every table.
+void show_table_window(Session& s);
+
+// Days in a month of the calendar `date_mjd` counts in: Julian before 1582,
+// Gregorian from 1582 on.  0 for a month outside 1..12.
+int days_in_month(int month, int year);
+
+// One ephemeris line (122 characters, no line end) for the longitudes in
+// slots 1..10 of `lg`.
+std::string ephemeris_line(int day, int month, int year, const PointArray& lg);
+
+// Texts of the input boxes and windows.
+inline constexpr const char* kDirectionRatePrompt =
+    "Въведи стъпка за дирекция          за година- 1, за месец - 12, за профекция -30 и т.н. Въведи знак (-) пред "
+    "числото  за обратна дирекция";
+inline constexpr const char* kDirectionRateTitle = "Произволна дирекция";
+inline constexpr const char* kProgressionRatePrompt =
+    "Въведи стъпка за прогресия          за година-365.25, за месец - 30.4375, за седмица -7.024 и т.н. Въведи "
+    "знак (-) пред числото  за обратна прогресия";
+inline constexpr const char* kProgressionRateTitle = "Произволна прогресия";
+inline constexpr const char* kTableFont = "Courier";
+inline constexpr const char* kEphemerisHeader =
+    "    DATE               б              в                г               д               е                 ж    "
+    "            з               и              а             й ";
+
+// Limits that keep a table finite: a direction rate runs at most this many
+// degrees a year, a progression rate at least one day of life per day of
+// ephemeris (below that the year spans more than a year of ephemeris).
+inline constexpr double kMaxDirectionRateDeg = 3600;
+inline constexpr double kMinProgressionRateDays = 1;

@@ -1,0 +1,151 @@
+// Directions and progressions for the year.
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "chart/read_data.h"
+#include "core/ephemeris.h"
+#include "core/houses.h"
+#include "core/textnum.h"
+#include "tables/aspect_times.h"
+#include "tables/tables.h"
+
+namespace {
+
+struct Rate {
+    double sign;   // -1 for the converse table
+    double value;  // magnitude
+};
+
+// The rate answer, or nothing (after saying why) when it cannot give a table.
+std::optional<Rate> ask_rate(Session& s, const char* prompt, const char* title, const char* default_answer) {
+    const std::optional<std::string> answer = s.ask({prompt, title, default_answer});
+    if (!answer) {
+        s.tell("Няма въведена стъпка: таблицата не е изчислена.", title);
+        return std::nullopt;
+    }
+    const std::optional<double> x = parse_answer(*answer);
+    if (!x || *x == 0) {
+        s.tell("Стъпката трябва да е число, различно от 0: \"" + *answer + "\".", title);
+        return std::nullopt;
+    }
+    return Rate{*x < 0 ? -1.0 : 1.0, std::fabs(*x)};
+}
+
+// Local midnight of 1 January of the year and of the next, with the delta T
+// of the year.
+struct Year {
+    double t_start, t_end;
+};
+
+Year year_of(const FieldData& d) {
+    const double hour = d.zone + delta_t(d.yy);
+    return {date_mjd(1, 1, d.yy, hour), date_mjd(1, 1, d.yy + 1, hour)};
+}
+
+// Moments of `steps` equal sub-intervals of the year, ends exact.
+std::vector<double> step_moments(const Year& y, int steps) {
+    std::vector<double> t(steps + 1);
+    for (int k = 0; k <= steps; ++k)
+        t[k] = k == 0 ? y.t_start : k == steps ? y.t_end : y.t_start + (y.t_end - y.t_start) * k / steps;
+    return t;
+}
+
+// Into the circle as a user-rate direction brings it: above 360 down to
+// [0, 360), below 0 up to (0, 360].  fmod is exact, as the repeated
+// subtraction is, and does not hang on a large arc.
+double into_circle(double x) {
+    if (x > 360) x = std::fmod(x, 360);
+    if (x < 0) x = std::fmod(x, 360) + 360;
+    return x;
+}
+
+// Directed points move `rate` degrees a year; the search reads a step of
+// kMaxStepDeg or more as a crossing of 0 degrees, so faster rates are timed
+// over sub-intervals of at most 15 degrees.
+constexpr double kSplitStepDeg = 15;
+
+// A year of progression at one day a year runs a little more than one day of
+// ephemeris (the Moon: under 16 degrees); a longer span is searched in half
+// days, in which no point moves near 16 degrees.
+constexpr double kSingleSearchEphemerisDays = 1.01;
+constexpr double kSplitEphemerisDays = 0.5;
+
+void show_year_table(Session& s, const std::string& caption, const std::string& table) {
+    s.Form11.font = kTableFont;
+    s.Form11.caption = caption;
+    s.Form11.text = caption + kCrLf;
+    show_table_window(s);
+    s.Form11.text += table + kCrLf;
+}
+
+void progression_table(Session& s, bool to_progressed) {
+    const PointNames names = point_names();
+    const AspectAngles angles = aspect_angles();
+    const std::optional<Rate> rate = ask_rate(s, kProgressionRatePrompt, kProgressionRateTitle, "365.25");
+    if (!rate) return;
+    if (rate->value < kMinProgressionRateDays) {
+        s.tell("Стъпката на прогресията трябва да е поне 1 ден от живота за 1 ден.", kProgressionRateTitle);
+        return;
+    }
+    const FieldData d = read_data(s.fields);
+    ChartState& st = s.st;
+    st.tgr_current = d.tgr;
+    const Year y = year_of(d);
+    const double r = rate->value, sign = rate->sign;
+    const auto offset = [&](double t) { return sign * (t - st.mjd_radix) / r; };
+    const double o1 = offset(y.t_start), o2 = offset(y.t_end);
+    const double span = std::fabs(o2 - o1);
+    const int steps = span <= kSingleSearchEphemerisDays ? 1 : to_int(std::ceil(span / kSplitEphemerisDays));
+    const std::vector<double> t = step_moments(y, steps);
+
+    // From the end back to the start, so that the working arrays end with
+    // the progressed chart of 1 January.
+    std::vector<PointArray> pos(steps + 1, PointArray{});
+    for (int k = steps; k >= 0; --k) {
+        const double o = k == 0 ? o1 : k == steps ? o2 : offset(t[k]);
+        planets(st.mjd_radix + o, pos[k], st.sb_chart);
+        houses(st.mjd_radix + o, st.zone_radix + st.tgr_radix, st.fi_radix, st.psi_radix, st.house_current);
+        pos[k][kAscendant] = st.house_current[3];
+        pos[k][kMc] = st.house_current[0];
+    }
+    const std::vector<PointArray> natal(steps + 1, st.lg_radix);
+    const std::string table = aspect_times_stepped(names, angles, to_progressed ? pos : natal, pos, t);
+    const std::string caption = (to_progressed ? "Прогресии към прогресии 1 ден = " : "Прогресии към радикс 1 ден = ") +
+                                format_mask(r, "000.00") + " дена от живота";
+    show_year_table(s, caption, table);
+}
+
+}  // namespace
+
+void dir_year(Session& s) {
+    const PointNames names = point_names();
+    const AspectAngles angles = aspect_angles();
+    const std::optional<Rate> rate = ask_rate(s, kDirectionRatePrompt, kDirectionRateTitle, "1.0");
+    if (!rate) return;
+    if (rate->value > kMaxDirectionRateDeg) {
+        s.tell("Стъпката на дирекцията може да е най-много 3600 градуса за година.", kDirectionRateTitle);
+        return;
+    }
+    const FieldData d = read_data(s.fields);
+    ChartState& st = s.st;
+    st.tgr_current = d.tgr;
+    const Year y = year_of(d);
+    const double r = rate->value, sign = rate->sign;
+    const double arc0 = (y.t_start - st.mjd_radix) / (365.25 / r);
+    const int steps = r < kMaxStepDeg ? 1 : to_int(std::ceil(r / kSplitStepDeg));
+    const std::vector<double> t = step_moments(y, steps);
+
+    std::vector<PointArray> pos(steps + 1, PointArray{});
+    for (int l = 1; l <= 12; ++l) pos[0][l] = into_circle(st.lg_radix[l] + sign * arc0);
+    for (int k = 1; k <= steps; ++k) {
+        const double arc = k == steps ? r : r * k / steps;
+        for (int l = 1; l <= 12; ++l) pos[k][l] = into_circle(pos[0][l] + sign * arc);
+    }
+    const std::vector<PointArray> natal(steps + 1, st.lg_radix);
+    const std::string table = aspect_times_stepped(names, angles, natal, pos, t);
+    show_year_table(s, "Дирекции за годината " + format_mask(r, " 00.00 ") + "градусa = 1 година от живота", table);
+}
+
+void prog_year(Session& s) { progression_table(s, false); }
+void prog_prog(Session& s) { progression_table(s, true); }
