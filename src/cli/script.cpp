@@ -10,7 +10,7 @@
 
 #include "core/glyphs.h"
 #include "drawing/display_json.h"
-#include "render/paint.h"
+#include "cli/wheel_export.h"
 #include "session/commands.h"
 
 namespace {
@@ -124,7 +124,7 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
     }
     if (verb == "export") {
         if (w.size() < 3 || w.size() > 4 || w[1] != "wheel") throw ScriptError("usage: export wheel FILE [SIZE]");
-        const std::string why = export_wheel(s.wheel, w[2], w.size() == 4 ? picture_size(w[3]) : 800);
+        const std::string why = export_wheel_file(s.wheel, w[2], w.size() == 4 ? picture_size(w[3]) : 800);
         if (!why.empty()) throw ScriptError(why);
         return;
     }

@@ -34,9 +34,28 @@ void ensure_library() { static Library lib; }
 
 double jd_of(double mjd) { return mjd + kJdMinusMjd; }
 
+using Matrix3 = std::array<Vec3, 3>;
+
+Vec3 times(const Matrix3& m, const Vec3& u) {
+    return {m[0][0] * u[0] + m[0][1] * u[1] + m[0][2] * u[2], m[1][0] * u[0] + m[1][1] * u[1] + m[1][2] * u[2],
+            m[2][0] * u[0] + m[2][1] * u[1] + m[2][2] * u[2]};
+}
+
+// Rotation about the x axis (the equinox direction) by an angle given by its
+// cosine and sine: equator to ecliptic for the obliquity.
+Vec3 equator_to_ecliptic(const Vec3& u, double c, double s) {
+    return {u[0], c * u[1] + s * u[2], -s * u[1] + c * u[2]};
+}
+Vec3 ecliptic_to_equator(const Vec3& u, double c, double s) { return equator_to_ecliptic(u, c, -s); }
+
+// Obliquities and nutation of one date, with the sines and cosines every
+// conversion of that date needs.
 struct Nutation {
     double mjd = std::numeric_limits<double>::quiet_NaN();
-    double eps_mean_rad = 0, eps_true_rad = 0, dpsi_rad = 0;
+    double cos_mean = 1, sin_mean = 0;  // mean obliquity
+    double cos_true = 1, sin_true = 0;  // true obliquity
+    // Mean equator of date to true equator of date: R1(-eps) R3(-dpsi) R1(eps0).
+    Matrix3 nutation{};
 };
 
 // The conversions of one planets() evaluation share one MJD; keep the last.
@@ -47,17 +66,58 @@ const Nutation& nutation_of(double mjd) {
         double x[6] = {};
         char serr[AS_MAXCH];
         swe_calc(jd_of(mjd), SE_ECL_NUT, kEphemerisFlag, x, serr);
-        cache.eps_true_rad = x[0] * kRadPerDeg;
-        cache.eps_mean_rad = x[1] * kRadPerDeg;
-        cache.dpsi_rad = x[2] * kRadPerDeg;
+        const double eps_true = x[0] * kRadPerDeg, eps_mean = x[1] * kRadPerDeg, dpsi = x[2] * kRadPerDeg;
+        cache.cos_mean = std::cos(eps_mean);
+        cache.sin_mean = std::sin(eps_mean);
+        cache.cos_true = std::cos(eps_true);
+        cache.sin_true = std::sin(eps_true);
+        const double cp = std::cos(dpsi), sp = std::sin(dpsi);
+        for (int col = 0; col < 3; ++col) {
+            Vec3 e{};
+            e[col] = 1;
+            e = equator_to_ecliptic(e, cache.cos_mean, cache.sin_mean);
+            e = ecliptic_to_equator({cp * e[0] - sp * e[1], sp * e[0] + cp * e[1], e[2]}, cache.cos_true,
+                                    cache.sin_true);
+            for (int row = 0; row < 3; ++row) cache.nutation[row][col] = e[row];
+        }
         cache.mjd = mjd;
     }
     return cache;
 }
 
-constexpr int32 kEarthVelocityFlags = kEphemerisFlag | SEFLG_BARYCTR | SEFLG_XYZ |
-                                      SEFLG_EQUATORIAL | SEFLG_SPEED | SEFLG_TRUEPOS |
-                                      SEFLG_NOABERR | SEFLG_NOGDEFL;
+// The Earth's velocity is asked for on the J2000 equator, which spares the
+// library a precession per date; we turn it to the true equator of date.
+constexpr int32 kEarthVelocityFlags = kEphemerisFlag | SEFLG_BARYCTR | SEFLG_XYZ | SEFLG_EQUATORIAL |
+                                      SEFLG_SPEED | SEFLG_TRUEPOS | SEFLG_NOABERR | SEFLG_NOGDEFL |
+                                      SEFLG_J2000;
+
+Vec3 unit_vector(double lon, double lat) {
+    const double cl = std::cos(lat);
+    return {cl * std::cos(lon), cl * std::sin(lon), std::sin(lat)};
+}
+
+void angles_of(const Vec3& u, double* lon, double* lat) {
+    double l = std::atan2(u[1], u[0]);
+    if (l < 0) l += 2 * 3.14159265358979323846;
+    *lon = l;
+    *lat = std::atan2(u[2], std::sqrt(u[0] * u[0] + u[1] * u[1]));
+}
+
+// Precession from the J2000 equator to the mean equator of date (IAU 1976).
+// It only turns the Earth's velocity for the aberration: an error of an arc
+// minute in that direction moves a place by less than 0.01".
+Matrix3 precession_from_j2000(double mjd) {
+    const double t = (jd_of(mjd) - 2451545.0) / 36525;
+    const double arcsec = kRadPerDeg / 3600;
+    const double zeta = (2306.2181 + (0.30188 + 0.017998 * t) * t) * t * arcsec;
+    const double z = (2306.2181 + (1.09468 + 0.018203 * t) * t) * t * arcsec;
+    const double theta = (2004.3109 - (0.42665 + 0.041833 * t) * t) * t * arcsec;
+    const double cze = std::cos(zeta), sze = std::sin(zeta), cz = std::cos(z), sz = std::sin(z);
+    const double ct = std::cos(theta), st = std::sin(theta);
+    return {{{cze * ct * cz - sze * sz, -sze * ct * cz - cze * sz, -st * cz},
+             {cze * ct * sz + sze * cz, -sze * ct * sz + cze * cz, -st * sz},
+             {cze * st, -sze * st, ct}}};
+}
 
 // The Earth's barycentric velocity on the true equator of date, in units of c.
 const Vec3& earth_velocity_c(double mjd) {
@@ -70,30 +130,12 @@ const Vec3& earth_velocity_c(double mjd) {
         swe_calc(jd_of(mjd), SE_EARTH, kEarthVelocityFlags, x, serr);
         // AU per day to units of the speed of light.
         const double au_per_day_to_c = 1.49597870700e11 / 86400.0 / 299792458.0;
-        for (int i = 0; i < 3; ++i) v[i] = x[3 + i] * au_per_day_to_c;
+        const Vec3 v_j2000{x[3] * au_per_day_to_c, x[4] * au_per_day_to_c, x[5] * au_per_day_to_c};
+        v = times(nutation_of(mjd).nutation, times(precession_from_j2000(mjd), v_j2000));
         cached_mjd = mjd;
     }
     return v;
 }
-
-Vec3 unit_vector(double lon, double lat) {
-    return {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
-}
-
-void angles_of(const Vec3& u, double* lon, double* lat) {
-    double l = std::atan2(u[1], u[0]);
-    if (l < 0) l += 2 * 3.14159265358979323846;
-    *lon = l;
-    *lat = std::atan2(u[2], std::hypot(u[0], u[1]));
-}
-
-// Rotation about the x axis (the equinox direction) by `eps`: equator -> ecliptic.
-Vec3 equator_to_ecliptic(const Vec3& u, double eps) {
-    const double c = std::cos(eps), s = std::sin(eps);
-    return {u[0], c * u[1] + s * u[2], -s * u[1] + c * u[2]};
-}
-
-Vec3 ecliptic_to_equator(const Vec3& u, double eps) { return equator_to_ecliptic(u, -eps); }
 
 void body_position(double mjd, int body, int32 flags, double* lon, double* lat) {
     ensure_library();
@@ -129,20 +171,17 @@ void plans(double mjd, int p, double*, double*, double*, double*, double* lam, d
 }
 
 void ecl_eq(double mjd, double lat, double lng, double* ra, double* dec) {
-    const Vec3 u = ecliptic_to_equator(unit_vector(lng, lat), nutation_of(mjd).eps_mean_rad);
-    angles_of(u, ra, dec);
+    const Nutation& n = nutation_of(mjd);
+    angles_of(ecliptic_to_equator(unit_vector(lng, lat), n.cos_mean, n.sin_mean), ra, dec);
 }
 
 void eq_ecl(double mjd, double ra, double dec, double* lat, double* lng) {
-    const Vec3 u = equator_to_ecliptic(unit_vector(ra, dec), nutation_of(mjd).eps_true_rad);
-    angles_of(u, lng, lat);
+    const Nutation& n = nutation_of(mjd);
+    angles_of(equator_to_ecliptic(unit_vector(ra, dec), n.cos_true, n.sin_true), lng, lat);
 }
 
 void nut_eq(double mjd, double* ra, double* dec) {
-    const Nutation& n = nutation_of(mjd);
-    double lon, lat;
-    angles_of(equator_to_ecliptic(unit_vector(*ra, *dec), n.eps_mean_rad), &lon, &lat);
-    angles_of(ecliptic_to_equator(unit_vector(lon + n.dpsi_rad, lat), n.eps_true_rad), ra, dec);
+    angles_of(times(nutation_of(mjd).nutation, unit_vector(*ra, *dec)), ra, dec);
 }
 
 void ab_eq(double mjd, double, double* ra, double* dec) {
