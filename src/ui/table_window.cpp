@@ -13,7 +13,9 @@ TableWindowView::TableWindowView(std::function<void(QWidget*)> print, QWidget* p
     connect(p, &QAction::triggered, this, [this, print] { print(this); });
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName("Text1");
-    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Vertical scroll bar only: lines longer than the window wrap, so no
+    // column of a wide table is out of sight.
+    Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCentralWidget(Text1);
