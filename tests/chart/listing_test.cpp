@@ -11,6 +11,7 @@
 #include "chart/read_data.h"
 #include "session/commands.h"
 #include "session/session.h"
+#include "support/list_dialogs.h"
 
 namespace {
 
@@ -145,12 +146,7 @@ protected:
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
         std::filesystem::remove_all(dir);
     }
-    struct Recorder : Dialogs {
-        std::vector<std::string> messages;
-        std::optional<std::string> input_box(const InputRequest&) override { return std::nullopt; }
-        void message(const std::string& t, const std::string&) override { messages.push_back(t); }
-        bool confirm(const std::string&, const std::string&) override { return true; }
-    } dialogs;
+    ListDialogs dialogs;
     Session s;
     std::filesystem::path dir;
 };

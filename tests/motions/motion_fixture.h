@@ -16,27 +16,9 @@
 #include "core/ephemeris.h"
 #include "session/commands.h"
 #include "session/session.h"
+#include "support/list_dialogs.h"
 
-// Answers input boxes from a list (nullopt = Cancel; an exhausted list
-// cancels too) and records every request and message.
-class ScriptedDialogs : public Dialogs {
-public:
-    std::deque<std::optional<std::string>> answers;
-    std::vector<InputRequest> asked;
-    std::vector<std::string> messages;
-
-    std::optional<std::string> input_box(const InputRequest& request) override {
-        asked.push_back(request);
-        if (answers.empty()) return std::nullopt;
-        std::optional<std::string> a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void message(const std::string& text, const std::string& title) override {
-        messages.push_back(title + ": " + text);
-    }
-    bool confirm(const std::string&, const std::string&) override { return true; }
-};
+using ScriptedDialogs = ListDialogs;
 
 inline const std::optional<std::string> kCancel = std::nullopt;
 

@@ -13,26 +13,12 @@
 #include "chart/natal.h"
 #include "core/ephemeris.h"
 #include "session/session.h"
+#include "support/list_dialogs.h"
 #include "tables/aspect_times.h"
 
 namespace table_test {
 
-class ListDialogs : public Dialogs {
-public:
-    std::deque<std::optional<std::string>> answers;
-    std::vector<InputRequest> asked;
-    std::vector<std::string> messages;
-
-    std::optional<std::string> input_box(const InputRequest& request) override {
-        asked.push_back(request);
-        if (answers.empty()) return std::nullopt;
-        std::optional<std::string> a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void message(const std::string& text, const std::string&) override { messages.push_back(text); }
-    bool confirm(const std::string&, const std::string&) override { return true; }
-};
+using ::ListDialogs;
 
 // 17 March 1963, 05:00 local time, zone -2, Sofia: the natal chart of the
 // listing goldens.
