@@ -12,6 +12,7 @@
 
 #include "chart/chart_state.h"
 #include "core/types.h"
+#include "session/rate_prompts.h"
 #include "session/session.h"
 
 // One degree per year of life: bodies 1..10 of the natal moment moved by the
@@ -90,15 +91,7 @@ void rharmon(Session& s);
 // chart against the natal chart and the wheel with the outer ring.
 void show_second_chart(Session& s, const ChartState& computed);
 
-// Texts of the input boxes.
-inline constexpr const char* kUserDirectionPrompt =
-    "Въведи стъпка за дирекция          за година- 1, за месец - 12, за профекция -30 и т.н. Въведи знак (-) пред "
-    "числото  за обратна дирекция";
-inline constexpr const char* kUserDirectionTitle = "Произволна дирекция";
-inline constexpr const char* kUserProgressionPrompt =
-    "Въведи стъпка за прогресия          за година-365.25, за месец - 30.4375, за седмица -7.024 и т.н. Въведи "
-    "знак (-) пред числото  за обратна прогресия";
-inline constexpr const char* kUserProgressionTitle = "Произволна прогресия";
+// Texts of the input boxes (the rate questions are in session/rate_prompts.h).
 inline constexpr const char* kHarmonicPrompt = "Въведи число от 1 до 999, може и дробно ";
 inline constexpr const char* kHarmonicTitle = "Въведи номер на хармониката ";
 inline constexpr const char* kHouseOriginPrompt = "Въведи номер 1 от ASC  и 2 от МС ";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/types.h"
+#include "session/rate_prompts.h"
 #include "session/session.h"
 
 // Menu commands.
@@ -27,14 +28,6 @@ int days_in_month(int month, int year);
 std::string ephemeris_line(int day, int month, int year, const PointArray& lg);
 
 // Texts of the input boxes and windows.
-inline constexpr const char* kDirectionRatePrompt =
-    "Въведи стъпка за дирекция          за година- 1, за месец - 12, за профекция -30 и т.н. Въведи знак (-) пред "
-    "числото  за обратна дирекция";
-inline constexpr const char* kDirectionRateTitle = "Произволна дирекция";
-inline constexpr const char* kProgressionRatePrompt =
-    "Въведи стъпка за прогресия          за година-365.25, за месец - 30.4375, за седмица -7.024 и т.н. Въведи "
-    "знак (-) пред числото  за обратна прогресия";
-inline constexpr const char* kProgressionRateTitle = "Произволна прогресия";
 inline constexpr const char* kTableFont = "Courier";
 inline constexpr const char* kEphemerisHeader =
     "    DATE               б              в                г               д               е                 ж    "

@@ -82,10 +82,10 @@ void show_year_table(Session& s, const std::string& caption, const std::string& 
 void progression_table(Session& s, bool to_progressed) {
     const PointNames names = point_names();
     const AspectAngles angles = aspect_angles();
-    const std::optional<Rate> rate = ask_rate(s, kProgressionRatePrompt, kProgressionRateTitle, "365.25");
+    const std::optional<Rate> rate = ask_rate(s, kUserProgressionPrompt, kUserProgressionTitle, "365.25");
     if (!rate) return;
     if (rate->value < kMinProgressionRateDays) {
-        s.tell("Стъпката на прогресията трябва да е поне 1 ден от живота за 1 ден.", kProgressionRateTitle);
+        s.tell("Стъпката на прогресията трябва да е поне 1 ден от живота за 1 ден.", kUserProgressionTitle);
         return;
     }
     const FieldData d = read_data(s.fields);
@@ -121,10 +121,10 @@ void progression_table(Session& s, bool to_progressed) {
 void dir_year(Session& s) {
     const PointNames names = point_names();
     const AspectAngles angles = aspect_angles();
-    const std::optional<Rate> rate = ask_rate(s, kDirectionRatePrompt, kDirectionRateTitle, "1.0");
+    const std::optional<Rate> rate = ask_rate(s, kUserDirectionPrompt, kUserDirectionTitle, "1.0");
     if (!rate) return;
     if (rate->value > kMaxDirectionRateDeg) {
-        s.tell("Стъпката на дирекцията може да е най-много 3600 градуса за година.", kDirectionRateTitle);
+        s.tell("Стъпката на дирекцията може да е най-много 3600 градуса за година.", kUserDirectionTitle);
         return;
     }
     const FieldData d = read_data(s.fields);

@@ -243,7 +243,7 @@ TEST(YearTables, RateAnswersThatGiveNoTable) {
     run_year(run, dir_year, "0.0001");
     EXPECT_EQ(run.s.Form11.text, run.caption + "\r\n\r\n");
     ASSERT_EQ(run.d.asked.size(), 1u);
-    EXPECT_EQ(run.d.asked[0].prompt, kDirectionRatePrompt);
+    EXPECT_EQ(run.d.asked[0].prompt, kUserDirectionPrompt);
     EXPECT_EQ(run.d.asked[0].title, "Произволна дирекция");
     EXPECT_EQ(run.d.asked[0].default_answer, "1.0");
 }

@@ -1,0 +1,12 @@
+// The rate questions of the user direction and progression; the year tables
+// ask the same.
+#pragma once
+
+inline constexpr const char* kUserDirectionPrompt =
+    "Въведи стъпка за дирекция          за година- 1, за месец - 12, за профекция -30 и т.н. Въведи знак (-) пред "
+    "числото  за обратна дирекция";
+inline constexpr const char* kUserDirectionTitle = "Произволна дирекция";
+inline constexpr const char* kUserProgressionPrompt =
+    "Въведи стъпка за прогресия          за година-365.25, за месец - 30.4375, за седмица -7.024 и т.н. Въведи "
+    "знак (-) пред числото  за обратна прогресия";
+inline constexpr const char* kUserProgressionTitle = "Произволна прогресия";
