@@ -142,7 +142,7 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
     if (c->needs_window || !c->run)
         throw ScriptError("\"" + verb + "\" needs the program's window; it cannot run in batch mode");
     dialogs.set_answers(std::deque<std::string>(w.begin() + 1, w.end()));
-    c->run(s);
+    run_command(s, verb);
     if (dialogs.unused_answers() > 0) throw ScriptError("\"" + verb + "\" did not ask for every answer given");
 }
 

@@ -34,6 +34,15 @@ void ensure_library() { static Library lib; }
 
 double jd_of(double mjd) { return mjd + kJdMinusMjd; }
 
+bool g_failed = false;
+
+// The library answers a moment outside every ephemeris it has with an error
+// and zeros; remember it so the command can say so.
+void calc(double mjd, int body, int32 flags, double* x) {
+    char serr[AS_MAXCH];
+    if (swe_calc(jd_of(mjd), body, flags, x, serr) < 0) g_failed = true;
+}
+
 using Matrix3 = std::array<Vec3, 3>;
 
 Vec3 times(const Matrix3& m, const Vec3& u) {
@@ -64,8 +73,7 @@ const Nutation& nutation_of(double mjd) {
     if (cache.mjd != mjd) {
         ensure_library();
         double x[6] = {};
-        char serr[AS_MAXCH];
-        swe_calc(jd_of(mjd), SE_ECL_NUT, kEphemerisFlag, x, serr);
+        calc(mjd, SE_ECL_NUT, kEphemerisFlag, x);
         const double eps_true = x[0] * kRadPerDeg, eps_mean = x[1] * kRadPerDeg, dpsi = x[2] * kRadPerDeg;
         cache.cos_mean = std::cos(eps_mean);
         cache.sin_mean = std::sin(eps_mean);
@@ -126,8 +134,7 @@ const Vec3& earth_velocity_c(double mjd) {
     if (cached_mjd != mjd) {
         ensure_library();
         double x[6] = {};
-        char serr[AS_MAXCH];
-        swe_calc(jd_of(mjd), SE_EARTH, kEarthVelocityFlags, x, serr);
+        calc(mjd, SE_EARTH, kEarthVelocityFlags, x);
         // AU per day to units of the speed of light.
         const double au_per_day_to_c = 1.49597870700e11 / 86400.0 / 299792458.0;
         const Vec3 v_j2000{x[3] * au_per_day_to_c, x[4] * au_per_day_to_c, x[5] * au_per_day_to_c};
@@ -140,8 +147,7 @@ const Vec3& earth_velocity_c(double mjd) {
 void body_position(double mjd, int body, int32 flags, double* lon, double* lat) {
     ensure_library();
     double x[6] = {};
-    char serr[AS_MAXCH];
-    swe_calc(jd_of(mjd), body, kEphemerisFlag | flags, x, serr);
+    calc(mjd, body, kEphemerisFlag | flags, x);
     *lon = x[0] * kRadPerDeg;
     *lat = x[1] * kRadPerDeg;
 }
@@ -195,6 +201,9 @@ void ab_eq(double mjd, double, double* ra, double* dec) {
     for (int i = 0; i < 3; ++i) w[i] = (b_1 * u[i] + f2 * v[i]) / (1.0 + f1);
     angles_of(w, ra, dec);
 }
+
+bool ephemeris_failed() { return g_failed; }
+void clear_ephemeris_failure() { g_failed = false; }
 
 namespace astro32_bench {
 void bare_library_calls(double mjd) {

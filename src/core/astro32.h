@@ -26,6 +26,11 @@ void nut_eq(double mjd, double* ra, double* dec);
 // needed, the Earth's barycentric velocity comes from the ephemeris.
 void ab_eq(double mjd, double lsn, double* ra, double* dec);
 
+// Whether a position was asked for a moment that no ephemeris covers (about
+// 3000 BC to 3000 AD) since the last clear: the values given then are zeros.
+bool ephemeris_failed();
+void clear_ephemeris_failure();
+
 namespace astro32_bench {
 // Makes exactly the library calls that one `planets` evaluation makes, with
 // none of our arithmetic: the baseline the adapter's overhead is measured on.

@@ -1,5 +1,8 @@
 #include "session/commands.h"
 
+#include "core/astro32.h"
+#include "session/session.h"
+
 const CommandTable& command_table() {
     static const CommandTable table = [] {
         CommandTable t;
@@ -21,6 +24,10 @@ const Command* find_command(std::string_view name) {
 bool run_command(Session& s, std::string_view name) {
     const Command* c = find_command(name);
     if (!c || !c->run) return false;
+    clear_ephemeris_failure();
     c->run(s);
+    // The ephemeris gives zeros outside its range; a chart built on them must
+    // not pass for a real one.
+    if (ephemeris_failed()) s.tell(kOutOfEphemerisMessage, "Zodikon");
     return true;
 }

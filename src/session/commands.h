@@ -22,6 +22,10 @@ const Command* find_command(std::string_view name);
 // command needs a window.
 bool run_command(Session& s, std::string_view name);
 
+inline constexpr const char* kOutOfEphemerisMessage =
+    "Датата е извън обхвата на ефемеридата (от 3000 г. пр.н.е. до 3000 г.): положенията на планетите не са "
+    "верни.";
+
 // Each subsystem adds its commands here.
 void add_chart_commands(CommandTable& table);
 void add_drawing_commands(CommandTable& table);

@@ -211,3 +211,16 @@ TEST_F(NatalCommand, EquatorialSwitchChangesHeadingNotPanes) {
     EXPECT_EQ(s.Label4, "РОЖДЕНИ    ЕКЛИПТИЧНИ КООРДИНАТИ   ТЕКУЩИ");
     EXPECT_EQ(s.st.koor_flag, 0);
 }
+
+TEST_F(NatalCommand, SaysWhenTheDateIsBeyondTheEphemeris) {
+    struct Case { const char* year; bool warned; };
+    for (const Case& c : {Case{"5000", true}, Case{"-4000", true}, Case{"2999", false}, Case{"1963", false}}) {
+        dialogs.messages.clear();
+        s.fields.Text2 = c.year;
+        ASSERT_TRUE(run_command(s, "NATAL"));
+        const bool warned = !dialogs.messages.empty() &&
+                            dialogs.messages.back().find(kOutOfEphemerisMessage) != std::string::npos;
+        EXPECT_EQ(warned, c.warned) << c.year;
+        EXPECT_FALSE(s.Text1.empty()) << "the chart is still listed: " << c.year;
+    }
+}
