@@ -12,6 +12,7 @@
 #include "session/commands.h"
 #include "session/session.h"
 #include "support/list_dialogs.h"
+#include "support/test_session.h"
 
 namespace {
 
@@ -133,14 +134,9 @@ protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("zk_natal_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
-        s.workdir = dir;
         s.dialogs = &dialogs;
-        s.clock = [] { return LocalTime{2026, 12, 15, 9, 5}; };
-        start_session(s);
-        s.fields.Text2 = "1963";
-        s.fields.Text3 = "03";
-        s.fields.Text4 = "17";
-        s.fields.Text5 = "05.00";
+        start_test_session(s, dir);
+        set_birth_1963(s.fields);
     }
     void TearDown() override {
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
@@ -157,8 +153,7 @@ TEST_F(NatalCommand, StartUpDefaultsAndNow) {
     EXPECT_EQ(s.fields.Text7, "-24.45");
     EXPECT_EQ(s.fields.Text8, "42.09");
     Session fresh;
-    fresh.clock = [] { return LocalTime{2026, 12, 15, 9, 5}; };
-    start_session(fresh);
+    start_test_session(fresh, dir);
     EXPECT_EQ(fresh.fields.Text2, " 2026");
     EXPECT_EQ(fresh.fields.Text3, " 12");
     EXPECT_EQ(fresh.fields.Text4, " 15");

@@ -8,6 +8,7 @@
 
 #include "cli/script.h"
 #include "session/commands.h"
+#include "support/test_session.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ struct ScriptRun {
 
 ScriptRun run(const std::string& script, const std::filesystem::path& dir) {
     Session s;
-    s.workdir = dir;
-    s.clock = [] { return LocalTime{2026, 12, 15, 9, 5}; };
-    start_session(s);
+    start_test_session(s, dir);
     std::istringstream in(script);
     std::ostringstream out, err;
     const int status = run_script(in, s, out, err);
@@ -45,13 +44,8 @@ TEST_F(Script, PrintsWhatTheSessionHolds) {
     const ScriptRun r = run(std::string(kBirth) + "# a comment\n\nNATAL\nprint natal\nprint aspects\nprint heading\n", dir);
     ASSERT_EQ(r.status, 0) << r.err;
     Session s;
-    s.workdir = dir;
-    s.clock = [] { return LocalTime{2026, 12, 15, 9, 5}; };
-    start_session(s);
-    s.fields.Text2 = "1963";
-    s.fields.Text3 = "03";
-    s.fields.Text4 = "17";
-    s.fields.Text5 = "05.00";
+    start_test_session(s, dir);
+    set_birth_1963(s.fields);
     run_command(s, "NATAL");
     EXPECT_EQ(r.out, s.Text1 + s.Text10 + s.Label4);
 }

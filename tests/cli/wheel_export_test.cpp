@@ -12,6 +12,7 @@
 
 #include "session/commands.h"
 #include "session/session.h"
+#include "support/test_session.h"
 
 namespace {
 
@@ -73,13 +74,8 @@ TEST_F(WheelCli, ExportsPicturesAndDumpsTheDrawing) {
 
     // The dump holds the same drawing as the session: every primitive once.
     Session s;
-    s.workdir = dir;
-    s.clock = [] { return LocalTime{2026, 12, 15, 9, 5}; };
-    start_session(s);
-    s.fields.Text2 = "1963";
-    s.fields.Text3 = "03";
-    s.fields.Text4 = "17";
-    s.fields.Text5 = "05.00";
+    start_test_session(s, dir);
+    set_birth_1963(s.fields);
     run_command(s, "NATAL");
     EXPECT_NE(out.find("\"scale\": {\"left\": -1, \"top\": -1, \"right\": 1, \"bottom\": 1}"), std::string::npos);
     EXPECT_NE(out.find("\"primitives\": ["), std::string::npos);

@@ -11,6 +11,7 @@
 #include "drawing/display_json.h"
 #include "session/commands.h"
 #include "session/session.h"
+#include "support/test_session.h"
 
 namespace {
 
@@ -81,13 +82,8 @@ protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("zk_views_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
-        s.workdir = dir;
-        s.clock = [] { return LocalTime{2026, 12, 15, 9, 5}; };
-        start_session(s);
-        s.fields.Text2 = "1963";
-        s.fields.Text3 = "03";
-        s.fields.Text4 = "17";
-        s.fields.Text5 = "05.00";
+        start_test_session(s, dir);
+        set_birth_1963(s.fields);
         ASSERT_TRUE(run_command(s, "NATAL"));
         natal = s.st;
         natal_wheel = display_list_json(s.wheel);
