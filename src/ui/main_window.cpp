@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 
-#include "core/glyphs.h"
 #include "render/paint.h"
 #include "session/commands.h"
 #include "ui/fonts.h"
@@ -219,44 +218,50 @@ void glava::copy_text(const std::string& text) {
     QGuiApplication::clipboard()->setText(shown_text(text, "Horary"));
 }
 
+namespace {
+
+// The image as large as the page allows, from its top-left corner.
+void draw_on_page(QPainter& p, const QPixmap& image) {
+    const QSize size = image.size().scaled(p.viewport().size(), Qt::KeepAspectRatio);
+    p.drawPixmap(QRect(QPoint(0, 0), size), image);
+}
+
+}  // namespace
+
 void glava::print_window(QWidget* what) {
     const QPixmap image = what->grab();
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        const auto answer = QMessageBox::question(
-            this, "Print", "Няма инсталиран принтер. Да се запише ли изображението като PDF файл?",
-            QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes) return;
-        const QString file = QFileDialog::getSaveFileName(this, "PDF", "zodikon.pdf", "PDF (*.pdf)");
-        if (file.isEmpty()) return;
-        // Written completely or not at all.
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly)) {
-            QMessageBox::warning(this, "Print",
-                                 QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, out.errorString()));
+    if (!info.isNull()) {
+        QPrinter printer(info);
+        QPainter p(&printer);
+        if (!p.isActive()) {
+            QMessageBox::warning(this, "Print", "Печатът не може да започне.");
             return;
         }
+        draw_on_page(p, image);
+        return;
+    }
+    const auto answer = QMessageBox::question(
+        this, "Print", "Няма инсталиран принтер. Да се запише ли изображението като PDF файл?",
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes) return;
+    const QString file = QFileDialog::getSaveFileName(this, "PDF", "zodikon.pdf", "PDF (*.pdf)");
+    if (file.isEmpty()) return;
+    // Written completely or not at all.
+    QSaveFile out(file);
+    bool written = out.open(QIODevice::WriteOnly);
+    if (written) {
         {
             QPdfWriter pdf(&out);
             pdf.setPageSize(QPageSize(QPageSize::A4));
             QPainter p(&pdf);
-            const QRect page = p.viewport();
-            p.drawPixmap(QRect(QPoint(0, 0), image.size().scaled(page.size(), Qt::KeepAspectRatio)), image);
+            draw_on_page(p, image);
         }
-        if (!out.commit())
-            QMessageBox::warning(this, "Print",
-                                 QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, out.errorString()));
-        return;
+        written = out.commit();
     }
-    QPrinter printer(info);
-    QPainter p(&printer);
-    if (!p.isActive()) {
-        QMessageBox::warning(this, "Print", "Печатът не може да започне.");
-        return;
-    }
-    const QRect page = p.viewport();
-    const QSize sz = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-    p.drawPixmap(QRect(QPoint(0, 0), sz), image);
+    if (!written)
+        QMessageBox::warning(this, "Print",
+                             QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, out.errorString()));
 }
 
 void glava::quit_asked() {

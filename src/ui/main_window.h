@@ -31,7 +31,6 @@ public:
 private:
     void build_controls();
     void build_menu();
-    void fields_to_session();
     void copy_chart();
     void copy_text(const std::string& text);
     void print_window(QWidget* what);
