@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QDir>
+#include <QPrinterInfo>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -139,4 +141,18 @@ TEST_F(MainWindow, CopyChartPutsTheWheelOnTheClipboard) {
     EXPECT_GT(dark, 100) << "the wheel is drawn";
     action("copya")->trigger();
     EXPECT_TRUE(QApplication::clipboard()->text().contains("000"));
+}
+
+TEST_F(MainWindow, PrintWithoutAPrinterOffersAPdfAndNoWritesNothing) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a printer";
+    QString asked;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    action("FILE_PRINT")->trigger();
+    EXPECT_TRUE(asked.contains("PDF")) << asked.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
