@@ -3,7 +3,7 @@
 #include "core/ephemeris.h"
 #include "core/houses.h"
 #include "core/textnum.h"
-#include "tables/aspect_times.h"
+#include "tables/timing_search.h"
 #include "tables/tables.h"
 
 namespace {

@@ -168,7 +168,7 @@ TEST_F(NatalCommand, ListsTheDefaultChartAndWritesTheHandOffFile) {
     EXPECT_NEAR(s.st.mjd_radix, 23085.5 + 3.0 / 24 + delta_t(1963) / 24, 1e-9);
     // Golden listing (Sun 355.80145 = 25 Pisces 48' 05'', as swetest gives it).
     EXPECT_EQ(s.Text1, read_file(std::string(ZK_TEST_DATA) + "/natal_1963_listing.txt"));
-    EXPECT_EQ(s.Text10, read_file(std::string(ZK_TEST_DATA) + "/natal_1963_aspects.txt"));
+    EXPECT_EQ(s.Text10, read_file(std::string(ZK_TEST_DATA) + "/natal_1963_distances.txt"));
     EXPECT_EQ(line_of(s.Text1, 8), "а 25Л48' 05''  00N00'");
     const std::string file = read_file((dir / "natal$.txt").string());
     int lines = 0;

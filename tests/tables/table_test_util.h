@@ -14,7 +14,7 @@
 #include "core/ephemeris.h"
 #include "session/session.h"
 #include "support/list_dialogs.h"
-#include "tables/aspect_times.h"
+#include "tables/timing_search.h"
 
 namespace table_test {
 

@@ -1,4 +1,4 @@
-#include "tables/aspect_times.h"
+#include "tables/timing_search.h"
 
 #include <cmath>
 
