@@ -11,7 +11,7 @@
 #include "chart/natal.h"
 #include "core/ephemeris.h"
 #include "session/session.h"
-#include "tables/aspect_times.h"
+#include "tables/timing_search.h"
 #include "tables/tables.h"
 
 namespace {
