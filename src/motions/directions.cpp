@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "chart/read_data.h"
+#include "core/angles.h"
 #include "core/ephemeris.h"
 #include "core/houses.h"
 #include "core/textnum.h"
@@ -9,24 +10,6 @@
 double reduce_once(double deg) {
     if (deg > 360) deg -= 360;
     if (deg < 0) deg += 360;
-    return deg;
-}
-
-// Same result as subtracting (adding) 360 one step at a time, which is exact
-// for any angle a chart can hold; the remainder keeps a huge arc from turning
-// the steps into an endless loop.
-double reduce_repeated(double deg) {
-    if (deg > 360) {
-        deg -= 360;
-        if (deg >= 360) deg = std::fmod(deg, 360.0);
-    }
-    if (deg < 0) {
-        deg += 360;
-        if (deg <= 0) {
-            deg = std::fmod(deg, 360.0);
-            if (deg <= 0) deg += 360;
-        }
-    }
     return deg;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "chart/chart_state.h"
+#include "core/angles.h"
 #include "core/types.h"
 #include "session/rate_prompts.h"
 #include "session/session.h"
@@ -41,11 +42,10 @@ void userprog(ChartState& st, int rflag, double userdug, double mjdold, double m
 // points 11 and 12 from them).  Daily motions are left to the caller.
 void cast_transit(ChartState& st, double t, double ut, double fi, double psi);
 
-// Directed longitudes brought into the circle.  `direction` and the solar and
-// lunar arcs correct once each way; `userdirection` repeats, so that any arc
-// lands in the circle (exactly 360 stays 360, a value raised onto 0 ends at 360).
+// Directed longitudes brought into the circle once each way, as `direction`
+// and the solar and lunar arcs do; `userdirection` uses reduce_repeated
+// (core/angles.h).
 double reduce_once(double deg);
-double reduce_repeated(double deg);
 
 // The return search: the moment near `start_mjd` at which body `p` (9 Sun,
 // 10 Moon) stands at `natal_deg`.  Fills `now` (positions at the moment),

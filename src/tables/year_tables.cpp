@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chart/read_data.h"
+#include "core/angles.h"
 #include "core/ephemeris.h"
 #include "core/houses.h"
 #include "core/textnum.h"
@@ -38,7 +39,11 @@ struct Year {
     double t_start, t_end;
 };
 
-Year year_of(const FieldData& d) {
+// The year of the fields; their hour goes to tgr_current, as every year
+// table leaves it.
+Year read_year(Session& s) {
+    const FieldData d = read_data(s.fields);
+    s.st.tgr_current = d.tgr;
     const double hour = d.zone + delta_t(d.yy);
     return {date_mjd(1, 1, d.yy, hour), date_mjd(1, 1, d.yy + 1, hour)};
 }
@@ -51,14 +56,6 @@ std::vector<double> step_moments(const Year& y, int steps) {
     return t;
 }
 
-// Into the circle as a user-rate direction brings it: above 360 down to
-// [0, 360), below 0 up to (0, 360].  fmod is exact, as the repeated
-// subtraction is, and does not hang on a large arc.
-double into_circle(double x) {
-    if (x > 360) x = std::fmod(x, 360);
-    if (x < 0) x = std::fmod(x, 360) + 360;
-    return x;
-}
 
 // Directed points move `rate` degrees a year; the search reads a step of
 // kMaxStepDeg or more as a crossing of 0 degrees, so faster rates are timed
@@ -88,10 +85,8 @@ void progression_table(Session& s, bool to_progressed) {
         s.tell("Стъпката на прогресията трябва да е поне 1 ден от живота за 1 ден.", kUserProgressionTitle);
         return;
     }
-    const FieldData d = read_data(s.fields);
     ChartState& st = s.st;
-    st.tgr_current = d.tgr;
-    const Year y = year_of(d);
+    const Year y = read_year(s);
     const double r = rate->value, sign = rate->sign;
     const auto offset = [&](double t) { return sign * (t - st.mjd_radix) / r; };
     const double o1 = offset(y.t_start), o2 = offset(y.t_end);
@@ -127,20 +122,18 @@ void dir_year(Session& s) {
         s.tell("Стъпката на дирекцията може да е най-много 3600 градуса за година.", kUserDirectionTitle);
         return;
     }
-    const FieldData d = read_data(s.fields);
     ChartState& st = s.st;
-    st.tgr_current = d.tgr;
-    const Year y = year_of(d);
+    const Year y = read_year(s);
     const double r = rate->value, sign = rate->sign;
     const double arc0 = (y.t_start - st.mjd_radix) / (365.25 / r);
     const int steps = r < kMaxStepDeg ? 1 : to_int(std::ceil(r / kSplitStepDeg));
     const std::vector<double> t = step_moments(y, steps);
 
     std::vector<PointArray> pos(steps + 1, PointArray{});
-    for (int l = 1; l <= 12; ++l) pos[0][l] = into_circle(st.lg_radix[l] + sign * arc0);
+    for (int l = 1; l <= 12; ++l) pos[0][l] = reduce_repeated(st.lg_radix[l] + sign * arc0);
     for (int k = 1; k <= steps; ++k) {
         const double arc = k == steps ? r : r * k / steps;
-        for (int l = 1; l <= 12; ++l) pos[k][l] = into_circle(pos[0][l] + sign * arc);
+        for (int l = 1; l <= 12; ++l) pos[k][l] = reduce_repeated(pos[0][l] + sign * arc);
     }
     const std::vector<PointArray> natal(steps + 1, st.lg_radix);
     const std::string table = aspect_times_stepped(names, angles, natal, pos, t);
