@@ -62,6 +62,8 @@ std::string horary_to_unicode(std::string_view text) { return map_text(text, kHo
 
 std::string astro_to_unicode(std::string_view text) { return map_text(text, kAstro); }
 
+bool is_glyph_font(std::string_view font) { return same_name(font, "Horary") || same_name(font, "Astro-Semibold"); }
+
 std::string glyphs_to_unicode(std::string_view text, std::string_view font) {
     if (same_name(font, "Horary")) return horary_to_unicode(text);
     if (same_name(font, "Astro-Semibold")) return astro_to_unicode(text);

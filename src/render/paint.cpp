@@ -16,14 +16,7 @@
 
 namespace {
 
-QString qstr(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 QColor qcolor(const Rgb& c) { return QColor(c.r, c.g, c.b); }
-
-bool is_glyph_font(const std::string& name) {
-    const QString n = qstr(name);
-    return n.compare("Astro-Semibold", Qt::CaseInsensitive) == 0 || n.compare("Horary", Qt::CaseInsensitive) == 0;
-}
 
 // User scale to painter coordinates.
 class Mapping {
@@ -68,7 +61,7 @@ void draw_text(const Primitive& p, QPainter& painter, const Mapping& m, const QR
     font.setPointSizeF(std::max(0.1, px * 72.0 / (dpi > 0 ? dpi : 96)));
     painter.setFont(font);
     painter.setPen(qcolor(p.color));
-    const QString text = qstr(is_glyph_font(p.font) ? glyphs_to_unicode(p.text, p.font) : p.text);
+    const QString text = qstr(glyphs_to_unicode(p.text, p.font));
     const QPointF at = m.point(p.x1, p.y1);
     painter.drawText(QRectF(at, QSizeF(target.width(), target.height())),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);

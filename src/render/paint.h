@@ -5,9 +5,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
+#include <QString>
 #include <string>
 
 #include "drawing/display_list.h"
+
+// UTF-8 text of the computation layer as a QString.
+inline QString qstr(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Side of the main window's picture box in pixels (5535 twips); line widths
 // and font sizes are scaled from it so a picture looks the same at any size.

@@ -3,9 +3,9 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-namespace {
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+#include "ui/fonts.h"
 
+namespace {
 // A long prompt broken into lines at blanks, as an input box shows it,
 // instead of one line that widens the dialog past the screen.
 QString wrapped(const QString& prompt) {
@@ -25,9 +25,9 @@ QString wrapped(const QString& prompt) {
 
 std::optional<std::string> QtDialogs::input_box(const InputRequest& request) {
     QInputDialog dialog(parent_);
-    dialog.setWindowTitle(q(request.title));
-    dialog.setLabelText(wrapped(q(request.prompt)));
-    dialog.setTextValue(q(request.default_answer));
+    dialog.setWindowTitle(qstr(request.title));
+    dialog.setLabelText(wrapped(qstr(request.prompt)));
+    dialog.setTextValue(qstr(request.default_answer));
     dialog.setInputMode(QInputDialog::TextInput);
     if (request.has_position) dialog.move(request.x_twips / 15, request.y_twips / 15);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -35,10 +35,10 @@ std::optional<std::string> QtDialogs::input_box(const InputRequest& request) {
 }
 
 void QtDialogs::message(const std::string& text, const std::string& title) {
-    QMessageBox::information(parent_, q(title), q(text));
+    QMessageBox::information(parent_, qstr(title), qstr(text));
 }
 
 bool QtDialogs::confirm(const std::string& text, const std::string& title) {
-    QMessageBox box(QMessageBox::Information, q(title), q(text), QMessageBox::Ok | QMessageBox::Cancel, parent_);
+    QMessageBox box(QMessageBox::Information, qstr(title), qstr(text), QMessageBox::Ok | QMessageBox::Cancel, parent_);
     return box.exec() == QMessageBox::Ok;
 }

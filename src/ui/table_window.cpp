@@ -2,6 +2,7 @@
 
 #include <QMenuBar>
 
+#include "core/glyphs.h"
 #include "ui/fonts.h"
 
 TableWindowView::TableWindowView(std::function<void(QWidget*)> print, QWidget* parent)
@@ -25,7 +26,7 @@ TableWindowView::TableWindowView(std::function<void(QWidget*)> print, QWidget* p
 void TableWindowView::show_state(const TableWindow& state) {
     setWindowTitle(qstr(state.caption));
     if (state.text != shown_text_ || state.font != shown_font_) {
-        const bool glyphs = QString::fromStdString(state.font).compare("Horary", Qt::CaseInsensitive) == 0;
+        const bool glyphs = is_glyph_font(state.font);
         QFont f = glyphs ? symbol_font(state.font_size, true) : QFont(qstr(state.font), state.font_size);
         if (!glyphs) f.setStyleHint(QFont::TypeWriter);
         Text1->setFont(f);
