@@ -4,6 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
+# The number texts must not follow the desktop's locale; a test runs them under
+# Bulgarian, which writes a decimal comma.
+if ! locale -a 2>/dev/null | grep -qix 'bg_BG.utf8'; then
+  localedef -i bg_BG -f UTF-8 bg_BG.UTF-8 || echo "bg_BG.UTF-8 locale not available: its test is skipped"
+fi
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 cd build

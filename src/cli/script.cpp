@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/glyphs.h"
+#include "core/textnum.h"
 #include "drawing/display_json.h"
 #include "cli/wheel_export.h"
 #include "session/commands.h"
@@ -150,17 +151,13 @@ void json_array(std::ostringstream& o, const char* name, const double* v, int n,
     o << (first ? "" : ",") << "\n  \"" << name << "\": [";
     first = false;
     for (int i = 0; i < n; ++i) {
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.17g", v[i]);
-        o << (i ? ", " : "") << buf;
+        o << (i ? ", " : "") << general_number(v[i], 17);
     }
     o << "]";
 }
 
 void json_number(std::ostringstream& o, const char* name, double v, bool& first) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    o << (first ? "" : ",") << "\n  \"" << name << "\": " << buf;
+    o << (first ? "" : ",") << "\n  \"" << name << "\": " << general_number(v, 17);
     first = false;
 }
 

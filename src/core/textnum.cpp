@@ -1,23 +1,31 @@
 #include "core/textnum.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
 
+// A checked decimal number (optional sign, digits, '.', optional exponent)
+// as a finite Double; nullopt when it is out of range.
+std::optional<double> decimal_value(std::string_view s) {
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
 // Exact decimal digits of |value| rounded half away from zero to `decimals`
 // places: returns the integer-part digits and the fraction digits.
 void rounded_digits(double value, int decimals, std::string& int_part, std::string& frac_part) {
-    // glibc prints the exact binary value; 60 places are more than any mask needs
+    // The exact binary value in decimal; 60 places are more than any mask needs
     // and keep the rounding decision exact for the magnitudes we print.
-    const double a = std::fabs(value);
-    const int n = std::snprintf(nullptr, 0, "%.60f", a);
-    std::vector<char> buf(static_cast<std::size_t>(n) + 1);
-    std::snprintf(buf.data(), buf.size(), "%.60f", a);
-    std::string s(buf.data());
+    const double a = std::isfinite(value) ? std::fabs(value) : 0.0;
+    std::vector<char> buf(400);  // 309 integer digits at most, the point, 60 places
+    const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::fixed, 60).ptr;
+    std::string s(buf.data(), end);
     const auto dot = s.find('.');
     std::string ip = s.substr(0, dot);
     std::string fp = s.substr(dot + 1);
@@ -105,8 +113,8 @@ double leading_number(std::string_view text) {
         }
     }
     if (!seen_digit) return 0;
-    const double v = std::strtod(s.c_str(), nullptr);
-    return std::isfinite(v) ? v : 0;
+    const std::optional<double> v = decimal_value(s);
+    return v ? *v : 0;
 }
 
 int to_integer16(double x) {
@@ -119,9 +127,7 @@ int to_integer16(double x) {
 
 std::string plain_number(double x) {
     if (!std::isfinite(x)) x = 0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", x);
-    std::string s(buf);
+    std::string s = general_number(x, 15);
     if (s == "-0") s = "0";
     return s[0] == '-' ? s : " " + s;
 }
@@ -134,26 +140,42 @@ std::optional<double> parse_answer(std::string_view text) {
     if (s.empty()) return std::nullopt;
     bool digit = false;
     int dots = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    std::size_t i = 0;
+    if (s[0] == '-' || s[0] == '+') ++i;
+    for (; i < s.size(); ++i) {
         char& c = s[i];
-        if ((c == '-' || c == '+') && i == 0) continue;
         if (c == ',') c = '.';
         if (c == '.') {
             if (++dots > 1) return std::nullopt;
         } else if (std::isdigit(static_cast<unsigned char>(c))) {
             digit = true;
         } else {
-            return std::nullopt;
+            break;
         }
     }
+    // An exponent, as the default answers themselves show very small or very
+    // large numbers ("5.7e-05").
+    if (digit && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '-' || s[j] == '+')) ++j;
+        const std::size_t first = j;
+        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+        if (j == first) return std::nullopt;
+        i = j;
+    }
+    if (i != s.size()) return std::nullopt;
     if (!digit) return std::nullopt;
-    const double v = std::strtod(s.c_str(), nullptr);
-    if (!std::isfinite(v)) return std::nullopt;
-    return v;
+    return decimal_value(s);
 }
 
 std::string default_number_text(double x) {
     std::string s = plain_number(x);
     if (!s.empty() && s[0] == ' ') s.erase(0, 1);
     return s;
+}
+
+std::string general_number(double x, int digits) {
+    char buf[64];
+    const auto end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, digits).ptr;
+    return std::string(buf, end);
 }

@@ -1,4 +1,6 @@
 // Numbers to text and text to numbers, as the listings and fields use them.
+// None of them depends on the process locale: '.' is the decimal point even
+// where the desktop's language writes a comma.
 #pragma once
 #include <optional>
 #include <string>
@@ -22,13 +24,17 @@ int to_integer16(double x);
 std::string plain_number(double x);
 
 // An input-box answer as a number: the whole text (surrounding blanks aside)
-// must be one finite decimal number, '.' or ',' as decimal point.  nullopt for
+// must be one finite decimal number, '.' or ',' as decimal point, with an
+// optional exponent ("5.7e-05").  nullopt for
 // anything else, the empty answer of Cancel included.
 std::optional<double> parse_answer(std::string_view text);
 
 // The toolkit's default number-to-text form (up to 15 significant digits, no
 // leading blank), used for default answers.
 std::string default_number_text(double x);
+
+// printf's "%.<digits>g" as it writes in the C locale.
+std::string general_number(double x, int digits);
 
 // CR LF, the line end of every pane and table.
 inline constexpr const char* kCrLf = "\r\n";

@@ -1,14 +1,14 @@
 #include "drawing/display_json.h"
 
+#include "core/textnum.h"
+
 #include <cstdio>
 #include <sstream>
 
 namespace {
 
 std::string num(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
+    return general_number(v, 17);
 }
 
 std::string rgb(const Rgb& c) {

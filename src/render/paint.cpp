@@ -8,7 +8,9 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 #include <QtGlobal>
+
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 
@@ -186,5 +188,6 @@ bool ensure_gui_application() {
     static char name[] = "zodikon";
     static char* argv[] = {name, nullptr};
     new QGuiApplication(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");  // the toolkit took the desktop's locale
     return true;
 }

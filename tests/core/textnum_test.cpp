@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <string>
+
 #include "core/textnum.h"
 
 TEST(TextNumbers, FormatMasks) {
@@ -31,10 +35,37 @@ TEST(TextNumbers, LeadingNumberAndIntegers) {
 TEST(TextNumbers, AnswersAndPlainNumbers) {
     EXPECT_EQ(parse_answer(" 1.0 "), 1.0);
     EXPECT_EQ(parse_answer("-365,25"), -365.25);
-    for (const char* bad : {"", "  ", "abc", "1a", "1.2.3", "-", "1e400", "nan", "inf"})
+    EXPECT_EQ(parse_answer("5.70397e-05"), 5.70397e-05);
+    EXPECT_EQ(parse_answer("1E+3"), 1000.0);
+    for (double x : {5.703970315e-05, -1.25e17, 0.0})
+        EXPECT_EQ(parse_answer(default_number_text(x)), x) << "a default answer reads back";
+    for (const char* bad : {"", "  ", "abc", "1a", "1.2.3", "-", "1e400", "nan", "inf", "e5", "1e", "1e-", "1e5x", ".e5"})
         EXPECT_FALSE(parse_answer(bad).has_value()) << bad;
     EXPECT_EQ(plain_number(343.268707901335), " 343.268707901335");
     EXPECT_EQ(plain_number(-1.5), "-1.5");
     EXPECT_EQ(plain_number(0), " 0");
     EXPECT_EQ(default_number_text(30.5), "30.5");
+}
+
+// The desktop's locale may write a decimal comma (Bulgarian does); the fields,
+// listings, answers and natal$.txt keep the decimal point all the same.
+TEST(TextNumbers, IndependentOfTheProcessLocale) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "bg_BG.UTF-8")) GTEST_SKIP() << "no bg_BG.UTF-8 locale on this machine";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    const std::string comma = probe;
+    const std::string masked = format_mask(342.5, "000.00");
+    const double field = leading_number("-24.45");
+    const std::optional<double> answer = parse_answer("365.25");
+    const std::string plain = plain_number(254.258681762265);
+    const std::string general = general_number(0.1, 17);
+    std::setlocale(LC_ALL, before.c_str());
+
+    EXPECT_EQ(comma, "1,5") << "the locale writes a decimal comma";
+    EXPECT_EQ(masked, "342.50");
+    EXPECT_EQ(field, -24.45);
+    EXPECT_EQ(answer, 365.25);
+    EXPECT_EQ(plain, " 254.258681762265");
+    EXPECT_EQ(general, "0.10000000000000001");
 }
