@@ -73,4 +73,20 @@ TEST(Harmonics, FirstHarmonicIsTheTransitChart) {
     }
 }
 
+// Minutes after birth the age is a tiny fraction of a year, and the default
+// answer shows it with an exponent; accepting it casts the chart.
+TEST(Harmonics, TimeHarmonicAcceptsItsOwnDefaultAnswer) {
+    MotionSession m;
+    m.natal();
+    m.set_moment("1963", "03", "17", "05.30");
+    m.run("rharmon", {std::nullopt});
+    const std::string shown = m.dialogs.asked.at(0).default_answer;
+    ASSERT_NE(shown.find('e'), std::string::npos) << shown;
+    m.run("rharmon", {shown, "1"});
+    ASSERT_EQ(m.dialogs.asked.size(), 2u) << "the harmonic, then the house origin";
+    const double n = std::stod(shown);
+    EXPECT_NEAR(n, 0.5 / 24 / 365.2422, 1e-9);
+    EXPECT_NEAR(m.s.st.lg_current[kSun], m.s.st.lg_radix[kSun] * n, 1e-12);
+}
+
 }  // namespace
