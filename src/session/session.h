@@ -30,6 +30,7 @@ struct TableWindow {
     std::string font = "Horary";
     int font_size = 9;
     std::string text;
+    int runs = 0;  // table commands so far: each one replaces what the window shows
 };
 
 struct LocalTime {

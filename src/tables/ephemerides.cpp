@@ -91,11 +91,11 @@ std::string ephemeris_line(int day, int month, int year, const PointArray& lg) {
 
 void efemerm(Session& s) {
     const FieldData d = read_data(s.fields);
+    s.st.tgr_current = d.tgr;
     if (days_in_month(d.mm, d.yy) == 0) {
         s.tell("Месецът трябва да е от 1 до 12.", "Ефемериди за месеца");
         return;
     }
-    s.st.tgr_current = d.tgr;
     show_table_window(s);
     s.Form11.caption = "Ефемериди за месеца";
     std::string text = std::string(kEphemerisHeader) + kCrLf;

@@ -25,7 +25,8 @@ TableWindowView::TableWindowView(std::function<void(QWidget*)> print, QWidget* p
 
 void TableWindowView::show_state(const TableWindow& state) {
     setWindowTitle(qstr(state.caption));
-    if (state.text != shown_text_ || state.font != shown_font_) {
+    // Text1 is editable; a new table replaces whatever was typed into it.
+    if (state.runs != shown_runs_ || state.text != shown_text_ || state.font != shown_font_) {
         const bool glyphs = is_glyph_font(state.font);
         QFont f = glyphs ? symbol_font(state.font_size, true) : QFont(qstr(state.font), state.font_size);
         if (!glyphs) f.setStyleHint(QFont::TypeWriter);
@@ -36,6 +37,7 @@ void TableWindowView::show_state(const TableWindow& state) {
         Text1->setPlainText(t);
         shown_text_ = state.text;
         shown_font_ = state.font;
+        shown_runs_ = state.runs;
     }
     if (state.visible && !isVisible()) show();
     if (state.visible) raise();

@@ -15,4 +15,5 @@ public:
 private:
     QPlainTextEdit* Text1;
     std::string shown_text_, shown_font_;
+    int shown_runs_ = -1;
 };

@@ -194,9 +194,11 @@ TEST(Ephemerides, WindowReuseAndMonthsThatDoNotExist) {
     ListDialogs d;
     s.dialogs = &d;
     set_date(s, 2024, 13, 1);
+    s.fields.Text5 = "13.30";
     efemerm(s);
     EXPECT_EQ(d.messages.size(), 1u) << "month 13";
     EXPECT_FALSE(s.Form11.created);
+    EXPECT_NEAR(s.st.tgr_current, 13.5, 1e-12) << "the fields were read, as by every command";
     s.fields.Text3 = "0";
     efemerm(s);
     EXPECT_EQ(d.messages.size(), 2u) << "month 0";

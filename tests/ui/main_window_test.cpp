@@ -156,3 +156,17 @@ TEST_F(MainWindow, PrintWithoutAPrinterOffersAPdfAndNoWritesNothing) {
     EXPECT_TRUE(asked.contains("PDF")) << asked.toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
+
+TEST_F(MainWindow, EveryTableCommandReplacesWhatWasTypedIntoTheTable) {
+    action("efemerm")->trigger();
+    QWidget* form = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "Form11") form = top;
+    ASSERT_NE(form, nullptr);
+    auto* text = form->findChild<QPlainTextEdit*>("Text1");
+    const QString shown = text->toPlainText();
+    ASSERT_TRUE(shown.startsWith("    DATE"));
+    text->setPlainText("typed over");
+    action("efemerm")->trigger();
+    EXPECT_EQ(text->toPlainText(), shown);
+}
