@@ -41,7 +41,10 @@ protected:
 }  // namespace
 
 TEST_F(Script, PrintsWhatTheSessionHolds) {
-    const ScriptRun r = run(std::string(kBirth) + "# a comment\n\nNATAL\nprint natal\nprint aspects\nprint heading\n", dir);
+    // As a Windows editor saves it: byte-order mark and CR LF line ends.
+    const ScriptRun r = run("\xEF\xBB\xBF" + std::string(kBirth) +
+                                "# a comment\r\n\r\nNATAL\r\nprint natal\nprint aspects\nprint heading\n",
+                            dir);
     ASSERT_EQ(r.status, 0) << r.err;
     Session s;
     start_test_session(s, dir);
