@@ -7,6 +7,7 @@
 
 #include "cli/script.h"
 #include "session/session.h"
+#include "tables/tables.h"
 
 namespace {
 
@@ -17,14 +18,19 @@ LocalTime system_clock_now() {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
 }
 
+// A clock reading that exists: year 1..9999, a real calendar day, 00:00..23:59.
 bool parse_clock(const std::string& text, LocalTime& t) {
     char tail;
-    return std::sscanf(text.c_str(), "%d-%d-%d %d:%d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute,
-                       &tail) == 5;
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute, &tail) != 5)
+        return false;
+    return t.year >= 1 && t.year <= 9999 && t.day >= 1 && t.day <= days_in_month(t.month, t.year) && t.hour >= 0 &&
+           t.hour <= 23 && t.minute >= 0 && t.minute <= 59;
 }
 
+constexpr const char* kUsage = "usage: zodikon-cli [--clock \"YYYY-MM-DD HH:MM\"] [SCRIPT]\n";
+
 int usage() {
-    std::cerr << "usage: zodikon-cli [--clock \"YYYY-MM-DD HH:MM\"] [SCRIPT]\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -38,11 +44,16 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--clock") {
             LocalTime t;
-            if (i + 1 >= argc || !parse_clock(argv[i + 1], t)) return usage();
+            if (i + 1 >= argc) return usage();
+            if (!parse_clock(argv[i + 1], t)) {
+                std::cerr << "zodikon-cli: --clock wants a real date and time, YYYY-MM-DD HH:MM: " << argv[i + 1]
+                          << "\n";
+                return 2;
+            }
             s.clock = [t] { return t; };
             ++i;
         } else if (a == "-h" || a == "--help") {
-            usage();
+            std::cout << kUsage;
             return 0;
         } else if (script.empty() && (a == "-" || a[0] != '-')) {
             script = a;

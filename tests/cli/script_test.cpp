@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "cli/script.h"
@@ -99,4 +101,10 @@ TEST(ScriptBinary, ReadsAScriptFileWithAFixedClock) {
     EXPECT_EQ(::pclose(p), 0);
     std::filesystem::remove(file);
     EXPECT_EQ(out, "Тук и Сега!!!\r\n 2024\r\n 2\r\n 29\r\n07.03\r\n-2\r\n-24.45\r\n42.09\r\n");
+
+    for (const char* clock : {"2023-02-29 07:03", "2024-13-01 00:00", "2024-01-01 24:00", "2024-01-01 12:60", "garbage"}) {
+        const std::string bad = std::string(ZK_CLI_BINARY) + " --clock \"" + clock + "\" /dev/null 2>/dev/null";
+        const int status = std::system(bad.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << clock;
+    }
 }
