@@ -76,7 +76,7 @@ void glava::build_controls() {
         auto* t = new QPlainTextEdit(central_);
         t->setObjectName(name);
         t->setGeometry(r);
-        t->setFont(symbol_font(size, true));
+        t->setFont(symbol_font(size));
         t->setLineWrapMode(QPlainTextEdit::NoWrap);
         return t;
     };
@@ -84,7 +84,7 @@ void glava::build_controls() {
     // size that fits the listing in the pane.
     Text1 = pane("Text1", twips(5640, 240, 2895, 3855), 9);
     Text9 = pane("Text9", twips(8520, 240, 2775, 3735), 9);
-    Text10 = pane("Text10", twips(5640, 3960, 5895, 3135), 8);
+    Text10 = pane("Text10", twips(5640, 3960, 5895, 3135), 9);
 
     Label4 = new QLabel(central_);
     Label4->setObjectName("Label4");
@@ -185,15 +185,18 @@ void glava::refresh() {
         {Text8, &s_.fields.Text8}, {Text11, &s_.fields.Text11}};
     for (auto [edit, value] : fields)
         if (edit->text().toStdString() != *value) edit->setText(qstr(*value));
+    // True when the pane's text changed.
     auto show_pane = [](QPlainTextEdit* pane, const std::string& text) {
         QString t = shown_text(text, "Horary");
         t.replace("\r\n", "\n");
         if (t.endsWith('\n')) t.chop(1);
-        if (pane->toPlainText() != t) pane->setPlainText(t);
+        if (pane->toPlainText() == t) return false;
+        pane->setPlainText(t);
+        return true;
     };
     show_pane(Text1, s_.Text1);
     show_pane(Text9, s_.Text9);
-    show_pane(Text10, s_.Text10);
+    if (show_pane(Text10, s_.Text10)) widen_symbols_to_columns(Text10);
     Label4->setText(qstr(s_.Label4));
     Label4->adjustSize();
     List1->setVisible(s_.List1_visible);

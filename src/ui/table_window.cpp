@@ -28,7 +28,7 @@ void TableWindowView::show_state(const TableWindow& state) {
     // Text1 is editable; a new table replaces whatever was typed into it.
     if (state.runs != shown_runs_ || state.text != shown_text_ || state.font != shown_font_) {
         const bool glyphs = is_glyph_font(state.font);
-        QFont f = glyphs ? symbol_font(state.font_size, true) : QFont(qstr(state.font), state.font_size);
+        QFont f = glyphs ? symbol_font(state.font_size) : QFont(qstr(state.font), state.font_size);
         if (!glyphs) f.setStyleHint(QFont::TypeWriter);
         Text1->setFont(f);
         // Table lines end in CR LF; the view shows each as one line.

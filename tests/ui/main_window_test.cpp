@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QPrinterInfo>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -169,4 +172,41 @@ TEST_F(MainWindow, EveryTableCommandReplacesWhatWasTypedIntoTheTable) {
     text->setPlainText("typed over");
     action("efemerm")->trigger();
     EXPECT_EQ(text->toPlainText(), shown);
+}
+
+// The aspect table's heading is spaced for the glyph font's widths: as laid
+// out in the pane, every symbol of the heading stands over its own column, and
+// the whole table is in sight.
+TEST_F(MainWindow, AspectHeadingStandsOverItsColumns) {
+    action("NATAL")->trigger();
+    auto* text10 = w->findChild<QPlainTextEdit*>("Text10");
+    const QTextDocument* doc = text10->document();
+    ASSERT_GE(doc->blockCount(), 2);
+    const QTextBlock heading = doc->begin(), row = heading.next();
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
+    ASSERT_NE(layout, nullptr);
+    layout->ensureBlockLayout(heading);
+    layout->ensureBlockLayout(row);
+    ASSERT_GT(heading.layout()->lineCount(), 0);
+    const auto x = [](const QTextBlock& b, qsizetype at) { return b.layout()->lineAt(0).cursorToX(static_cast<int>(at)); };
+    const QString h = heading.text(), r = row.text();
+    int column = 0;
+    for (qsizetype at = 0; at < h.size();) {
+        if (h[at] == ' ') {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < h.size() && h[end] != ' ') ++end;
+        const double centre = (x(heading, at) + x(heading, end)) / 2;
+        const qsizetype number = r.indexOf(' ') + 1 + 4 * column;  // "000 " per column
+        EXPECT_GT(centre, x(row, number)) << "column " << column;
+        EXPECT_LT(centre, x(row, number + 3)) << "column " << column;
+        ++column;
+        at = end;
+    }
+    EXPECT_EQ(column, 12);
+    w->show();
+    QApplication::processEvents();
+    EXPECT_LT(x(row, r.size()), text10->viewport()->width()) << "the last column is in sight";
 }
