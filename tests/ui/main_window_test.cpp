@@ -206,7 +206,6 @@ TEST_F(MainWindow, AspectHeadingStandsOverItsColumns) {
         at = end;
     }
     EXPECT_EQ(column, 12);
-    w->show();
-    QApplication::processEvents();
-    EXPECT_LT(x(row, r.size()), text10->viewport()->width()) << "the last column is in sight";
+    const double inside = text10->width() - 2 * text10->frameWidth() - 2 * doc->documentMargin();
+    EXPECT_LT(x(row, r.size()), inside) << "the last column is in sight";
 }
