@@ -177,6 +177,20 @@ std::string export_wheel(const DisplayList& list, const std::string& file, int s
     return {};
 }
 
+namespace {
+
+QtMessageHandler g_previous_handler = nullptr;
+
+// A batch run without a login session has no runtime folder; the toolkit
+// picks one itself and says so on every run.  That notice is not the user's
+// business; every other message passes on.
+void quiet_runtime_notice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    if (g_previous_handler) g_previous_handler(type, context, text);
+}
+
+}  // namespace
+
 bool ensure_gui_application() {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return true;
     if (QCoreApplication::instance()) return false;
@@ -187,6 +201,7 @@ bool ensure_gui_application() {
     static int argc = 1;
     static char name[] = "zodikon";
     static char* argv[] = {name, nullptr};
+    g_previous_handler = qInstallMessageHandler(quiet_runtime_notice);
     new QGuiApplication(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // the toolkit took the desktop's locale
     return true;
