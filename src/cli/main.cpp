@@ -1,5 +1,6 @@
 // zodikon-cli [--clock "YYYY-MM-DD HH:MM"] [SCRIPT]
 #include <cstdio>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -63,10 +64,20 @@ int main(int argc, char** argv) {
     }
     start_session(s);
     if (script.empty() || script == "-") return run_script(std::cin, s, std::cout, std::cerr);
+    std::error_code ec;
+    if (std::filesystem::is_directory(script, ec)) {
+        std::cerr << "zodikon-cli: " << script << " is a folder, not a script\n";
+        return 2;
+    }
     std::ifstream in(script);
     if (!in) {
         std::cerr << "zodikon-cli: cannot open " << script << "\n";
         return 2;
     }
-    return run_script(in, s, std::cout, std::cerr);
+    const int status = run_script(in, s, std::cout, std::cerr);
+    if (status == 0 && in.bad()) {
+        std::cerr << "zodikon-cli: reading " << script << " failed\n";
+        return 2;
+    }
+    return status;
 }

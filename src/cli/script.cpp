@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "core/glyphs.h"
-#include "core/textnum.h"
 #include "drawing/display_json.h"
 #include "cli/wheel_export.h"
 #include "session/commands.h"
@@ -105,15 +104,19 @@ int picture_size(const std::string& word) {
 }
 
 void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::ostream& out) {
-    const std::vector<std::string> w = split_words(line);
-    const std::string& verb = w[0];
-    if (verb == "set") {
-        if (w.size() < 2) throw ScriptError("set needs a field name");
-        std::string* field = field_by_name(s.fields, w[1]);
-        if (!field) throw ScriptError("unknown field \"" + w[1] + "\"");
+    // `set` takes the rest of its line verbatim, double quotes included.
+    std::istringstream head(line);
+    std::string first, name;
+    head >> first;
+    if (first == "set") {
+        if (!(head >> name)) throw ScriptError("set needs a field name");
+        std::string* field = field_by_name(s.fields, name);
+        if (!field) throw ScriptError("unknown field \"" + name + "\"");
         *field = rest_after_words(line, 2);
         return;
     }
+    const std::vector<std::string> w = split_words(line);
+    const std::string& verb = w[0];
     if (verb == "print") {
         bool symbols = w.size() > 1 && w[1] == "--symbols";
         const std::size_t at = symbols ? 2 : 1;
@@ -151,13 +154,13 @@ void json_array(std::ostringstream& o, const char* name, const double* v, int n,
     o << (first ? "" : ",") << "\n  \"" << name << "\": [";
     first = false;
     for (int i = 0; i < n; ++i) {
-        o << (i ? ", " : "") << general_number(v[i], 17);
+        o << (i ? ", " : "") << json_number(v[i]);
     }
     o << "]";
 }
 
-void json_number(std::ostringstream& o, const char* name, double v, bool& first) {
-    o << (first ? "" : ",") << "\n  \"" << name << "\": " << general_number(v, 17);
+void json_scalar(std::ostringstream& o, const char* name, double v, bool& first) {
+    o << (first ? "" : ",") << "\n  \"" << name << "\": " << json_number(v);
     first = false;
 }
 
@@ -208,7 +211,7 @@ std::string dump_json(const Session& s) {
     ZK_ARRAY(egr_cos_house);
     ZK_ARRAY(egr_count);
 #undef ZK_ARRAY
-#define ZK_SCALAR(v) json_number(o, #v, st.v, first)
+#define ZK_SCALAR(v) json_scalar(o, #v, st.v, first)
     ZK_SCALAR(mjd_radix);
     ZK_SCALAR(yy_radix);
     ZK_SCALAR(mm_radix);

@@ -12,6 +12,7 @@
 #include <swephexp.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -36,11 +37,23 @@ double jd_of(double mjd) { return mjd + kJdMinusMjd; }
 
 bool g_failed = false;
 
-// The library answers a moment outside every ephemeris it has with an error
-// and zeros; remember it so the command can say so.
+// The data files can fail at their very edges (the Moon in the first seconds
+// of 1800, where the interpolation wants the file before); the built-in
+// analytical ephemeris covers those moments.  A moment outside every
+// ephemeris gives an error and zeros: remember it so the command can say so.
+// The analytical ephemeris is asked only inside its range: outside it the
+// library's error text for a huge date overruns its own buffer.
+constexpr double kAnalyticalFirstJd = 625000.5;
+constexpr double kAnalyticalLastJd = 2818000.5;
+
 void calc(double mjd, int body, int32 flags, double* x) {
     char serr[AS_MAXCH];
-    if (swe_calc(jd_of(mjd), body, flags, x, serr) < 0) g_failed = true;
+    const double jd = jd_of(mjd);
+    if (swe_calc(jd, body, flags, x, serr) >= 0) return;
+    const int32 analytical = (flags & ~SEFLG_SWIEPH) | SEFLG_MOSEPH;
+    if (jd >= kAnalyticalFirstJd && jd <= kAnalyticalLastJd && swe_calc(jd, body, analytical, x, serr) >= 0) return;
+    std::fill(x, x + 6, 0.0);
+    g_failed = true;
 }
 
 using Matrix3 = std::array<Vec3, 3>;

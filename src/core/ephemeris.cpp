@@ -16,7 +16,7 @@ int to_int(double x) {
 double date_mjd(int day, int month, int year, double hour) {
     double y = year, m = month;
     if (month < 3) {
-        y = year - 1;
+        y = static_cast<double>(year) - 1;
         m = month + 12;
     }
     double b = 0;
@@ -55,7 +55,7 @@ double delta_t(int year) {
                                          0.5,  0.65, 0.71,  0.77, 0.87, 1.01};
     static constexpr double v_row[20] = {-0.25, -0.2, -0.1, 0,   0.1, 0.1, 0,   0,   -0.1, -0.1,
                                          0,     0.2,  0.4,  0.4, 0.5, 0.6, 0.7, 0.8, 1.0,  1.016};
-    const double t = (year - 1900) / 100.0;
+    const double t = (static_cast<double>(year) - 1900) / 100.0;
     double minutes;
     if (t < -2.0) {
         minutes = 0.41 + 1.2053 * t + 0.4992 * t * t;

@@ -2,14 +2,15 @@
 
 #include "core/textnum.h"
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
+std::string json_number(double v) { return std::isfinite(v) ? general_number(v, 17) : "null"; }
+
 namespace {
 
-std::string num(double v) {
-    return general_number(v, 17);
-}
+std::string num(double v) { return json_number(v); }
 
 std::string rgb(const Rgb& c) {
     return "[" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + "]";

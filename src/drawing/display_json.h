@@ -5,6 +5,10 @@
 
 #include "drawing/display_list.h"
 
+// A number as JSON: 17 significant digits, null for one that is not finite
+// (the arithmetic of absurd input can give those).
+std::string json_number(double v);
+
 // {"scale": ..., "background": ..., "primitives": [...]} with the primitives in
 // drawing order, one per line; texts stay in their glyph letters.
 std::string display_list_json(const DisplayList& list);

@@ -56,14 +56,23 @@ TEST_F(Script, PrintsWhatTheSessionHolds) {
 }
 
 TEST_F(Script, FieldsSymbolsAndDump) {
-    const ScriptRun r = run(std::string(kBirth) + "set name  Мария Иванова \nprint fields\nNATAL\nprint --symbols natal\ndump\n", dir);
+    const ScriptRun r = run(std::string(kBirth) + "set name  Мария \"Мими\" Иванова \nprint fields\nNATAL\nprint --symbols natal\ndump\n", dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find("☿")),
-              " Мария Иванова \r\n1963\r\n03\r\n17\r\n05.00\r\n-2\r\n-24.45\r\n42.09\r\n");
+              " Мария \"Мими\" Иванова \r\n1963\r\n03\r\n17\r\n05.00\r\n-2\r\n-24.45\r\n42.09\r\n");
     EXPECT_NE(r.out.find("☉ 25♓48' 05''"), std::string::npos);
     EXPECT_NE(r.out.find("\"mjd_radix\": 23085.6254"), std::string::npos);
     EXPECT_NE(r.out.find("\"house_radix\": ["), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir / "natal$.txt"));
+}
+
+// Absurd fields make the arithmetic give values that are not numbers; the
+// dump stays JSON all the same.
+TEST_F(Script, DumpStaysJsonWhateverTheFieldsHold) {
+    const ScriptRun r = run("set time " + std::string(308, '9') + "\nNATAL\ndump\n", dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"lg_radix\": [0, null"), std::string::npos) << r.out.substr(0, 80);
+    for (const char* token : {"nan", "inf"}) EXPECT_EQ(r.out.find(token), std::string::npos) << token;
 }
 
 TEST_F(Script, BadLinesStopWithStatusTwo) {
@@ -75,7 +84,7 @@ TEST_F(Script, BadLinesStopWithStatusTwo) {
         {"user_direction\n", "no answer"},
         {"NATAL 12\n", "did not ask"},
         {"copyh\n", "window"},
-        {"set name \"open\n", "line 1"},
+        {"NATAL\nuser_direction \"open\n", "line 2"},
     };
     for (const Case& c : cases) {
         const ScriptRun r = run(c.script, dir);
@@ -102,9 +111,14 @@ TEST(ScriptBinary, ReadsAScriptFileWithAFixedClock) {
     std::filesystem::remove(file);
     EXPECT_EQ(out, "Тук и Сега!!!\r\n 2024\r\n 2\r\n 29\r\n07.03\r\n-2\r\n-24.45\r\n42.09\r\n");
 
-    for (const char* clock : {"2023-02-29 07:03", "2024-13-01 00:00", "2024-01-01 24:00", "2024-01-01 12:60", "garbage"}) {
-        const std::string bad = std::string(ZK_CLI_BINARY) + " --clock \"" + clock + "\" /dev/null 2>/dev/null";
+    const std::string bad_runs[] = {
+        "--clock \"2023-02-29 07:03\" /dev/null", "--clock \"2024-13-01 00:00\" /dev/null",
+        "--clock \"2024-01-01 24:00\" /dev/null", "--clock \"2024-01-01 12:60\" /dev/null",
+        "--clock garbage /dev/null",                "/ # a folder, not a script",
+    };
+    for (const std::string& args : bad_runs) {
+        const std::string bad = std::string(ZK_CLI_BINARY) + " " + args.substr(0, args.find(" #")) + " 2>/dev/null";
         const int status = std::system(bad.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << clock;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args;
     }
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/astro32.h"
 #include "core/ephemeris.h"
 
 namespace {
@@ -70,4 +71,18 @@ TEST(Accuracy, TenBodiesAgreeWithSwissEphemerisFrom1800To2400) {
         EXPECT_LE(worst_lon[i], kMaxLongitudeErrorArcsec) << names[i];
         EXPECT_LE(worst_lat[i], kMaxLatitudeErrorArcsec) << names[i];
     }
+}
+
+// In the first seconds of 1800 the data files cannot give the Moon (their
+// interpolation wants the file before); the built-in analytical ephemeris
+// steps in, with no out-of-range report.
+//   $ swetest -bj2378496.500001 -p1 -fPlb -head -emos
+//   Moon             348.4647615  -3.6400895
+TEST(Accuracy, MoonAtTheVeryStartOfTheDataFiles) {
+    clear_ephemeris_failure();
+    PointArray lg{}, sb{};
+    planets(2378496.500001 - 2415020, lg, sb);
+    EXPECT_FALSE(ephemeris_failed());
+    EXPECT_LE(arcsec_difference(lg[kMoon], 348.4647615), kMaxLongitudeErrorArcsec);
+    EXPECT_LE(std::fabs(sb[kMoon] - -3.6400895) * 3600, kMaxLatitudeErrorArcsec);
 }
