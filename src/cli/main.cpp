@@ -1,7 +1,7 @@
 // zodikon-cli [--clock "YYYY-MM-DD HH:MM"] [SCRIPT]
 #include <cstdio>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>

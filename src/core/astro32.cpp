@@ -11,8 +11,8 @@
 
 #include <swephexp.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 

@@ -25,8 +25,8 @@ std::string plain_number(double x);
 
 // An input-box answer as a number: the whole text (surrounding blanks aside)
 // must be one finite decimal number, '.' or ',' as decimal point, with an
-// optional exponent ("5.7e-05").  nullopt for
-// anything else, the empty answer of Cancel included.
+// optional exponent ("5.7e-05").  nullopt for anything else, the empty answer
+// of Cancel included.
 std::optional<double> parse_answer(std::string_view text);
 
 // The toolkit's default number-to-text form (up to 15 significant digits, no

@@ -1,10 +1,10 @@
 #include "drawing/display_json.h"
 
-#include "core/textnum.h"
-
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+
+#include "core/textnum.h"
 
 std::string json_number(double v) { return std::isfinite(v) ? general_number(v, 17) : "null"; }
 
