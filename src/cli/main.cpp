@@ -7,8 +7,8 @@
 #include <string>
 
 #include "cli/script.h"
+#include "core/ephemeris.h"
 #include "session/session.h"
-#include "tables/tables.h"
 
 namespace {
 

@@ -49,6 +49,21 @@ void mjd_date(double mjd, int& day, int& month, int& year, double& hour) {
     year = to_int(std::nearbyint(yr));
 }
 
+int days_in_month(int month, int year) {
+    switch (month) {
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+        return 31;
+    case 4: case 6: case 9: case 11:
+        return 30;
+    case 2: {
+        const bool leap = year >= 1582 ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) : year % 4 == 0;
+        return leap ? 29 : 28;
+    }
+    default:
+        return 0;
+    }
+}
+
 double delta_t(int year) {
     static constexpr double t_row[20] = {-2.0, -1.9, -1.7, -1.5, -1.3, -1.0, -0.6,
                                          -0.3, -0.2, -0.05, 0.03, 0.12, 0.27, 0.4,

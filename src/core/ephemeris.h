@@ -5,6 +5,9 @@
 // Civil date and decimal hour to MJD (JD - 2415020).  Julian calendar before
 // 1582, Gregorian from 1582 on (the whole year).
 double date_mjd(int day, int month, int year, double hour);
+// Days in a month of the calendar `date_mjd` counts in: Julian before 1582,
+// Gregorian from 1582 on.  0 for a month outside 1..12.
+int days_in_month(int month, int year);
 // MJD to civil date and decimal hour.
 void mjd_date(double mjd, int& day, int& month, int& year, double& hour);
 // Delta T (dynamical minus universal time) in hours for a year.

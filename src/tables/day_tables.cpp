@@ -2,7 +2,6 @@
 #include "chart/read_data.h"
 #include "core/ephemeris.h"
 #include "core/houses.h"
-#include "core/textnum.h"
 #include "tables/timing_search.h"
 #include "tables/tables.h"
 
@@ -38,11 +37,7 @@ void transit_table(Session& s, bool to_transits, const char* caption) {
                                    t_end - dt_days)
                     : aspect_times(names, angles, st.lg_radix, st.lg_radix, pos_start, pos_end, t_start - dt_days,
                                    t_end - dt_days);
-    s.Form11.font = kTableFont;
-    s.Form11.caption = caption;
-    s.Form11.text = std::string(kDayHeader) + kCrLf;
-    show_table_window(s);
-    s.Form11.text += table;
+    show_timing_table(s, caption, kDayHeader, table);
 }
 
 }  // namespace

@@ -47,21 +47,6 @@ void append_month(ChartState& st, int month, int year, std::string& text) {
 
 }  // namespace
 
-int days_in_month(int month, int year) {
-    switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
-        return 31;
-    case 4: case 6: case 9: case 11:
-        return 30;
-    case 2: {
-        const bool leap = year >= 1582 ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) : year % 4 == 0;
-        return leap ? 29 : 28;
-    }
-    default:
-        return 0;
-    }
-}
-
 std::string ephemeris_line(int day, int month, int year, const PointArray& lg) {
     std::string line;
     line.reserve(160);

@@ -18,10 +18,10 @@ void efemeryear(Session& s);
 
 // The table window is created on first use and shown again by every table.
 void show_table_window(Session& s);
-
-// Days in a month of the calendar `date_mjd` counts in: Julian before 1582,
-// Gregorian from 1582 on.  0 for a month outside 1..12.
-int days_in_month(int month, int year);
+// A timing table in the table window: the font switched to "Courier", the
+// caption set, the first line with CR LF, the window shown, then the table.
+void show_timing_table(Session& s, const std::string& caption, const std::string& first_line,
+                       const std::string& table);
 
 // One ephemeris line (122 characters, no line end) for the longitudes in
 // slots 1..10 of `lg`.

@@ -68,12 +68,9 @@ constexpr double kSplitStepDeg = 15;
 constexpr double kSingleSearchEphemerisDays = 1.01;
 constexpr double kSplitEphemerisDays = 0.5;
 
+// The caption is also the table's first line; a blank line ends the table.
 void show_year_table(Session& s, const std::string& caption, const std::string& table) {
-    s.Form11.font = kTableFont;
-    s.Form11.caption = caption;
-    s.Form11.text = caption + kCrLf;
-    show_table_window(s);
-    s.Form11.text += table + kCrLf;
+    show_timing_table(s, caption, caption, table + kCrLf);
 }
 
 void progression_table(Session& s, bool to_progressed) {
