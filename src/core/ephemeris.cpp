@@ -13,6 +13,11 @@ int to_int(double x) {
     return static_cast<int>(x);
 }
 
+bool is_gregorian(int day, int month, int year) {
+    if (year != 1582) return year > 1582;
+    return month > 10 || (month == 10 && day >= 15);
+}
+
 double date_mjd(int day, int month, int year, double hour) {
     double y = year, m = month;
     if (month < 3) {
@@ -20,7 +25,7 @@ double date_mjd(int day, int month, int year, double hour) {
         m = month + 12;
     }
     double b = 0;
-    if (year >= 1582) {
+    if (is_gregorian(day, month, year)) {
         const double a = Int(y / 100);
         b = 2 - a + Int(a / 4);
     }
@@ -56,12 +61,17 @@ int days_in_month(int month, int year) {
     case 4: case 6: case 9: case 11:
         return 30;
     case 2: {
-        const bool leap = year >= 1582 ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) : year % 4 == 0;
+        const bool leap = year > 1582 ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) : year % 4 == 0;
         return leap ? 29 : 28;
     }
     default:
         return 0;
     }
+}
+
+bool date_exists(int day, int month, int year) {
+    if (year == 1582 && month == 10 && day >= 5 && day <= 14) return false;
+    return day >= 1 && day <= days_in_month(month, year);
 }
 
 double delta_t(int year) {
@@ -106,7 +116,7 @@ void planets(double mjd, PointArray& lg, PointArray& sb) {
     sunpos(mjd, &sun_lon, &unused, &sun_lat);
     const double sun_true_lon = sun_lon;
     apparent_place(mjd, sun_lon, sun_lat, sun_true_lon);
-    lg[kSun] = rad_deg(sun_lon);
+    lg[kSun] = circle_deg(rad_deg(sun_lon));
     sb[kSun] = rad_deg(sun_lat);
 
     // The Moon arrives apparent apart from nutation; rotating it through the
@@ -116,19 +126,68 @@ void planets(double mjd, PointArray& lg, PointArray& sb) {
     ecl_eq(mjd, moon_lat, moon_lon, &ra, &dec);
     nut_eq(mjd, &ra, &dec);
     eq_ecl(mjd, ra, dec, &moon_lat, &moon_lon);
-    lg[kMoon] = rad_deg(moon_lon);
+    lg[kMoon] = circle_deg(rad_deg(moon_lon));
     sb[kMoon] = rad_deg(moon_lat);
 
     for (int code = 0; code <= 7; ++code) {
         double lon, lat;
         plans(mjd, code, &unused, &unused, &unused, &unused, &lon, &lat, &unused, &unused);
         apparent_place(mjd, lon, lat, sun_true_lon);
-        lg[code + 1] = rad_deg(lon);
+        lg[code + 1] = circle_deg(rad_deg(lon));
         sb[code + 1] = rad_deg(lat);
     }
 }
 
 double rad_deg(double x) { return x * 180 / 3.14159265; }
+
+double circle_deg(double deg) {
+    if (deg >= 0 && deg < 360) return deg;
+    double r = std::fmod(deg, 360.0);
+    if (r < 0) r += 360;
+    // A tiny negative remainder plus 360 rounds to 360 itself.
+    return r >= 360 ? 0 : r;
+}
+
+namespace {
+// Whole units of the last printed field, rounded half away from zero as the
+// number masks round.
+int round_half_away(double x) { return to_int(std::round(x)); }
+}  // namespace
+
+Dms dms_rounded_to_seconds(double x) {
+    int d, m;
+    double s;
+    deg_dms(std::fabs(x), d, m, s);
+    Dms r{d, m, round_half_away(s)};
+    if (r.sec >= 60) {
+        r.sec -= 60;
+        ++r.min;
+    }
+    if (r.min >= 60) {
+        r.min -= 60;
+        ++r.deg;
+    }
+    return r;
+}
+
+Dms dms_rounded_to_minutes(double x) {
+    int d, m;
+    double s;
+    deg_dms(std::fabs(x), d, m, s);
+    Dms r{d, m, 0};
+    if (s >= 30) ++r.min;
+    if (r.min >= 60) {
+        r.min -= 60;
+        ++r.deg;
+    }
+    return r;
+}
+
+SignPosition sign_position(double lon) {
+    Dms r = dms_rounded_to_seconds(circle_deg(lon));
+    if (r.deg >= 360) r.deg -= 360;
+    return {r.deg / 30 + 1, r.deg % 30, r.min, r.sec};
+}
 
 void deg_dms(double x, int& deg, int& min, double& sec) {
     const double a = std::fabs(x);

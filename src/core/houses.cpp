@@ -28,10 +28,8 @@ void houses(double mjd, double ut, double fi, double psi, CuspArray& cusps) {
         if (h > 360) h -= 360;
         const double hr = h / r;
         double lambda = std::atan2(std::sin(hr), std::cos(hr) * std::cos(eps) - x * tan_fi * std::sin(eps)) * r;
-        if (lambda < 0) lambda += 360;
-        cusps[j] = lambda;
-        double opposite = lambda + 180;
-        if (opposite > 360) opposite -= 360;
-        cusps[j + 6] = opposite;
+        // Kept in [0, 360): a cusp of 180 has its opposite at 0, not 360.
+        cusps[j] = circle_deg(lambda);
+        cusps[j + 6] = circle_deg(cusps[j] + 180);
     }
 }

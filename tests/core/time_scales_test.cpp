@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/ephemeris.h"
@@ -12,7 +14,9 @@ TEST(TimeScales, DateToMjd) {
         {31, 12, 1899, 12, 0, "the epoch, JD 2415020"},
         {1, 1, 2000, 12, 36525, "J2000.0"},
         {15, 10, 1582, 0, -115859.5, "first Gregorian day, JD 2299160.5"},
-        {4, 10, 1582, 0, -115870.5, "the whole of 1582 counts as Gregorian: 11 days before the 15th"},
+        {4, 10, 1582, 0, -115860.5, "last Julian day, the day before the 15th"},
+        {31, 12, 1581, 0, -116137.5, "Julian; 1 January 1582 follows it"},
+        {1, 1, 1582, 0, -116136.5, "1582 is Julian up to 4 October"},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(date_mjd(c.d, c.m, c.y, c.h), c.mjd) << c.why;
     EXPECT_DOUBLE_EQ(date_mjd(1, 3, 1900, 0) - date_mjd(1, 2, 1900, 0), 28) << "1900 is no leap year";
@@ -101,9 +105,69 @@ TEST(Houses, CuspsAndOpposites) {
         EXPECT_NEAR(c[j], expected, 1e-6) << j;
         EXPECT_NEAR(std::fmod(c[j + 6] - c[j] + 360, 360), 180, 1e-9) << j;
     }
-    // A cusp of exactly 180 gives an opposite of 360, not 0.
+    // A cusp of 180 has its opposite at 0, never at 360: every cusp is in [0, 360).
     const double psi180 = sidereal_time_hours(mjd, ut, 0) - 12 - 24 * 10;
-    houses(mjd, ut, 0, psi180, c);
-    EXPECT_NEAR(c[0], 180, 1e-6);
-    EXPECT_GT(c[6], 359.9);
+    for (double nudge : {-1e-12, 0.0, 1e-12}) {
+        houses(mjd, ut, 0, psi180 + nudge, c);
+        EXPECT_NEAR(c[0], 180, 1e-6);
+        EXPECT_LT(std::min(c[6], 360 - c[6]), 1e-6) << "the IC at 0 degrees";
+        for (int j = 0; j < 12; ++j) EXPECT_TRUE(c[j] >= 0 && c[j] < 360) << j << " " << c[j];
+    }
+}
+
+TEST(TimeScales, CalendarSwitchesOnceOnTheFifteenthOfOctober1582) {
+    // Consecutive days of 1500..1700 are one MJD apart and read back as the
+    // same date; 4 October 1582 is followed by 15 October.
+    double previous = date_mjd(31, 12, 1499, 6);
+    for (int y = 1500; y <= 1700; ++y) {
+        for (int m = 1; m <= 12; ++m) {
+            for (int d = 1; d <= days_in_month(m, y); ++d) {
+                if (!date_exists(d, m, y)) continue;
+                const double mjd = date_mjd(d, m, y, 6);
+                ASSERT_DOUBLE_EQ(mjd - previous, 1) << d << "." << m << "." << y;
+                previous = mjd;
+                int dd, mm, yy;
+                double h;
+                mjd_date(mjd, dd, mm, yy, h);
+                ASSERT_EQ((std::array{dd, mm, yy}), (std::array{d, m, y}));
+                ASSERT_NEAR(h, 6, 1e-6);
+            }
+        }
+    }
+    EXPECT_FALSE(date_exists(5, 10, 1582));
+    EXPECT_FALSE(date_exists(14, 10, 1582));
+    EXPECT_TRUE(date_exists(4, 10, 1582) && date_exists(15, 10, 1582));
+    EXPECT_EQ(days_in_month(2, 1500), 29) << "Julian leap year";
+    EXPECT_EQ(days_in_month(2, 1700), 28) << "Gregorian century";
+}
+
+TEST(TimeScales, PrintedAnglesRoundOnceAndCarry) {
+    struct Case { double x; Dms sec; Dms min; const char* why; };
+    const Case cases[] = {
+        {29 + 59.0 / 60 + 59.5 / 3600, {30, 0, 0}, {30, 0, 0}, "59.5 seconds carry into the degree"},
+        {10 + 59.0 / 60 + 29.4 / 3600, {10, 59, 29}, {10, 59, 0}, "no carry"},
+        {2 + 59.0 / 60 + 40.0 / 3600, {2, 59, 40}, {3, 0, 0}, "minutes carry into the degree"},
+        {-(6.5 / 60), {0, 6, 30}, {0, 7, 0}, "between 0 and -1 degree: the magnitude rounds"},
+        {-(1 + 20.0 / 60 + 45.0 / 3600), {1, 20, 45}, {1, 21, 0}, "negative"},
+    };
+    for (const Case& c : cases) {
+        const Dms s = dms_rounded_to_seconds(c.x), m = dms_rounded_to_minutes(c.x);
+        EXPECT_EQ((std::array{s.deg, s.min, s.sec}), (std::array{c.sec.deg, c.sec.min, c.sec.sec})) << c.why;
+        EXPECT_EQ((std::array{m.deg, m.min}), (std::array{c.min.deg, c.min.min})) << c.why;
+    }
+    struct SignCase { double lon; SignPosition p; const char* why; };
+    const SignCase signs[] = {
+        {359.9999999, {1, 0, 0, 0}, "last second of Pisces carries into Aries"},
+        {360.00000005, {1, 0, 0, 0}, "a hair over 360"},
+        {29 + 59.0 / 60 + 59.6 / 3600, {2, 0, 0, 0}, "into the next sign"},
+        {45.25, {2, 15, 15, 0}, "Taurus"},
+        {-0.5, {12, 29, 30, 0}, "negative longitude brought into the circle"},
+    };
+    for (const SignCase& c : signs) {
+        const SignPosition p = sign_position(c.lon);
+        EXPECT_EQ((std::array{p.sign, p.deg, p.min, p.sec}), (std::array{c.p.sign, c.p.deg, c.p.min, c.p.sec}))
+            << c.why;
+    }
+    for (double x : {360.0, -1e-17, 720.0, -360.0, 359.99999999999994})
+        EXPECT_TRUE(circle_deg(x) >= 0 && circle_deg(x) < 360) << x;
 }
