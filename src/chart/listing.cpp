@@ -14,15 +14,13 @@ constexpr const char* kRowGlyph[13] = {"", "б", "в", "г", "д", "е", "ж", "
 
 // Degrees within the sign, sign glyph, minutes and seconds: "26Л12' 30''".
 std::string longitude_text(double a) {
-    int d1, m1;
-    double s1;
-    deg_dms(a, d1, m1, s1);
-    std::string t = format_mask(d1 - 30 * Int(d1 / 30.0), "00");
-    t += sign_glyph(Int(a / 30) + 1);
-    t += format_mask(m1, "00");
+    const SignPosition p = sign_position(a);
+    std::string t = format_mask(p.deg, "00");
+    t += sign_glyph(p.sign);
+    t += format_mask(p.min, "00");
     t += "'";
     t += " ";
-    t += format_mask(s1, "00");
+    t += format_mask(p.sec, "00");
     t += "''";
     return t;
 }
@@ -51,17 +49,15 @@ std::string koor_text(const PointArray& lg, const PointArray& sb, const CuspArra
     for (int i = 1; i <= 10; ++i) {
         double a = lg[i], b = sb[i];
         if (flag == 1) to_ekvator(sb[i], lg[i], a, b);
-        int d2, m2;
-        double s2;
-        deg_dms(b, d2, m2, s2);
-        if (std::fabs(s2) >= 30) m2 += s2 > 0 ? 1 : -1;
+        // The second coordinate to whole minutes, rounded on its magnitude.
+        const Dms lat = dms_rounded_to_minutes(b);
         text += kBodyGlyph[i];
         text += " ";
         text += longitude_text(a);
         text += "  ";
-        text += format_mask(std::abs(d2), "#00");
+        text += format_mask(lat.deg, "#00");
         text += b >= 0 ? "N" : "S";
-        text += format_mask(std::abs(m2), "00");
+        text += format_mask(lat.min, "00");
         text += "'";
         text += kCrLf;
     }

@@ -57,18 +57,13 @@ std::string ephemeris_line(int day, int month, int year, const PointArray& lg) {
     append_0000(line, year);
     line += "  ";
     for (int i = 1; i <= 10; ++i) {
-        // A longitude a hair under 360 degrees in radians can come out at
-        // 360 in degrees; it belongs to the first sign.
-        const int sign = to_int(Int(lg[i] / 30)) + 1;
-        int deg, min;
-        double sec;
-        deg_dms(lg[i], deg, min, sec);
+        const SignPosition p = sign_position(lg[i]);
         line += ' ';
-        append_00(line, deg - 30 * Int(deg / 30.0));
-        line += kSignLetters[((sign - 1) % 12 + 12) % 12];
-        append_00(line, min);
+        append_00(line, p.deg);
+        line += kSignLetters[p.sign - 1];
+        append_00(line, p.min);
         line += '\'';
-        append_00(line, sec);
+        append_00(line, p.sec);
         line += "''";
     }
     return line;

@@ -51,6 +51,17 @@ std::string table_line(double moment, const std::string& fixed_label, const std:
     int day, month, year;
     double h;
     mjd_date(moment, day, month, year, h);
+    // Rounded once to the minute; 23:59.7 is 00:00 of the next day.
+    int hour = to_int(Int(h));
+    int minute = to_int(std::round((h - Int(h)) * 60));
+    if (minute >= 60) {
+        minute -= 60;
+        ++hour;
+    }
+    if (hour >= 24) {
+        hour -= 24;
+        mjd_date(moment + 1.0 / 1440, day, month, year, h);
+    }
     const int shown_angle = angle <= 180 ? angle : 360 - angle;
     std::string line;
     line.reserve(96);
@@ -60,9 +71,9 @@ std::string table_line(double moment, const std::string& fixed_label, const std:
     line += '-';
     line += format_mask(year, "0000");
     line += ' ';
-    line += format_mask(Int(h), "00");
+    line += format_mask(hour, "00");
     line += ':';
-    line += format_mask((h - Int(h)) * 60, "00");
+    line += format_mask(minute, "00");
     line += "    ";
     line += fixed_label;
     line += fixed_name;

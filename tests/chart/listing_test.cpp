@@ -38,8 +38,10 @@ TEST(Listing, BodyLines) {
         {2, 10, 0, "в  10А00' 00''  00N00'", "Venus's glyph carries a blank"},
         {1, 10, -(1 + 20.0 / 60 + 45.0 / 3600), "б 10А00' 00''  01S21'", "latitude rounded to minutes"},
         {1, 10, -(45.0 / 3600), "б 10А00' 00''  00S01'", "small negative latitude"},
-        {1, 10, 2 + 59.0 / 60 + 40.0 / 3600, "б 10А00' 00''  02N60'", "no carry into degrees"},
-        {1, 29 + 59.0 / 60 + 59.6 / 3600, 0, "б 29А59' 60''  00N00'", "seconds round to 60"},
+        {1, 10, 2 + 59.0 / 60 + 40.0 / 3600, "б 10А00' 00''  03N00'", "minutes carry into degrees"},
+        {1, 10, -(6.5 / 60), "б 10А00' 00''  00S07'", "between 0 and -1 degree the magnitude rounds"},
+        {1, 29 + 59.0 / 60 + 59.6 / 3600, 0, "б 00Б00' 00''  00N00'", "seconds carry on into the sign"},
+        {1, 359 + 59.0 / 60 + 59.6 / 3600, 0, "б 00А00' 00''  00N00'", "and round the circle"},
     };
     for (const Case& c : cases) {
         PointArray lg{}, sb{};

@@ -46,8 +46,9 @@ TEST(Ephemerides, LineLayout) {
         {0.5, "00А30'00''", "0.5 degrees"},
         {45.25, "15Б15'00''", "45.25 degrees"},
         {0, "00А00'00''", "0 degrees"},
-        {10 + 59.0 / 60 + 59.7 / 3600, "10А59'60''", "seconds round to 60 without a carry"},
-        {359.9999999, "29Л59'60''", "last second of the circle"},
+        {10 + 59.0 / 60 + 59.7 / 3600, "11А00'00''", "59.7 seconds carry into the minute and degree"},
+        {29 + 59.0 / 60 + 59.5 / 3600, "00Б00'00''", "59.5 seconds carry on into the sign"},
+        {359.9999999, "00А00'00''", "last half second of the circle is 0 of Aries"},
         {360.00000005, "00А00'00''", "a hair over 360 (radians to degrees) is the first sign"},
     };
     for (const Case& c : cases) {
@@ -78,8 +79,17 @@ TEST(Ephemerides, FieldsAgreeWithFormat) {
         int deg, min;
         double sec;
         deg_dms(lon, deg, min, sec);
+        // Format's rounding of the seconds, carried into minutes, degrees and sign.
+        int rounded = std::stoi(format_mask(sec, "00"));
+        if (rounded == 60) {
+            rounded = 0;
+            if (++min == 60) {
+                min = 0;
+                deg = (deg + 1) % 360;
+            }
+        }
         const std::string field = format_mask(deg % 30, "00") + kSigns[deg / 30] + format_mask(min, "00") + "'" +
-                                  format_mask(sec, "00") + "''";
+                                  format_mask(rounded, "00") + "''";
         ASSERT_EQ(ephemeris_line(1, 1, 2024, lg), "01-01-2024  " + ten(field)) << lon;
     }
 }

@@ -115,12 +115,12 @@ TEST(AspectTimes, SquareFromBothSidesAndMinuteRounding) {
         {10.6, true,
          line("04:48", "Рожд. ", "Меркурий", "090", "Слънце  ") + line("07:12", "Рожд. ", "Меркурий", "090", "Луна    "),
          "square from 270 and from 90: two lines, both 090"},
-        {at_minute(10 + 59.6 / 60), false, line("10:60", "Рожд. ", "Меркурий", "000", "Луна    "),
-         "59.6 minutes print as 60, no carry into the hour"},
+        {at_minute(10 + 59.6 / 60), false, line("11:00", "Рожд. ", "Меркурий", "000", "Луна    "),
+         "59.6 minutes carry into the hour"},
         {at_minute(10 + 59.4 / 60), false, line("10:59", "Рожд. ", "Меркурий", "000", "Луна    "),
          "59.4 minutes print as 59"},
-        {at_minute(23 + 59.7 / 60), false, line("23:60", "Рожд. ", "Меркурий", "000", "Луна    "),
-         "no carry into the date either"},
+        {at_minute(23 + 59.7 / 60), false,
+         "16" + line("00:00", "Рожд. ", "Меркурий", "000", "Луна    ").substr(2), "23:59.7 carries into the date"},
         {55, false, "", "no meeting: empty table"},
     };
     for (const Case& c : cases) {
