@@ -18,4 +18,16 @@ struct ChartState {
     double tgr_radix = 0, fi_radix = 0, psi_radix = 0;
     double tgr_current = 0;
     int koor_flag = 0;  // 0 ecliptic, 1 equatorial listing
+
+    bool operator==(const ChartState&) const = default;
 };
+
+// Whether every value of the state is a finite number: no command stores a
+// chart that is not.
+bool chart_is_finite(const ChartState& st);
+// Every longitude of the state (points, next-day points, cusps, right
+// ascensions, and the angles' slots of the speed arrays) brought into [0, 360).
+void keep_longitudes_in_circle(ChartState& st);
+
+inline constexpr const char* kNotFiniteMessage =
+    "Изчислението не даде числа (стойностите са безкрайни или неопределени): нищо не е променено.";

@@ -12,8 +12,7 @@
 #include "drawing/wheel.h"
 #include "session/commands.h"
 
-void compute_natal_chart(Session& s) {
-    ChartState& st = s.st;
+void compute_natal_chart(ChartState& st) {
     const double k = 3.14159265 / 180;
     const double mjd = st.mjd_radix;
     planets(mjd + 1, st.lg_radix_next, st.sb_chart);
@@ -36,6 +35,8 @@ void compute_natal_chart(Session& s) {
     }
 }
 
+void compute_natal_chart(Session& s) { compute_natal_chart(s.st); }
+
 void draw_natal_wheel(Session& s) {
     ChartState& st = s.st;
     draw_chart(s.wheel, st.house_radix, st.lg_radix, st.speed_radix, st.house_radix, st.lg_radix,
@@ -50,9 +51,10 @@ std::string natal_file_text(const ChartState& st) {
 }
 
 void NATAL(Session& s) {
-    ChartState& st = s.st;
-    s.List1_visible = false;
-    const FieldData d = read_data(s.fields);
+    const std::optional<FieldData> checked = read_checked_data(s);
+    if (!checked) return;
+    const FieldData d = *checked;
+    ChartState st = s.st;
     st.yy_radix = d.yy;
     st.mm_radix = d.mm;
     st.dd_radix = d.dd;
@@ -63,7 +65,13 @@ void NATAL(Session& s) {
     st.mjd_radix = chart_mjd(d);
     // The file is written from the finished chart; the order of the steps
     // within this command is not visible outside it.
-    compute_natal_chart(s);
+    compute_natal_chart(st);
+    if (!chart_is_finite(st)) {
+        s.tell(kNotFiniteMessage, "Zodikon");
+        return;
+    }
+    s.List1_visible = false;
+    s.st = st;
     const std::filesystem::path file = s.workdir / kNatalFileName;
     const std::string why = write_file_atomically(file, natal_file_text(st));
     printr_koor(s, st.lg_radix, st.sb_chart, st.house_radix);

@@ -4,6 +4,7 @@
 // Recomputes the natal chart for the stored natal moment and place: planets,
 // cusps, speeds and equatorial coordinates (no fields read, no file written).
 void compute_natal_chart(Session& s);
+void compute_natal_chart(ChartState& st);
 // Wheel of the natal chart alone.
 void draw_natal_wheel(Session& s);
 

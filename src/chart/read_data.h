@@ -1,4 +1,7 @@
 #pragma once
+#include <optional>
+#include <string>
+
 #include "session/session.h"
 
 // The input fields as numbers: year, month, day, decimal local hour, zone,
@@ -11,6 +14,23 @@ struct FieldData {
 };
 
 FieldData read_data(const Fields& f);
+
+// The fields checked before they are read: "" when every field holds a value
+// the commands can use, else one message naming the field and what is wrong.
+// Each field (the name aside) holds one number and nothing but blanks after
+// it; a month 1..12 and a day the month has (5..14 October 1582 never were);
+// minutes below 60 in the time and the place; an hour 0..23; latitude within
+// +-90 but not at a pole, longitude within +-180, zone within +-14.
+std::string check_fields(const Fields& f);
+
+// Every command that reads the fields reads them here: the check above and
+// then the chart moment within the ephemeris.  On a fault the session is
+// told why and nothing is returned; the command then changes nothing.
+std::optional<FieldData> read_checked_data(Session& s);
+
+inline constexpr const char* kFieldErrorTitle = "Грешни данни";
+inline constexpr const char* kMomentOutOfRangeMessage =
+    "Моментът е извън обхвата на ефемеридата (от 3000 г. пр.н.е. до 3000 г.): нищо не е изчислено.";
 
 // hours.minutes (or degrees.minutes) to decimal: Int(x) + (x - Int(x)) / 0.6.
 double sexagesimal_to_decimal(double x);

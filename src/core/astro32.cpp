@@ -216,6 +216,10 @@ void ab_eq(double mjd, double, double* ra, double* dec) {
 }
 
 bool ephemeris_failed() { return g_failed; }
+bool ephemeris_covers(double mjd) {
+    const double jd = jd_of(mjd);
+    return jd >= kAnalyticalFirstJd && jd <= kAnalyticalLastJd;
+}
 void clear_ephemeris_failure() { g_failed = false; }
 
 namespace astro32_bench {

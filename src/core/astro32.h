@@ -29,6 +29,8 @@ void ab_eq(double mjd, double lsn, double* ra, double* dec);
 // Whether a position was asked for a moment that no ephemeris covers (about
 // 3000 BC to 3000 AD) since the last clear: the values given then are zeros.
 bool ephemeris_failed();
+// Whether a position can be computed at `mjd` (dynamical time).
+bool ephemeris_covers(double mjd);
 void clear_ephemeris_failure();
 
 namespace astro32_bench {

@@ -6,6 +6,7 @@
 #include "core/houses.h"
 #include "core/textnum.h"
 #include "motions/motions.h"
+#include "session/ask_number.h"
 
 double reduce_once(double deg) {
     if (deg > 360) deg -= 360;
@@ -73,7 +74,9 @@ namespace {
 enum class Kind { OneDegree, House };
 
 void plain_direction(Session& s, int rflag, Kind kind) {
-    const FieldData d = read_data(s.fields);
+    const std::optional<FieldData> checked = read_checked_data(s);
+    if (!checked) return;
+    const FieldData d = *checked;
     const double mjdnew = chart_mjd(d);
     ChartState st = s.st;
     if (kind == Kind::OneDegree)
@@ -90,7 +93,9 @@ void plain_direction(Session& s, int rflag, Kind kind) {
 // Solar (p = Sun) or lunar (p = Moon) arc: every natal point moved by the
 // progressed body's arc; the angles are the progressed ones.
 void arc_direction(Session& s, int rflag, int p) {
-    const FieldData d = read_data(s.fields);
+    const std::optional<FieldData> checked = read_checked_data(s);
+    if (!checked) return;
+    const FieldData d = *checked;
     ChartState st = s.st;
     st.tgr_current = d.tgr;
     const double mjdnew = chart_mjd(d);
@@ -116,12 +121,18 @@ void ddirec_moon(Session& s) { arc_direction(s, +1, kMoon); }
 void rdirec_moon(Session& s) { arc_direction(s, -1, kMoon); }
 
 void user_direction(Session& s) {
-    const FieldData d = read_data(s.fields);
+    const std::optional<FieldData> checked = read_checked_data(s);
+    if (!checked) return;
+    const FieldData d = *checked;
     const double mjdnew = chart_mjd(d);
-    const std::optional<std::string> answer = s.ask({kUserDirectionPrompt, kUserDirectionTitle, "1.0"});
-    if (!answer) return;
-    const std::optional<double> rate = parse_answer(*answer);
+    const std::optional<double> rate = ask_number(s, {kUserDirectionPrompt, kUserDirectionTitle, "1.0"});
     if (!rate) return;
+    // Faster rates move the angles by thousands of years of sidereal time
+    // and soon by nothing that is a number.
+    if (std::fabs(*rate) > kMaxDirectionRateDeg) {
+        s.tell(kDirectionRateLimitMessage, kUserDirectionTitle);
+        return;
+    }
     const int rflag = *rate >= 0 ? 1 : -1;
     const double dugdir = *rate >= 0 ? *rate : -*rate;
     ChartState st = s.st;

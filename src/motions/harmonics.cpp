@@ -4,20 +4,9 @@
 #include "chart/read_data.h"
 #include "core/textnum.h"
 #include "motions/motions.h"
+#include "session/ask_number.h"
 
 namespace {
-
-// Asks until the answer lies in [low, high]; nullopt on Cancel or an answer
-// that is no number.
-std::optional<double> ask_in_range(Session& s, const InputRequest& request, double low, double high) {
-    for (;;) {
-        const std::optional<std::string> answer = s.ask(request);
-        if (!answer) return std::nullopt;
-        const std::optional<double> v = parse_answer(*answer);
-        if (!v) return std::nullopt;
-        if (*v >= low && *v <= high) return v;
-    }
-}
 
 // 360 subtracted while above 360 (exactly 360 stays), as a remainder so that
 // the work does not grow with the value.
@@ -30,7 +19,9 @@ double reduce_above_360(double deg) {
 }
 
 void harmonic(Session& s, bool time_harmonic) {
-    const FieldData d = read_data(s.fields);
+    const std::optional<FieldData> checked = read_checked_data(s);
+    if (!checked) return;
+    const FieldData d = *checked;
     ChartState st = s.st;
     st.tgr_current = d.tgr;
     const double t = chart_mjd(d);
@@ -38,7 +29,7 @@ void harmonic(Session& s, bool time_harmonic) {
 
     const InputRequest number{kHarmonicPrompt, kHarmonicTitle,
                               time_harmonic ? default_number_text((t - st.mjd_radix) / 365.2422) : "1"};
-    const std::optional<double> n = ask_in_range(s, number, time_harmonic ? 0 : 1, 999);
+    const std::optional<double> n = ask_number_in_range(s, number, time_harmonic ? 0 : 1, 999);
     if (!n) return;
     // The first harmonic is the transit chart itself, with its own cusps.
     if (*n != 1) {
@@ -47,7 +38,7 @@ void harmonic(Session& s, bool time_harmonic) {
             st.lg_current_next[l] = reduce_above_360(st.lg_radix_next[l] * *n);
         }
         const InputRequest origin{kHouseOriginPrompt, kHouseOriginTitle, "1", true, 1999, 2999};
-        const std::optional<double> o = ask_in_range(s, origin, 1, 2);
+        const std::optional<double> o = ask_number_in_range(s, origin, 1, 2);
         if (!o) return;
         double h0 = 0;
         if (*o == 2) {

@@ -88,8 +88,10 @@ void dharmon(Session& s);
 void rharmon(Session& s);
 
 // Commits a computed second chart to the session: the listing of the second
-// chart against the natal chart and the wheel with the outer ring.
-void show_second_chart(Session& s, const ChartState& computed);
+// chart against the natal chart and the wheel with the outer ring.  False
+// (nothing changed) when the chart holds a value that is not finite or a
+// position outside the ephemeris.
+bool show_second_chart(Session& s, const ChartState& computed);
 
 // Texts of the input boxes (the rate questions are in session/rate_prompts.h).
 inline constexpr const char* kHarmonicPrompt = "Въведи число от 1 до 999, може и дробно ";

@@ -3,6 +3,9 @@
 #include "core/houses.h"
 #include "core/textnum.h"
 #include "motions/motions.h"
+#include "session/ask_number.h"
+
+#include <cmath>
 
 namespace {
 
@@ -35,7 +38,9 @@ void userprog(ChartState& st, int rflag, double userdug, double mjdold, double m
 namespace {
 
 void plain_progression(Session& s, int rflag) {
-    const FieldData d = read_data(s.fields);
+    const std::optional<FieldData> checked = read_checked_data(s);
+    if (!checked) return;
+    const FieldData d = *checked;
     ChartState st = s.st;
     st.tgr_current = d.tgr;
     progression(st, rflag, st.mjd_radix, chart_mjd(d), st.lg_current, st.speed_current, st.house_current,
@@ -49,16 +54,21 @@ void DProgression(Session& s) { plain_progression(s, +1); }
 void RProgression(Session& s) { plain_progression(s, -1); }
 
 void user_progression(Session& s) {
-    const FieldData d = read_data(s.fields);
+    const std::optional<FieldData> checked = read_checked_data(s);
+    if (!checked) return;
+    const FieldData d = *checked;
     const double mjdnew = chart_mjd(d);
-    const std::optional<std::string> answer =
-        s.ask({kUserProgressionPrompt, kUserProgressionTitle, "365.25"});
-    if (!answer) return;
-    const std::optional<double> rate = parse_answer(*answer);
+    const std::optional<double> rate = ask_number(s, {kUserProgressionPrompt, kUserProgressionTitle, "365.25"});
     if (!rate) return;
     if (*rate == 0) {
         s.tell("Стъпката на прогресията не може да бъде 0: въведи броя дни от живота за един ден.",
                kUserProgressionTitle);
+        return;
+    }
+    // Less than a day of life a day of ephemeris runs the progressed moment
+    // out of any ephemeris, and a rate near 0 out of the numbers.
+    if (std::fabs(*rate) < kMinProgressionRateDays) {
+        s.tell(kProgressionRateLimitMessage, kUserProgressionTitle);
         return;
     }
     const int rflag = *rate >= 0 ? 1 : -1;

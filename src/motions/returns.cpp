@@ -66,7 +66,9 @@ void write_moment_fields(Fields& f, double mjd, int zone) {
 namespace {
 
 void revolution(Session& s, int p) {
-    const FieldData d = read_data(s.fields);
+    const std::optional<FieldData> checked = read_checked_data(s);
+    if (!checked) return;
+    const FieldData d = *checked;
     ChartState st = s.st;
     st.tgr_current = d.tgr;
     const ReturnSearch r =
@@ -86,8 +88,7 @@ void revolution(Session& s, int p) {
     st.lg_current[kMc] = st.house_current[0];
     // Motion over the search's small step: only its sign is shown.
     speed_rule(st.lg_current_next, st.lg_current, st.speed_current);
-    write_moment_fields(s.fields, r.mjd, d.zone);
-    show_second_chart(s, st);
+    if (show_second_chart(s, st)) write_moment_fields(s.fields, r.mjd, d.zone);
 }
 
 }  // namespace

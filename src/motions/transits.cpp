@@ -12,7 +12,9 @@ void cast_transit(ChartState& st, double t, double ut, double fi, double psi) {
 }
 
 void DTransit(Session& s) {
-    const FieldData d = read_data(s.fields);
+    const std::optional<FieldData> checked = read_checked_data(s);
+    if (!checked) return;
+    const FieldData d = *checked;
     ChartState st = s.st;
     st.tgr_current = d.tgr;
     const double t = chart_mjd(d);
@@ -22,7 +24,9 @@ void DTransit(Session& s) {
 }
 
 void RTransit(Session& s) {
-    const FieldData d = read_data(s.fields);
+    const std::optional<FieldData> checked = read_checked_data(s);
+    if (!checked) return;
+    const FieldData d = *checked;
     ChartState st = s.st;
     const double m = chart_mjd(d);
     // The input moment mirrored about the natal moment.

@@ -11,19 +11,23 @@ constexpr const char* kDayHeader =
     "Транзити за деня  Дата и време в GMT, за Б-я се добавят 2[зимно] или 3[лятно] часа";
 
 // Transit bodies at `t`, with the Ascendant and MC the natal place has at the
-// natal Universal-Time hour on that date.
-void transit_points(ChartState& st, double t, PointArray& pos) {
-    planets(t, pos, st.sb_chart);
-    houses(t, st.zone_radix + st.tgr_radix, st.fi_radix, st.psi_radix, st.house_current);
-    pos[kAscendant] = st.house_current[3];
-    pos[kMc] = st.house_current[0];
+// natal Universal-Time hour on that date; the table's own arrays.
+void transit_points(const ChartState& st, double t, PointArray& pos) {
+    PointArray sb{};
+    CuspArray cusps{};
+    planets(t, pos, sb);
+    houses(t, st.zone_radix + st.tgr_radix, st.fi_radix, st.psi_radix, cusps);
+    pos[kAscendant] = cusps[3];
+    pos[kMc] = cusps[0];
 }
 
 void transit_table(Session& s, bool to_transits, const char* caption) {
     const PointNames names = point_names();
     const AspectAngles angles = aspect_angles();
-    const FieldData d = read_data(s.fields);
-    ChartState& st = s.st;
+    const std::optional<FieldData> checked = read_checked_data(s);
+    if (!checked) return;
+    const FieldData d = *checked;
+    const ChartState& st = s.st;
     const double dt_hours = delta_t(d.yy);
     const double t_start = date_mjd(d.dd, d.mm, d.yy, d.zone + dt_hours);
     const double t_end = date_mjd(d.dd + 1, d.mm, d.yy, d.zone + dt_hours);

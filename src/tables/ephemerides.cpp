@@ -33,14 +33,16 @@ void append_0000(std::string& line, int year) {
     }
 }
 
-// The data lines of one month, each with CR LF; the second chart's bodies end
-// at 0h UT of the month's last day.
-void append_month(ChartState& st, int month, int year, std::string& text) {
+// The data lines of one month, each with CR LF, computed in the table's own
+// arrays; the days the calendar reform skipped have no line.
+void append_month(int month, int year, std::string& text) {
     const double dt_hours = delta_t(year);
     const int days = days_in_month(month, year);
+    PointArray lg{}, sb{};
     for (int day = 1; day <= days; ++day) {
-        planets(date_mjd(day, month, year, dt_hours), st.lg_current, st.sb_chart);
-        text += ephemeris_line(day, month, year, st.lg_current);
+        if (!date_exists(day, month, year)) continue;
+        planets(date_mjd(day, month, year, dt_hours), lg, sb);
+        text += ephemeris_line(day, month, year, lg);
         text += kCrLf;
     }
 }
@@ -70,21 +72,21 @@ std::string ephemeris_line(int day, int month, int year, const PointArray& lg) {
 }
 
 void efemerm(Session& s) {
-    const FieldData d = read_data(s.fields);
+    const std::optional<FieldData> checked = read_checked_data(s);
+    if (!checked) return;
+    const FieldData d = *checked;
     s.st.tgr_current = d.tgr;
-    if (days_in_month(d.mm, d.yy) == 0) {
-        s.tell("Месецът трябва да е от 1 до 12.", "Ефемериди за месеца");
-        return;
-    }
     show_table_window(s);
     s.Form11.caption = "Ефемериди за месеца";
     std::string text = std::string(kEphemerisHeader) + kCrLf;
-    append_month(s.st, d.mm, d.yy, text);
+    append_month(d.mm, d.yy, text);
     s.Form11.text = std::move(text);
 }
 
 void efemeryear(Session& s) {
-    const FieldData d = read_data(s.fields);
+    const std::optional<FieldData> checked = read_checked_data(s);
+    if (!checked) return;
+    const FieldData d = *checked;
     s.st.tgr_current = d.tgr;
     std::string text;
     text.reserve(366 * 180 + 12 * 320);
@@ -93,7 +95,7 @@ void efemeryear(Session& s) {
         s.Form11.caption = "Ефемериди за годината";
         text += kEphemerisHeader;
         text += kCrLf;
-        append_month(s.st, month, d.yy, text);
+        append_month(month, d.yy, text);
     }
     s.Form11.text = std::move(text);
 }

@@ -33,8 +33,3 @@ inline constexpr const char* kEphemerisHeader =
     "    DATE               б              в                г               д               е                 ж    "
     "            з               и              а             й ";
 
-// Limits that keep a table finite: a direction rate runs at most this many
-// degrees a year, a progression rate at least one day of life per day of
-// ephemeris (below that the year spans more than a year of ephemeris).
-inline constexpr double kMaxDirectionRateDeg = 3600;
-inline constexpr double kMinProgressionRateDays = 1;

@@ -21,10 +21,7 @@ struct Rate {
 // The rate answer, or nothing (after saying why) when it cannot give a table.
 std::optional<Rate> ask_rate(Session& s, const char* prompt, const char* title, const char* default_answer) {
     const std::optional<std::string> answer = s.ask({prompt, title, default_answer});
-    if (!answer) {
-        s.tell("Няма въведена стъпка: таблицата не е изчислена.", title);
-        return std::nullopt;
-    }
+    if (!answer) return std::nullopt;  // Cancel says nothing
     const std::optional<double> x = parse_answer(*answer);
     if (!x || *x == 0) {
         s.tell("Стъпката трябва да е число, различно от 0: \"" + *answer + "\".", title);
@@ -41,6 +38,7 @@ struct Year {
 
 // The year of the fields; their hour goes to tgr_current, as every year
 // table leaves it.
+// The fields have been checked by then.
 Year read_year(Session& s) {
     const FieldData d = read_data(s.fields);
     s.st.tgr_current = d.tgr;
@@ -76,14 +74,15 @@ void show_year_table(Session& s, const std::string& caption, const std::string& 
 void progression_table(Session& s, bool to_progressed) {
     const PointNames names = point_names();
     const AspectAngles angles = aspect_angles();
+    if (!read_checked_data(s)) return;
     const std::optional<Rate> rate = ask_rate(s, kUserProgressionPrompt, kUserProgressionTitle, "365.25");
     if (!rate) return;
     if (rate->value < kMinProgressionRateDays) {
-        s.tell("Стъпката на прогресията трябва да е поне 1 ден от живота за 1 ден.", kUserProgressionTitle);
+        s.tell(kProgressionRateLimitMessage, kUserProgressionTitle);
         return;
     }
-    ChartState& st = s.st;
     const Year y = read_year(s);
+    const ChartState& st = s.st;
     const double r = rate->value, sign = rate->sign;
     const auto offset = [&](double t) { return sign * (t - st.mjd_radix) / r; };
     const double o1 = offset(y.t_start), o2 = offset(y.t_end);
@@ -91,15 +90,16 @@ void progression_table(Session& s, bool to_progressed) {
     const int steps = span <= kSingleSearchEphemerisDays ? 1 : to_int(std::ceil(span / kSplitEphemerisDays));
     const std::vector<double> t = step_moments(y, steps);
 
-    // From the end back to the start, so that the working arrays end with
-    // the progressed chart of 1 January.
+    // In the table's own arrays: a report leaves the chart state alone.
     std::vector<PointArray> pos(steps + 1, PointArray{});
+    PointArray sb{};
+    CuspArray cusps{};
     for (int k = steps; k >= 0; --k) {
         const double o = k == 0 ? o1 : k == steps ? o2 : offset(t[k]);
-        planets(st.mjd_radix + o, pos[k], st.sb_chart);
-        houses(st.mjd_radix + o, st.zone_radix + st.tgr_radix, st.fi_radix, st.psi_radix, st.house_current);
-        pos[k][kAscendant] = st.house_current[3];
-        pos[k][kMc] = st.house_current[0];
+        planets(st.mjd_radix + o, pos[k], sb);
+        houses(st.mjd_radix + o, st.zone_radix + st.tgr_radix, st.fi_radix, st.psi_radix, cusps);
+        pos[k][kAscendant] = cusps[3];
+        pos[k][kMc] = cusps[0];
     }
     const std::vector<PointArray> natal(steps + 1, st.lg_radix);
     const std::string table = aspect_times_stepped(names, angles, to_progressed ? pos : natal, pos, t);
@@ -113,14 +113,15 @@ void progression_table(Session& s, bool to_progressed) {
 void dir_year(Session& s) {
     const PointNames names = point_names();
     const AspectAngles angles = aspect_angles();
+    if (!read_checked_data(s)) return;
     const std::optional<Rate> rate = ask_rate(s, kUserDirectionPrompt, kUserDirectionTitle, "1.0");
     if (!rate) return;
     if (rate->value > kMaxDirectionRateDeg) {
-        s.tell("Стъпката на дирекцията може да е най-много 3600 градуса за година.", kUserDirectionTitle);
+        s.tell(kDirectionRateLimitMessage, kUserDirectionTitle);
         return;
     }
-    ChartState& st = s.st;
     const Year y = read_year(s);
+    const ChartState& st = s.st;
     const double r = rate->value, sign = rate->sign;
     const double arc0 = (y.t_start - st.mjd_radix) / (365.25 / r);
     const int steps = r < kMaxStepDeg ? 1 : to_int(std::ceil(r / kSplitStepDeg));

@@ -209,15 +209,18 @@ TEST_F(NatalCommand, EquatorialSwitchChangesHeadingNotPanes) {
     EXPECT_EQ(s.st.koor_flag, 0);
 }
 
-TEST_F(NatalCommand, SaysWhenTheDateIsBeyondTheEphemeris) {
-    struct Case { const char* year; bool warned; };
+TEST_F(NatalCommand, RefusesAMomentBeyondTheEphemerisBeforeComputing) {
+    struct Case { const char* year; bool refused; };
     for (const Case& c : {Case{"5000", true}, Case{"-4000", true}, Case{"2999", false}, Case{"1963", false}}) {
         dialogs.messages.clear();
+        std::filesystem::remove(dir / "natal$.txt");
+        s.Text1.clear();
         s.fields.Text2 = c.year;
         ASSERT_TRUE(run_command(s, "NATAL"));
-        const bool warned = !dialogs.messages.empty() &&
-                            dialogs.messages.back().find(kOutOfEphemerisMessage) != std::string::npos;
-        EXPECT_EQ(warned, c.warned) << c.year;
-        EXPECT_FALSE(s.Text1.empty()) << "the chart is still listed: " << c.year;
+        const bool refused = dialogs.messages.size() == 1 &&
+                             dialogs.messages[0].find(kMomentOutOfRangeMessage) != std::string::npos;
+        EXPECT_EQ(refused, c.refused) << c.year;
+        EXPECT_EQ(s.Text1.empty(), c.refused) << "listed only when computed: " << c.year;
+        EXPECT_EQ(std::filesystem::exists(dir / "natal$.txt"), !c.refused) << c.year;
     }
 }

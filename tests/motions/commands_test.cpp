@@ -54,7 +54,8 @@ TEST(MotionCommands, InputBoxes) {
 }
 
 // Cancel, an answer that is no number, or a progression rate of 0 leave the
-// charts, panes, wheel and fields as they were.
+// charts, panes, wheel and fields as they were.  Cancel says nothing; every
+// other refused answer says why.
 TEST(MotionCommands, CancelAndBadAnswersChangeNothing) {
     struct Case {
         const char* source;
@@ -64,18 +65,18 @@ TEST(MotionCommands, CancelAndBadAnswersChangeNothing) {
     };
     const Case cases[] = {
         {"cancel", "user_direction", {kCancel}, 0},
-        {"letters", "user_direction", {"abc"}, 0},
-        {"empty answer", "user_direction", {""}, 0},
+        {"letters: says it is no number", "user_direction", {"abc"}, 1},
+        {"empty answer", "user_direction", {""}, 1},
         {"cancel", "user_progression", {kCancel}, 0},
-        {"number with trailing text", "user_progression", {"365.25 дни"}, 0},
+        {"number with trailing text", "user_progression", {"365.25 дни"}, 1},
         {"rate 0 divides by zero", "user_progression", {"0"}, 1},
         {"rate -0", "user_progression", {"-0"}, 1},
         {"cancel the number", "dharmon", {kCancel}, 0},
-        {"cancel after asking again", "dharmon", {"1000", kCancel}, 0},
+        {"cancel after asking again: the range was named", "dharmon", {"1000", kCancel}, 1},
         {"cancel the house origin", "dharmon", {"2", kCancel}, 0},
-        {"letters for the house origin", "dharmon", {"2", "x"}, 0},
-        {"out of range origin, then cancel", "dharmon", {"2", "3", kCancel}, 0},
-        {"letters for the time harmonic", "rharmon", {"сто"}, 0},
+        {"letters for the house origin", "dharmon", {"2", "x"}, 1},
+        {"out of range origin, then cancel", "dharmon", {"2", "3", kCancel}, 1},
+        {"letters for the time harmonic", "rharmon", {"сто"}, 1},
         {"cancel the house origin", "rharmon", {"5", kCancel}, 0},
     };
     for (const Case& c : cases) {

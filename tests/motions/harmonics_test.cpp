@@ -35,12 +35,12 @@ TEST(Harmonics, PointsAndHouses) {
         EXPECT_EQ(m.dialogs.asked.size(), c.questions) << c.source;
         for (int l = 1; l <= 12; ++l) {
             double expected = st.lg_radix[l] * c.n;
-            while (expected > 360) expected -= 360;
+            while (expected >= 360) expected -= 360;  // stored in [0, 360)
             EXPECT_NEAR(st.lg_current[l], expected, 1e-9) << c.source << " point " << l;
         }
         if (c.n == 2) {
             EXPECT_EQ(st.lg_current[1], 40) << "200 doubled";
-            EXPECT_EQ(st.lg_current[2], 360) << "180 doubled stays at 360";
+            EXPECT_EQ(st.lg_current[2], 0) << "180 doubled is 0, never 360";
         }
         const double h0 = c.origin == 2 ? st.lg_current[kMc] : std::fmod(st.lg_current[kAscendant] - 90 + 360, 360.0);
         EXPECT_NEAR(st.house_current[0], h0, 1e-9) << c.source;

@@ -115,6 +115,7 @@ TEST(DayTables, LayoutAndWorkingStorage) {
         st.lg_current[5] = 42.5;
         st.tgr_current = 9.25;
         run.s.fields.Text5 = "18.00";
+        const ChartState before = st;
         run_day(run, c.command, 2024, 3, 15);
         ASSERT_TRUE(run.all_read) << c.caption;
         const TableWindow& w = run.s.Form11;
@@ -125,15 +126,7 @@ TEST(DayTables, LayoutAndWorkingStorage) {
         EXPECT_EQ(w.text.substr(w.text.size() - 2), "\r\n") << "the last table line ends the text";
         EXPECT_NE(w.text.substr(w.text.size() - 4), "\r\n\r\n") << "no closing empty line";
 
-        const double t_start = date_mjd(15, 3, 2024, -2 + delta_t(2024));
-        CuspArray cusps{};
-        houses(t_start, st.zone_radix + st.tgr_radix, st.fi_radix, st.psi_radix, cusps);
-        PointArray lg{}, sb{};
-        planets(t_start, lg, sb);
-        for (int k = 0; k <= 11; ++k) EXPECT_EQ(st.house_current[k], cusps[k]) << "cusps of the day's start";
-        for (int i = 1; i <= 10; ++i) EXPECT_EQ(st.sb_chart[i], sb[i]);
-        EXPECT_EQ(st.lg_current[5], 42.5) << "the second chart stays";
-        EXPECT_EQ(st.tgr_current, 9.25) << "the hour field is not stored";
+        EXPECT_TRUE(st == before) << "a report leaves the chart state alone, the hour included";
 
         bool moon_to_sun = false;
         for (const TableLine& t : run.lines) {

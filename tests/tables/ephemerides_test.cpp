@@ -112,6 +112,7 @@ TEST(Ephemerides, DaysOfFebruary) {
         Session s;
         ListDialogs d;
         s.dialogs = &d;
+        default_fields(s);
         set_date(s, c.year, 2, 1);
         efemerm(s);
         const std::vector<std::string> lines = split_lines(s.Form11.text);
@@ -130,6 +131,7 @@ TEST(Ephemerides, YearTableAgainstSwetest) {
     Session s;
     ListDialogs d;
     s.dialogs = &d;
+    default_fields(s);
     s.fields.Text5 = "13.30";
     s.st.lg_current[11] = 11.5;
     s.st.lg_current[12] = 12.5;
@@ -162,13 +164,8 @@ TEST(Ephemerides, YearTableAgainstSwetest) {
     EXPECT_EQ(lines[32], kEphemerisHeader) << "after 31 days of January";
     EXPECT_EQ(lines.back().substr(0, 10), "31-12-2024");
 
-    // The second chart holds 0h UT of the last day; the angles stay.
-    PointArray lg{}, sb{};
-    planets(date_mjd(31, 12, 2024, delta_t(2024)), lg, sb);
-    for (int i = 1; i <= 10; ++i) {
-        EXPECT_EQ(s.st.lg_current[i], lg[i]);
-        EXPECT_EQ(s.st.sb_chart[i], sb[i]);
-    }
+    // A report: the second chart stays as it was.
+    for (int i = 1; i <= 10; ++i) EXPECT_EQ(s.st.lg_current[i], 0);
     EXPECT_EQ(s.st.lg_current[11], 11.5);
     EXPECT_EQ(s.st.lg_current[12], 12.5);
 
@@ -203,12 +200,13 @@ TEST(Ephemerides, WindowReuseAndMonthsThatDoNotExist) {
     Session s;
     ListDialogs d;
     s.dialogs = &d;
+    default_fields(s);
     set_date(s, 2024, 13, 1);
     s.fields.Text5 = "13.30";
     efemerm(s);
     EXPECT_EQ(d.messages.size(), 1u) << "month 13";
     EXPECT_FALSE(s.Form11.created);
-    EXPECT_NEAR(s.st.tgr_current, 13.5, 1e-12) << "the fields were read, as by every command";
+    EXPECT_EQ(s.st.tgr_current, 0) << "a refused command changes nothing";
     s.fields.Text3 = "0";
     efemerm(s);
     EXPECT_EQ(d.messages.size(), 2u) << "month 0";

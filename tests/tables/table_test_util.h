@@ -28,6 +28,9 @@ inline void natal_session(Session& s, ListDialogs& d) {
     NATAL(s);
 }
 
+// The start-up zone and place, midnight, no date yet.
+inline void default_fields(Session& s) { s.fields = {"test", "", "", "", "00.00", "-2", "-24.45", "42.09"}; }
+
 inline void set_date(Session& s, int year, int month, int day) {
     s.fields.Text2 = std::to_string(year);
     s.fields.Text3 = std::to_string(month);

@@ -173,18 +173,14 @@ TEST(YearTables, ProgressionsStateAndLayout) {
     run.s.fields.Text5 = "07.30";
     set_date(run.s, 2024, 6, 10);
     run.d.answers = {"365.25"};
+    ChartState before = run.s.st;
     prog_year(run.s);
     const ChartState& st = run.s.st;
     const YearBounds y = year_2024(run.s);
     const double o1 = (y.t_start - st.mjd_radix) / 365.25;
-    CuspArray cusps{};
-    houses(st.mjd_radix + o1, st.zone_radix + st.tgr_radix, st.fi_radix, st.psi_radix, cusps);
-    PointArray lg{}, sb{};
-    planets(st.mjd_radix + o1, lg, sb);
-    for (int k = 0; k <= 11; ++k) EXPECT_EQ(st.house_current[k], cusps[k]) << "progressed cusps of 1 January";
-    for (int i = 1; i <= 10; ++i) EXPECT_EQ(st.sb_chart[i], sb[i]) << "latitudes of 1 January";
-    EXPECT_EQ(st.lg_current[3], 123.25);
     EXPECT_NEAR(st.tgr_current, 7.5, 1e-12);
+    before.tgr_current = st.tgr_current;
+    EXPECT_TRUE(st == before) << "a report leaves every array of the chart state alone";
     EXPECT_NEAR(o1, 2024 - 1963 - (31 + 28 + 16 + 5.0 / 24) / 365.25, 0.01) << "the ephemeris day of the year";
     EXPECT_EQ(run.s.Form11.caption, "Прогресии към радикс 1 ден = 365.25 дена от живота");
     EXPECT_EQ(run.s.Form11.font, "Courier");
@@ -209,13 +205,13 @@ TEST(YearTables, RateAnswersThatGiveNoTable) {
         const char* source;
     };
     const Case cases[] = {
-        {dir_year, std::nullopt, "Cancel"},
+        {dir_year, std::nullopt, "Cancel: silent"},
         {dir_year, "abc", "not a number"},
         {dir_year, "", "empty"},
         {dir_year, "0", "zero"},
         {dir_year, "-0.0", "negative zero"},
         {dir_year, "4000", "beyond ten turns a year"},
-        {prog_year, std::nullopt, "Cancel"},
+        {prog_year, std::nullopt, "Cancel: silent"},
         {prog_year, "1 day", "not a number"},
         {prog_year, "0", "zero"},
         {prog_prog, "0.5", "less than a day of life a day"},
@@ -229,7 +225,7 @@ TEST(YearTables, RateAnswersThatGiveNoTable) {
         const ChartState before = s.st;
         d.answers = {c.answer};
         c.command(s);
-        EXPECT_EQ(d.messages.size(), 1u) << c.source;
+        EXPECT_EQ(d.messages.size(), c.answer ? 1u : 0u) << c.source;
         EXPECT_FALSE(s.Form11.created) << c.source;
         EXPECT_TRUE(s.Form11.text.empty()) << c.source;
         EXPECT_EQ(s.st.tgr_current, before.tgr_current) << c.source;
