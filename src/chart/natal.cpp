@@ -80,15 +80,39 @@ void NATAL(Session& s) {
         s.tell("Файлът \"" + file.string() + "\" не може да бъде записан: " + why, "Zodikon");
 }
 
+namespace {
+
+// The same instant in Universal Time.
+LocalTime in_universal_time(const LocalTime& t) {
+    const int minutes = t.hour * 60 + t.minute - t.utc_offset_minutes;
+    const int day_shift = minutes >= 0 ? minutes / 1440 : -((1439 - minutes) / 1440);
+    const int minute_of_day = minutes - day_shift * 1440;
+    LocalTime u = t;
+    if (day_shift != 0) {
+        double hour = 0;
+        mjd_date(date_mjd(t.day, t.month, t.year, 12) + day_shift, u.day, u.month, u.year, hour);
+    }
+    u.hour = minute_of_day / 60;
+    u.minute = minute_of_day % 60;
+    u.utc_offset_minutes = 0;
+    return u;
+}
+
+}  // namespace
+
 void now_date(Session& s) {
     s.List1_visible = false;
-    const LocalTime t = s.clock ? s.clock() : LocalTime{};
+    LocalTime t = s.clock ? s.clock() : LocalTime{};
+    // The zone field holds whole hours, east negative; a zone of another
+    // offset cannot be typed, so the moment is given in Universal Time.
+    if (t.utc_offset_minutes % 60 != 0) t = in_universal_time(t);
     char buf[16];
     s.fields.Text2 = " " + std::to_string(t.year);
     s.fields.Text3 = " " + std::to_string(t.month);
     s.fields.Text4 = " " + std::to_string(t.day);
     std::snprintf(buf, sizeof buf, "%02d.%02d", t.hour, t.minute);
     s.fields.Text5 = buf;
+    s.fields.Text6 = std::to_string(-t.utc_offset_minutes / 60);
 }
 
 void eqlipt(Session& s) {

@@ -1,4 +1,4 @@
-// zodikon-cli [--clock "YYYY-MM-DD HH:MM"] [SCRIPT]
+// zodikon-cli [--clock "YYYY-MM-DD HH:MM [+HH:MM]"] [SCRIPT]
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -16,19 +16,33 @@ LocalTime system_clock_now() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, static_cast<int>(tm.tm_gmtoff / 60)};
 }
 
-// A clock reading that exists: year 1..9999, a real calendar day, 00:00..23:59.
+// A clock reading that exists: year 1..9999, a real calendar day, 00:00..23:59,
+// and an optional offset from Universal Time, +HH:MM or -HH:MM up to 14:00
+// (without one, +02:00: the zone -2 of the fields' defaults).
 bool parse_clock(const std::string& text, LocalTime& t) {
-    char tail;
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute, &tail) != 5)
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d%n", &t.year, &t.month, &t.day, &t.hour, &t.minute, &consumed) != 5)
         return false;
+    t.utc_offset_minutes = 120;
+    const std::string rest = text.substr(consumed);
+    if (!rest.empty()) {
+        // Exactly " +HH:MM" or " -HH:MM".
+        const auto digit = [&](std::size_t i) { return rest[i] >= '0' && rest[i] <= '9'; };
+        if (rest.size() != 7 || rest[0] != ' ' || (rest[1] != '+' && rest[1] != '-') || !digit(2) || !digit(3) ||
+            rest[4] != ':' || !digit(5) || !digit(6))
+            return false;
+        const int oh = (rest[2] - '0') * 10 + (rest[3] - '0'), om = (rest[5] - '0') * 10 + (rest[6] - '0');
+        if (om > 59 || oh * 60 + om > 14 * 60) return false;
+        t.utc_offset_minutes = (rest[1] == '-' ? -1 : 1) * (oh * 60 + om);
+    }
     return t.year >= 1 && t.year <= 9999 && t.day >= 1 && t.day <= days_in_month(t.month, t.year) && t.hour >= 0 &&
            t.hour <= 23 && t.minute >= 0 && t.minute <= 59;
 }
 
-constexpr const char* kUsage = "usage: zodikon-cli [--clock \"YYYY-MM-DD HH:MM\"] [SCRIPT]\n";
+constexpr const char* kUsage = "usage: zodikon-cli [--clock \"YYYY-MM-DD HH:MM [+HH:MM]\"] [SCRIPT]\n";
 
 int usage() {
     std::cerr << kUsage;
@@ -47,7 +61,7 @@ int main(int argc, char** argv) {
             LocalTime t;
             if (i + 1 >= argc) return usage();
             if (!parse_clock(argv[i + 1], t)) {
-                std::cerr << "zodikon-cli: --clock wants a real date and time, YYYY-MM-DD HH:MM: " << argv[i + 1]
+                std::cerr << "zodikon-cli: --clock wants a real date and time, YYYY-MM-DD HH:MM, and an offset +HH:MM up to 14:00: " << argv[i + 1]
                           << "\n";
                 return 2;
             }

@@ -33,8 +33,12 @@ struct TableWindow {
     int runs = 0;  // table commands so far: each one replaces what the window shows
 };
 
+// A reading of the computer's clock: the local date and time and the local
+// offset from Universal Time in minutes, east positive (Bulgarian winter
+// time +120, summer time +180).
 struct LocalTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    int utc_offset_minutes = 120;
 };
 
 struct Session {

@@ -30,7 +30,8 @@ QRect twips(int left, int top, int width, int height) {
 
 LocalTime system_clock_now() {
     const QDateTime now = QDateTime::currentDateTime();
-    return {now.date().year(), now.date().month(), now.date().day(), now.time().hour(), now.time().minute()};
+    return {now.date().year(), now.date().month(), now.date().day(), now.time().hour(), now.time().minute(),
+            now.offsetFromUtc() / 60};
 }
 
 }  // namespace

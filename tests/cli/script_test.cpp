@@ -66,13 +66,15 @@ TEST_F(Script, FieldsSymbolsAndDump) {
     EXPECT_TRUE(std::filesystem::exists(dir / "natal$.txt"));
 }
 
-// Absurd fields make the arithmetic give values that are not numbers; the
-// dump stays JSON all the same.
-TEST_F(Script, DumpStaysJsonWhateverTheFieldsHold) {
+// An absurd field is refused with a message on standard error; nothing that
+// is not a number reaches the chart state or the dump.
+TEST_F(Script, AbsurdFieldsAreRefusedAndTheDumpStaysNumbers) {
     const ScriptRun r = run("set time " + std::string(308, '9') + "\nNATAL\ndump\n", dir);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\"lg_radix\": [0, null"), std::string::npos) << r.out.substr(0, 80);
-    for (const char* token : {"nan", "inf"}) EXPECT_EQ(r.out.find(token), std::string::npos) << token;
+    EXPECT_NE(r.err.find("[Грешни данни] Полето \"Час\""), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\"lg_radix\": [0, 0"), std::string::npos) << r.out.substr(0, 80);
+    for (const char* token : {"null", "nan", "inf"}) EXPECT_EQ(r.out.find(token), std::string::npos) << token;
+    EXPECT_FALSE(std::filesystem::exists(dir / "natal$.txt"));
 }
 
 TEST_F(Script, BadLinesStopWithStatusTwo) {
