@@ -113,10 +113,31 @@ TEST(ScriptBinary, ReadsAScriptFileWithAFixedClock) {
     std::filesystem::remove(file);
     EXPECT_EQ(out, "Тук и Сега!!!\r\n 2024\r\n 2\r\n 29\r\n07.03\r\n-2\r\n-24.45\r\n42.09\r\n");
 
+    // With an offset from Universal Time: whole hours go to the zone field;
+    // any other offset gives Universal Time and zone 0.
+    struct ClockCase { const char* clock; const char* fields; };
+    const ClockCase clocks[] = {
+        {"2026-02-03 09:05 +02:00", " 2026\r\n 2\r\n 3\r\n09.05\r\n-2\r\n"},
+        {"2026-07-03 09:05 +03:00", " 2026\r\n 7\r\n 3\r\n09.05\r\n-3\r\n"},
+        {"2026-07-03 09:05 -05:00", " 2026\r\n 7\r\n 3\r\n09.05\r\n5\r\n"},
+        {"2026-03-01 04:10 +05:30", " 2026\r\n 2\r\n 28\r\n22.40\r\n0\r\n"},
+    };
+    for (const ClockCase& c : clocks) {
+        const std::string run = "printf 'print fields\\n' | " + std::string(ZK_CLI_BINARY) + " --clock \"" + c.clock + "\"";
+        std::FILE* q = ::popen(run.c_str(), "r");
+        ASSERT_NE(q, nullptr);
+        std::string got;
+        while (std::fgets(buf, sizeof buf, q)) got += buf;
+        EXPECT_EQ(::pclose(q), 0) << c.clock;
+        EXPECT_EQ(got, std::string("Тук и Сега!!!\r\n") + c.fields + "-24.45\r\n42.09\r\n") << c.clock;
+    }
+
     const std::string bad_runs[] = {
         "--clock \"2023-02-29 07:03\" /dev/null", "--clock \"2024-13-01 00:00\" /dev/null",
         "--clock \"2024-01-01 24:00\" /dev/null", "--clock \"2024-01-01 12:60\" /dev/null",
         "--clock garbage /dev/null",                "/ # a folder, not a script",
+        "--clock \"2024-01-01 12:00 +2\" /dev/null", "--clock \"2024-01-01 12:00 +15:00\" /dev/null",
+        "--clock \"2024-01-01 12:00 +02:60\" /dev/null", "--clock \"2024-01-01 12:00 02:00\" /dev/null",
     };
     for (const std::string& args : bad_runs) {
         const std::string bad = std::string(ZK_CLI_BINARY) + " " + args.substr(0, args.find(" #")) + " 2>/dev/null";

@@ -41,7 +41,7 @@ protected:
     int run(const std::string& script) {
         std::ofstream(dir / "script.txt", std::ios::binary) << script;
         const std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
-                                ZK_CLI_BINARY + "' script.txt > out.txt 2> err.txt";
+                                ZK_CLI_BINARY + "' --clock '2026-12-15 09:05' script.txt > out.txt 2> err.txt";
         const int rc = std::system(cmd.c_str());
         out = read_all(dir / "out.txt");
         err = read_all(dir / "err.txt");

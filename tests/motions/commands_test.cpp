@@ -78,6 +78,10 @@ TEST(MotionCommands, CancelAndBadAnswersChangeNothing) {
         {"out of range origin, then cancel", "dharmon", {"2", "3", kCancel}, 1},
         {"letters for the time harmonic", "rharmon", {"сто"}, 1},
         {"cancel the house origin", "rharmon", {"5", kCancel}, 0},
+        {"absurd arc: null cusps before", "user_direction", {"-1e300"}, 1},
+        {"just over ten turns a year", "user_direction", {"3600.5"}, 1},
+        {"absurd span: a chart of nulls before", "user_progression", {"4.9e-324"}, 1},
+        {"less than a day of life a day", "user_progression", {"-0.5"}, 1},
     };
     for (const Case& c : cases) {
         MotionSession m;
@@ -124,3 +128,32 @@ TEST(MotionCommands, EveryItemBeforeANatalChart) {
 }
 
 }  // namespace
+
+// The rates at their limits still give charts, every value finite and every
+// longitude in [0, 360); a chart that is not finite is never committed.
+TEST(MotionCommands, RatesAtTheirLimitsAndChartsThatAreNotNumbers) {
+    struct Case { const char* item; const char* answer; };
+    for (const Case& c : {Case{"user_direction", "-3600"}, Case{"user_direction", "1e-300"},
+                          Case{"user_progression", "1"}, Case{"user_progression", "-1e300"}}) {
+        MotionSession m;
+        m.natal();
+        m.set_moment("2011", "08", "09", "09.40");
+        m.dialogs.messages.clear();
+        m.run(c.item, {c.answer});
+        EXPECT_TRUE(m.dialogs.messages.empty()) << c.item << " " << c.answer;
+        EXPECT_TRUE(chart_is_finite(m.s.st)) << c.item << " " << c.answer;
+        for (int i = 1; i <= 12; ++i) EXPECT_TRUE(m.s.st.lg_current[i] >= 0 && m.s.st.lg_current[i] < 360);
+        for (int k = 0; k <= 11; ++k) EXPECT_TRUE(m.s.st.house_current[k] >= 0 && m.s.st.house_current[k] < 360);
+    }
+    MotionSession m;
+    m.natal();
+    const ChartState before = m.s.st;
+    const std::string text9 = m.s.Text9;
+    ChartState bad = before;
+    bad.house_current[4] = std::nan("");
+    m.dialogs.messages.clear();
+    EXPECT_FALSE(show_second_chart(m.s, bad));
+    EXPECT_EQ(m.dialogs.messages.size(), 1u);
+    EXPECT_TRUE(m.s.st == before);
+    EXPECT_EQ(m.s.Text9, text9);
+}
