@@ -224,3 +224,22 @@ TEST(Ephemerides, WindowReuseAndMonthsThatDoNotExist) {
     EXPECT_EQ(s.Form11.caption, "Ефемериди за месеца");
     EXPECT_EQ(split_lines(s.Form11.text).size(), 31u) << "header and 30 days of April";
 }
+
+// October 1582 lists the days the calendar has: 4 October is followed by 15.
+TEST(Ephemerides, OctoberOf1582SkipsTheTenDaysOfTheReform) {
+    Session s;
+    ListDialogs d;
+    s.dialogs = &d;
+    default_fields(s);
+    set_date(s, 1582, 10, 20);
+    efemerm(s);
+    const std::vector<std::string> lines = split_lines(s.Form11.text);
+    ASSERT_EQ(lines.size(), 1u + 21u);
+    EXPECT_EQ(lines[4].substr(0, 10), "04-10-1582");
+    EXPECT_EQ(lines[5].substr(0, 10), "15-10-1582");
+    // One day apart: the Sun moves about a degree, not eleven.
+    PointArray a{}, b{}, sb{};
+    planets(date_mjd(4, 10, 1582, delta_t(1582)), a, sb);
+    planets(date_mjd(15, 10, 1582, delta_t(1582)), b, sb);
+    EXPECT_NEAR(b[kSun] - a[kSun], 1.0, 0.05);
+}
