@@ -11,21 +11,21 @@ void graph_radix(Session& s) {
     compute_natal_chart(s);
     printr_koor(s, st.lg_radix, st.sb_chart, st.house_radix);
     draw_chart(s.wheel, st.house_radix, st.lg_radix, st.speed_radix, st.house_radix, st.lg_radix,
-               st.speed_radix, 0);
+               st.speed_radix, 0, s.orbs);
 }
 
 void graph_current(Session& s) {
     ChartState& st = s.st;
     printr_koor(s, st.lg_current, st.sb_chart, st.house_current);
     draw_chart(s.wheel, st.house_current, st.lg_current, st.speed_current, st.house_current, st.lg_current,
-               st.speed_current, 0);
+               st.speed_current, 0, s.orbs);
 }
 
 void Graph_radcur(Session& s) {
     ChartState& st = s.st;
     print_koor(s, st.lg_radix, st.sb_chart, st.house_current);
     draw_chart(s.wheel, st.house_radix, st.lg_radix, st.speed_radix, st.house_current, st.lg_current,
-               st.speed_current, 1);
+               st.speed_current, 1, s.orbs);
 }
 
 void Graph_curtorad(Session& s) {
@@ -39,5 +39,5 @@ void Graph_curtorad(Session& s) {
     }
     printr_koor(s, st.lg_radix, st.sb_chart, st.house_radix);
     draw_chart(s.wheel, st.house_radix, st.lg_radix, st.speed_radix, st.house_radix, st.lg_radix,
-               st.speed_radix, 0);
+               st.speed_radix, 0, s.orbs);
 }

@@ -11,7 +11,7 @@ void show_second_chart(Session& s, const ChartState& computed) {
     ChartState& st = s.st;
     print_koor(s, st.lg_radix, st.sb_chart, st.house_current);
     draw_chart(s.wheel, st.house_radix, st.lg_radix, st.speed_radix, st.house_current, st.lg_current,
-               st.speed_current, 1);
+               st.speed_current, 1, s.orbs);
 }
 
 void add_motion_commands(CommandTable& table) {

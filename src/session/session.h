@@ -9,6 +9,7 @@
 
 #include "chart/chart_state.h"
 #include "drawing/display_list.h"
+#include "drawing/wheel.h"
 #include "session/dialogs.h"
 
 // The seven input boxes and the name field, as typed.
@@ -51,6 +52,7 @@ struct Session {
     bool copyc_checked = true;
 
     DisplayList wheel;     // Picture1
+    AspectOrbs orbs = kDefaultOrbs;  // the wheel's aspect orbs (a setting)
     TableWindow Form11;
 
     Dialogs* dialogs = nullptr;
