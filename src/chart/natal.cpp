@@ -9,7 +9,7 @@
 #include "core/ephemeris.h"
 #include "core/house_systems.h"
 #include "core/textnum.h"
-#include "drawing/wheel.h"
+#include "drawing/views.h"
 #include "session/commands.h"
 
 void compute_natal_chart(Session& s) {
@@ -37,8 +37,7 @@ void compute_natal_chart(Session& s) {
 
 void draw_natal_wheel(Session& s) {
     ChartState& st = s.st;
-    draw_chart(s.wheel, st.house_radix, st.lg_radix, st.speed_radix, st.house_radix, st.lg_radix,
-               st.speed_radix, 0, s.orbs);
+    draw_wheel(s, st.house_radix, st.lg_radix, st.speed_radix, st.lg_radix, st.speed_radix, 0);
 }
 
 std::string natal_file_text(const ChartState& st) {

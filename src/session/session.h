@@ -35,6 +35,14 @@ struct TableWindow {
     int runs = 0;  // table commands so far: each one replaces what the window shows
 };
 
+// What the wheel was last drawn from.
+struct WheelInputs {
+    bool drawn = false;
+    CuspArray shouse{};
+    PointArray lg{}, vlg{}, sg{}, vsg{};
+    int cur_flag = 0;
+};
+
 struct LocalTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
 };
@@ -53,6 +61,7 @@ struct Session {
 
     DisplayList wheel;     // Picture1
     AspectOrbs orbs = kDefaultOrbs;  // the wheel's aspect orbs (a setting)
+    WheelInputs wheel_inputs;
     TableWindow Form11;
 
     Dialogs* dialogs = nullptr;
