@@ -1,7 +1,7 @@
 #include "chart/listing.h"
 #include "chart/read_data.h"
 #include "core/astro32.h"
-#include "drawing/wheel.h"
+#include "drawing/views.h"
 #include "motions/motions.h"
 #include "session/commands.h"
 
@@ -23,8 +23,7 @@ bool show_second_chart(Session& s, const ChartState& computed) {
     ChartState& st = s.st;
     keep_longitudes_in_circle(st);
     print_koor(s, st.lg_radix, st.sb_chart, st.house_current);
-    draw_chart(s.wheel, st.house_radix, st.lg_radix, st.speed_radix, st.house_current, st.lg_current,
-               st.speed_current, 1);
+    draw_wheel(s, st.house_radix, st.lg_radix, st.speed_radix, st.lg_current, st.speed_current, 1);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,9 +16,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QSettings>
 
 #include "ui/main_window.h"
 #include "ui/menu_tree.h"
+#include "ui/settings_ui.h"
 
 namespace {
 
@@ -26,6 +29,10 @@ QApplication& app() {
     static char name[] = "test_ui";
     static char* argv[] = {name, nullptr};
     static QApplication a(argc, argv);
+    // Settings go to a folder of the test run's own, never the user's.
+    static QTemporaryDir settings_dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir.path());
     return a;
 }
 
@@ -52,7 +59,10 @@ protected:
 
 TEST_F(MainWindow, OpensWithDefaultsAtFixedSize) {
     EXPECT_EQ(field("Text11"), QString::fromUtf8("Тук и Сега!!!"));
-    EXPECT_EQ(field("Text6"), "-2");
+    // The zone of the computer's clock, east negative; 0 (with Universal
+    // Time in the fields) where its offset is not whole hours.
+    const int offset_s = QDateTime::currentDateTime().offsetFromUtc();
+    EXPECT_EQ(field("Text6"), offset_s % 3600 == 0 ? QString::number(-offset_s / 3600) : QString("0"));
     EXPECT_EQ(field("Text7"), "-24.45");
     EXPECT_EQ(field("Text8"), "42.09");
     EXPECT_FALSE(field("Text2").trimmed().isEmpty());
@@ -83,7 +93,8 @@ TEST_F(MainWindow, MenuTreeInOrderWithLaterItemsDisabled) {
     EXPECT_FALSE(action("ekvator")->isChecked());
     EXPECT_TRUE(action("copyc")->isChecked());
     EXPECT_FALSE(action("load")->isEnabled()) << "the database is not built yet";
-    EXPECT_FALSE(action("Set_house")->isEnabled()) << "settings items carry no action";
+    EXPECT_TRUE(action("house_described")->isChecked()) << "the house system of the listings by default";
+    EXPECT_FALSE(action("house_placidus")->isChecked());
 }
 
 TEST_F(MainWindow, NatalCommandListsWithSymbolsAndCopiesThem) {
@@ -96,6 +107,7 @@ TEST_F(MainWindow, NatalCommandListsWithSymbolsAndCopiesThem) {
     set("Text3", "03");
     set("Text4", "17");
     set("Text5", "05.00");
+    set("Text6", "-2");
     action("NATAL")->trigger();
     const QString natal = pane("Text1");
     EXPECT_TRUE(natal.startsWith(QString::fromUtf8("☿ 13♓16' 07''"))) << natal.toStdString();
@@ -122,13 +134,14 @@ void answer_next_box(QMessageBox::StandardButton button) {
 TEST_F(MainWindow, ExitAsksAndCancelChangesNothing) {
     action("NATAL")->trigger();
     const QString before = pane("Text1");
+    const QString zone = field("Text6");
     bool quit = false;
     QObject::connect(&app(), &QCoreApplication::aboutToQuit, [&] { quit = true; });
     answer_next_box(QMessageBox::Cancel);
     action("FILE_EXIT")->trigger();
     EXPECT_FALSE(quit);
     EXPECT_EQ(pane("Text1"), before);
-    EXPECT_EQ(field("Text6"), "-2");
+    EXPECT_EQ(field("Text6"), zone);
 }
 
 TEST_F(MainWindow, CopyChartPutsTheWheelOnTheClipboard) {
@@ -208,4 +221,26 @@ TEST_F(MainWindow, AspectHeadingStandsOverItsColumns) {
     EXPECT_EQ(column, 12);
     const double inside = text10->width() - 2 * text10->frameWidth() - 2 * doc->documentMargin();
     EXPECT_LT(x(row, r.size()), inside) << "the last column is in sight";
+}
+
+// The house system and the orbs are kept across runs; the caption names a
+// system other than the default.
+TEST_F(MainWindow, SettingsAreKeptAcrossRuns) {
+    action("house_placidus")->trigger();
+    EXPECT_TRUE(action("house_placidus")->isChecked());
+    EXPECT_FALSE(action("house_described")->isChecked());
+    EXPECT_TRUE(w->windowTitle().contains(QString::fromUtf8("Плацидус"))) << w->windowTitle().toStdString();
+    w->session().orbs[2] = 9;
+    save_settings(w->session());
+
+    w = std::make_unique<glava>();
+    EXPECT_EQ(w->session().st.house_system, HouseSystem::Placidus);
+    EXPECT_EQ(w->session().orbs[2], 9);
+    EXPECT_TRUE(action("house_placidus")->isChecked());
+
+    // Back to the defaults for the other tests of this run.
+    action("house_described")->trigger();
+    w->session().orbs = kDefaultOrbs;
+    save_settings(w->session());
+    EXPECT_FALSE(w->windowTitle().contains(QString::fromUtf8("домове")));
 }
