@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chart/chart_state.h"
 #include "drawing/display_list.h"
@@ -45,6 +46,7 @@ struct Session {
     std::string Text1, Text9, Text10;
     std::string Label4 = "РОЖДЕНИ    ЕКЛИПТИЧНИ КООРДИНАТИ   ТЕКУЩИ";
     bool List1_visible = false;
+    std::vector<std::string> List1_items;  // the list over the wheel
     bool eqlipt_checked = true, ekvator_checked = false;
     bool copyc_checked = true;
 
@@ -57,6 +59,7 @@ struct Session {
 
     // Helpers for commands.
     std::optional<std::string> ask(const InputRequest& request) const;
+    std::optional<std::string> ask_file(const FileRequest& request) const;
     void tell(const std::string& text, const std::string& title = "Zodikon") const;
 };
 

@@ -16,6 +16,7 @@
 
 #include "render/paint.h"
 #include "session/commands.h"
+#include "session/windows.h"
 #include "ui/fonts.h"
 #include "ui/menu_tree.h"
 #include "ui/table_window.h"
@@ -127,7 +128,7 @@ void glava::build_controls() {
         b->setObjectName(name);
         b->setGeometry(twips(x, 3840, 135, 255));
         b->setEnabled(find_command(name) != nullptr);
-        connect(b, &QPushButton::clicked, this, [this, n = QString(name)] { run(n); });
+        connect(b, &QPushButton::clicked, this, [this, n = std::string("glava.") + name] { click(n); });
     }
 }
 
@@ -209,6 +210,36 @@ void glava::refresh() {
         Form11->show_state(s_.Form11);
         s_.Form11.visible = false;  // a request to show; the window keeps its own visibility
     }
+    for (const WindowDef& w : window_table()) {
+        if (w.name == "glava" || w.name == "Form11" || (w.exists && !w.exists(s_))) continue;
+        auto it = views_.find(w.name);
+        if (it == views_.end()) it = views_.emplace(w.name, make_window_view(w.name, *this)).first;
+        if (it->second) it->second->show_state();
+    }
+}
+
+WindowView* glava::view(const std::string& window) const {
+    const auto it = views_.find(window);
+    return it == views_.end() ? nullptr : it->second.get();
+}
+
+void glava::set_value(const std::string& window_dot_control, const std::string& value) {
+    const std::string why = set_control(s_, window_dot_control, value);
+    if (!why.empty()) dialogs_.message(why, "Zodikon");
+}
+
+void glava::click(const std::string& window_dot_control) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::string why = click_control(s_, window_dot_control);
+    QApplication::restoreOverrideCursor();
+    if (!why.empty()) dialogs_.message(why, "Zodikon");
+    refresh();
+}
+
+void glava::select(const std::string& window_dot_control, int n, bool twice) {
+    const std::string why = select_control(s_, window_dot_control, n, twice);
+    if (!why.empty()) dialogs_.message(why, "Zodikon");
+    refresh();
 }
 
 void glava::copy_chart() {

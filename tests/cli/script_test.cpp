@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "cli/script.h"
+#include "core/glyphs.h"
 #include "session/commands.h"
 #include "support/test_session.h"
 
@@ -91,6 +92,47 @@ TEST_F(Script, BadLinesStopWithStatusTwo) {
         EXPECT_EQ(r.status, 2) << c.script;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.script << " -> " << r.err;
         EXPECT_EQ(r.out, "") << "nothing after the bad line runs: " << c.script;
+    }
+}
+
+// Windows are driven and read through their control tables.
+TEST_F(Script, WindowControlsAreSetClickedAndRead) {
+    const ScriptRun r = run(
+        "set glava.Text2 1963\nset glava.Text3 03\nset glava.Text4 17\nset glava.Text5 05.00\nNATAL\n"
+        "print glava.Text2\nclick glava.Command2\nprint --symbols glava.Text1\nset year 2027\nefemerm\n"
+        "print --symbols Form11.Text1\ndump Form11\ndump glava\n",
+        dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Session s;
+    start_test_session(s, dir);
+    set_birth_1963(s.fields);
+    run_command(s, "NATAL");
+    const std::string natal = glyphs_to_unicode(s.Text1, "Horary");
+    EXPECT_EQ(r.out.substr(0, 4 + natal.size()), "1963" + natal) << "a field as held, then the natal pane";
+    EXPECT_NE(r.out.find("\"window\": \"Form11\""), std::string::npos);
+    EXPECT_NE(r.out.find("{\"name\": \"Text2\", \"kind\": \"text\", \"value\": \"2027\"}"), std::string::npos);
+    EXPECT_NE(r.out.find("{\"name\": \"Command1\", \"kind\": \"button\"}"), std::string::npos);
+}
+
+TEST_F(Script, BadWindowLinesStopWithStatusTwo) {
+    struct Case { const char* script; const char* says; };
+    const Case cases[] = {
+        {"print Form11.Text1\n", "has not been opened yet"},
+        {"dump Form11\n", "has not been opened yet"},
+        {"set Nowhere.Text1 5\n", "unknown window"},
+        {"click glava.Command9\n", "no control"},
+        {"set glava.Text1 x\n", "takes no value"},
+        {"click glava.Text2\n", "cannot be clicked"},
+        {"select glava.Text2 0\n", "no lines"},
+        {"select glava.List1 x\n", "whole number"},
+        {"select glava.List1 0 twice\n", "usage"},
+        {"efemerm\nexport Form11 t.png\n", "no picture"},
+        {"click glava.Command1 5\n", "did not ask"},
+    };
+    for (const Case& c : cases) {
+        const ScriptRun r = run(c.script, dir);
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.script << " -> " << r.err;
     }
 }
 
