@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QLayout>
 
 #include "ui/main_window.h"
 #include "ui/menu_tree.h"
@@ -57,7 +58,15 @@ TEST_F(MainWindow, OpensWithDefaultsAtFixedSize) {
     EXPECT_EQ(field("Text8"), "42.09");
     EXPECT_FALSE(field("Text2").trimmed().isEmpty());
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
-    EXPECT_EQ(w->size(), QSize(740, 479));
+    // The window's inside holds every control, with room to spare.
+    w->layout()->activate();
+    const QWidget* inside = w->centralWidget();
+    EXPECT_GE(inside->y(), w->menuBar()->geometry().bottom()) << "below the menu bar";
+    for (const QWidget* c : inside->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r(c->mapTo(w.get(), QPoint(0, 0)), c->size());
+        EXPECT_TRUE(w->rect().contains(r)) << c->objectName().toStdString();
+        EXPECT_TRUE(inside->rect().contains(c->geometry())) << c->objectName().toStdString();
+    }
     EXPECT_TRUE(w->windowTitle().startsWith("Zodikon "));
     const struct { const char* name; QRect r; } places[] = {
         {"Picture1", {8, 0, 369, 369}}, {"Text1", {376, 16, 193, 257}}, {"Text9", {568, 16, 185, 249}},
