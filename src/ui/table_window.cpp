@@ -61,10 +61,12 @@ QString table_shown_text(const std::string& text, const std::string& font) {
     // The headings of the glyph tables are spaced for the glyph font's
     // proportional widths; in a fixed-width font they are set anew.
     QStringList lines = all.split('\n');
+    const auto has_digit = [](const QString& line) {
+        return std::any_of(line.begin(), line.end(), [](QChar c) { return c.isDigit(); });
+    };
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         const std::size_t words = words_of(lines[i]).size();
-        const bool heading = words >= 2 && words == words_of(lines[i + 1]).size() && lines[i] != lines[i + 1] &&
-                             lines[i].size() != lines[i + 1].size();
+        const bool heading = words >= 2 && !has_digit(lines[i]) && words == words_of(lines[i + 1]).size();
         if (heading) lines[i] = centred_over(lines[i], lines[i + 1]);
     }
     return lines.join('\n');

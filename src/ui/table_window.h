@@ -7,8 +7,8 @@
 #include "session/session.h"
 
 // A table's text as the table window shows it: glyph letters of a glyph font
-// as symbols, and each heading line (a line with as many words as the line
-// under it) re-spaced so that every word stands centred over its column,
+// as symbols, and each heading line (a line without digits with as many
+// words as the line under it) re-spaced so that every word stands centred over its column,
 // for a fixed-width font.  Lines end in "\n".
 QString table_shown_text(const std::string& text, const std::string& font);
 

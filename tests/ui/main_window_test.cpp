@@ -23,6 +23,7 @@
 
 #include "ui/main_window.h"
 #include "ui/menu_tree.h"
+#include "core/glyphs.h"
 #include "ui/print.h"
 #include "ui/translations.h"
 
@@ -372,6 +373,22 @@ TEST_F(MainWindow, EphemerisTableShowsSymbolsInColumns) {
         ++body;
     }
     EXPECT_EQ(body, 10);
+    // In the year table, only the twelve headers are set anew: every data
+    // line, the last of each month included, is shown as held.
+    action("efemeryear")->trigger();
+    const QStringList held = QString::fromStdString(glyphs_to_unicode(w->session().Form11.text, "Horary"))
+                                 .split("\r\n", Qt::SkipEmptyParts);
+    const QStringList lines = text->toPlainText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), held.size());
+    int headers = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (held[i].startsWith("    DATE")) {
+            ++headers;
+            continue;
+        }
+        EXPECT_EQ(lines[i], held[i]) << "line " << i;
+    }
+    EXPECT_EQ(headers, 12);
     QWidget* form = text->window();
     const QFontMetricsF fm(text->font());
     const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
