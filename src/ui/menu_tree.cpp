@@ -74,7 +74,7 @@ const MenuEntry kMenuTree[] = {
     {0, "Settings", "Настройки"},
     {1, "Set_house", "Домове"},
     {1, "Set_asp", "Аспекти"},
-    {1, "spread_glyphs", "Раздели струпаните символи", false, false, true},
+    {1, "spread_glyphs", "Разреди струпаните символи", false, false, true},
     {1, "zoom_in", "Увеличи мащаба"},
     {1, "zoom_out", "Намали мащаба"},
     {0, "HELP", "&Помощ"},
