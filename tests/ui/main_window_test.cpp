@@ -129,17 +129,6 @@ TEST_F(MainWindow, NatalCommandListsWithSymbolsAndCopiesThem) {
     EXPECT_FALSE(action("eqlipt")->isChecked());
 }
 
-namespace {
-// Answers the next modal box with `button` once it is up.
-void answer_next_box(QMessageBox::StandardButton button) {
-    QTimer::singleShot(50, [button] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        box->button(button)->click();
-    });
-}
-}  // namespace
-
 TEST_F(MainWindow, ExitAsksAndCancelChangesNothing) {
     action("NATAL")->trigger();
     const QString before = pane("Text1");
