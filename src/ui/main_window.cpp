@@ -18,11 +18,14 @@
 #include <cmath>
 
 #include "render/paint.h"
+#include "core/house_systems.h"
+#include "drawing/views.h"
 #include "session/commands.h"
 #include "session/windows.h"
 #include "ui/fonts.h"
 #include "ui/menu_tree.h"
 #include "ui/print.h"
+#include "ui/settings_ui.h"
 #include "ui/table_window.h"
 #include "ui/wheel_view.h"
 
@@ -54,6 +57,7 @@ glava::glava(QWidget* parent) : QMainWindow(parent) {
     s_.clock = system_clock_now;
     build_controls();
     build_menu();
+    load_settings(s_);
     start_session(s_);
     // Fixed size, no maximize button, no sizing border.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -248,9 +252,17 @@ void glava::run(const QString& name) {
     if (name == "spread_glyphs") return set_spread(!Picture1->spread());
     if (name == "zoom_in") return set_zoom(zoom_percent_ + kZoomStep);
     if (name == "zoom_out") return set_zoom(zoom_percent_ - kZoomStep);
+    if (name == "Set_asp") {
+        if (edit_orbs(this, s_)) {
+            redraw_wheel(s_);
+            save_settings(s_);
+        }
+        return refresh();
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     run_command(s_, name.toStdString());
     QApplication::restoreOverrideCursor();
+    if (name.startsWith("house_")) save_settings(s_);
     refresh();
 }
 
@@ -280,6 +292,9 @@ void glava::refresh() {
     actions_["ekvator"]->setChecked(s_.ekvator_checked);
     actions_["copyc"]->setChecked(s_.copyc_checked);
     actions_["spread_glyphs"]->setChecked(Picture1->spread());
+    for (const HouseSystemInfo& h : kHouseSystems)
+        actions_[QString("house_") + h.name]->setChecked(s_.st.house_system == h.system);
+    setWindowTitle(main_caption(s_));
     Picture1->update();
     if (s_.Form11.created) {
         if (!Form11) {

@@ -21,10 +21,11 @@
 #include <QProcess>
 #include <QScreen>
 
+#include "core/glyphs.h"
 #include "ui/main_window.h"
 #include "ui/menu_tree.h"
-#include "core/glyphs.h"
 #include "ui/print.h"
+#include "ui/settings_ui.h"
 #include "ui/translations.h"
 
 namespace {
@@ -33,11 +34,11 @@ QApplication& app() {
     static int argc = 1;
     static char name[] = "test_ui";
     static char* argv[] = {name, nullptr};
-    // Settings go to a folder of this run, never to the user's.
-    static QTemporaryDir config;
-    static const bool configured = qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    (void)configured;
     static QApplication a(argc, argv);
+    // Settings go to a folder of the test run's own, never the user's.
+    static QTemporaryDir settings_dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir.path());
     return a;
 }
 
@@ -104,7 +105,8 @@ TEST_F(MainWindow, MenuTreeInOrderWithLaterItemsDisabled) {
     EXPECT_FALSE(action("ekvator")->isChecked());
     EXPECT_TRUE(action("copyc")->isChecked());
     EXPECT_FALSE(action("load")->isEnabled()) << "the database is not built yet";
-    EXPECT_FALSE(action("Set_house")->isEnabled()) << "settings items carry no action";
+    EXPECT_TRUE(action("house_described")->isChecked()) << "the house system of the listings by default";
+    EXPECT_FALSE(action("house_placidus")->isChecked());
 }
 
 TEST_F(MainWindow, NatalCommandListsWithSymbolsAndCopiesThem) {
@@ -412,4 +414,26 @@ TEST_F(MainWindow, PrintToPdfKeepsTextAndVectors) {
         ASSERT_GE(f.size(), 5);
         EXPECT_LT(f[3].toInt() * f[4].toInt(), 92 * 92) << line.toStdString();
     }
+}
+
+// The house system and the orbs are kept across runs; the caption names a
+// system other than the default.
+TEST_F(MainWindow, SettingsAreKeptAcrossRuns) {
+    action("house_placidus")->trigger();
+    EXPECT_TRUE(action("house_placidus")->isChecked());
+    EXPECT_FALSE(action("house_described")->isChecked());
+    EXPECT_TRUE(w->windowTitle().contains(QString::fromUtf8("Плацидус"))) << w->windowTitle().toStdString();
+    w->session().orbs[2] = 9;
+    save_settings(w->session());
+
+    w = std::make_unique<glava>();
+    EXPECT_EQ(w->session().st.house_system, HouseSystem::Placidus);
+    EXPECT_EQ(w->session().orbs[2], 9);
+    EXPECT_TRUE(action("house_placidus")->isChecked());
+
+    // Back to the defaults for the other tests of this run.
+    action("house_described")->trigger();
+    w->session().orbs = kDefaultOrbs;
+    save_settings(w->session());
+    EXPECT_FALSE(w->windowTitle().contains(QString::fromUtf8("домове")));
 }
