@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDateTime>
 #include <QFileDialog>
@@ -12,7 +13,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QSaveFile>
 
 #include "render/paint.h"
 #include "session/commands.h"
@@ -250,21 +250,20 @@ void glava::print_window(QWidget* what) {
     if (answer != QMessageBox::Yes) return;
     const QString file = QFileDialog::getSaveFileName(this, "PDF", "zodikon.pdf", "PDF (*.pdf)");
     if (file.isEmpty()) return;
-    // Written completely or not at all.
-    QSaveFile out(file);
-    bool written = out.open(QIODevice::WriteOnly);
-    if (written) {
-        {
-            QPdfWriter pdf(&out);
-            pdf.setPageSize(QPageSize(QPageSize::A4));
-            QPainter p(&pdf);
-            draw_on_page(p, image);
-        }
-        written = out.commit();
+    // Drawn into memory, then written completely or not at all.
+    QByteArray bytes;
+    {
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&out);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        QPainter p(&pdf);
+        draw_on_page(p, image);
     }
-    if (!written)
+    const std::string why = bytes.isEmpty() ? std::string("drawing failed") : write_file_atomically(file, bytes);
+    if (!why.empty())
         QMessageBox::warning(this, "Print",
-                             QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, out.errorString()));
+                             QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, qstr(why)));
 }
 
 void glava::quit_asked() {
