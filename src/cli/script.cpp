@@ -173,7 +173,6 @@ void json_scalar(std::ostringstream& o, const char* name, double v, bool& first)
     first = false;
 }
 
-
 // How a line was read.
 enum class LineRead { Line, End, TooLong };
 
