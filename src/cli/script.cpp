@@ -14,6 +14,8 @@
 #include "drawing/display_json.h"
 #include "cli/wheel_export.h"
 #include "session/commands.h"
+#include "session/settings.h"
+#include "session/windows.h"
 
 namespace {
 
@@ -103,6 +105,32 @@ std::string pane_text(Session& s, const std::string& pane, std::string& font) {
     throw ScriptError("unknown pane \"" + pane + "\"");
 }
 
+void check(const std::string& why) {
+    if (!why.empty()) throw ScriptError(why);
+}
+
+const WindowDef& existing_window(const Session& s, const std::string& name) {
+    const WindowDef* w = find_window(name);
+    if (!w) throw ScriptError("unknown window \"" + name + "\"");
+    if (w->exists && !w->exists(s)) throw ScriptError("the window \"" + name + "\" has not been opened yet");
+    return *w;
+}
+
+std::string control_text(const Session& s, const std::string& window_dot_control, std::string& font) {
+    ControlRef r;
+    check(resolve_control(s, window_dot_control, r));
+    if (!r.control->read) throw ScriptError("\"" + window_dot_control + "\" has no text");
+    font = control_font(s, *r.control);
+    return r.control->read(s);
+}
+
+// A list line or grid row: digits only, from 0.
+int line_number(const std::string& word) {
+    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos)
+        throw ScriptError("a line number is a whole number from 0, not \"" + word + "\"");
+    return std::stoi(word);
+}
+
 // A picture side in pixels: digits only, 1 to 20000.
 int picture_size(const std::string& word) {
     if (word.empty() || word.size() > 5 || word.find_first_not_of("0123456789") != std::string::npos)
@@ -119,6 +147,10 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
     head >> first;
     if (first == "set") {
         if (!(head >> name)) throw ScriptError("set needs a field name");
+        if (name.find('.') != std::string::npos) {
+            check(set_control(s, name, rest_after_words(line, 2)));
+            return;
+        }
         std::string* field = field_by_name(s.fields, name);
         if (!field) throw ScriptError("unknown field \"" + name + "\"");
         *field = rest_after_words(line, 2);
@@ -131,14 +163,22 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
         const std::size_t at = symbols ? 2 : 1;
         if (w.size() != at + 1) throw ScriptError("print needs one pane name");
         std::string font;
-        const std::string text = pane_text(s, w[at], font);
+        const std::string text =
+            w[at].find('.') != std::string::npos ? control_text(s, w[at], font) : pane_text(s, w[at], font);
         out << (symbols ? glyphs_to_unicode(text, font) : text);
         return;
     }
     if (verb == "export") {
-        if (w.size() < 3 || w.size() > 4 || w[1] != "wheel") throw ScriptError("usage: export wheel FILE [SIZE]");
-        const std::string why = export_wheel_file(s.wheel, w[2], w.size() == 4 ? picture_size(w[3]) : 800);
-        if (!why.empty()) throw ScriptError(why);
+        if (w.size() < 3 || w.size() > 4) throw ScriptError("usage: export wheel FILE [SIZE], or export WINDOW FILE [SIZE]");
+        const int size = w.size() == 4 ? picture_size(w[3]) : 800;
+        if (w[1] == "wheel") {
+            check(export_wheel_file(s.wheel, w[2], size));
+            return;
+        }
+        const WindowDef& window = existing_window(s, w[1]);
+        const std::optional<DisplayList> picture = window.picture ? window.picture(s) : std::nullopt;
+        if (!picture) throw ScriptError("the window \"" + w[1] + "\" has no picture to export");
+        check(export_wheel_file(*picture, w[2], size));
         return;
     }
     if (verb == "dump" && w.size() == 2 && w[1] == "wheel") {
@@ -146,8 +186,33 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
         return;
     }
     if (verb == "dump") {
-        if (w.size() != 1) throw ScriptError("unknown dump \"" + w[1] + "\"");
+        if (w.size() == 2) {
+            if (!find_window(w[1])) throw ScriptError("unknown dump \"" + w[1] + "\": no window of that name");
+            out << window_json(s, existing_window(s, w[1])) << "\n";
+            return;
+        }
+        if (w.size() != 1) throw ScriptError("usage: dump [wheel|WINDOW]");
         out << dump_json(s) << "\n";
+        return;
+    }
+    if (verb == "setting") {
+        if (w.size() != 3) throw ScriptError("usage: setting houses NAME, or setting orb.ROW DEGREES");
+        check(apply_setting(s, w[1], w[2]));
+        return;
+    }
+    if (verb == "click") {
+        if (w.size() < 2) throw ScriptError("usage: click WINDOW.CONTROL [ANSWER]...");
+        // A click may open input boxes or file dialogs: the words after the
+        // control answer them, as for a menu command.
+        dialogs.set_answers(std::deque<std::string>(w.begin() + 2, w.end()));
+        check(click_control(s, w[1]));
+        if (dialogs.unused_answers() > 0) throw ScriptError("\"" + w[1] + "\" did not ask for every answer given");
+        return;
+    }
+    if (verb == "select") {
+        if (w.size() < 3 || w.size() > 4 || (w.size() == 4 && w[3] != "double"))
+            throw ScriptError("usage: select WINDOW.CONTROL N [double]");
+        check(select_control(s, w[1], line_number(w[2]), w.size() == 4));
         return;
     }
     const Command* c = find_command(verb);

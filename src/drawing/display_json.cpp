@@ -16,8 +16,9 @@ std::string rgb(const Rgb& c) {
     return "[" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + "]";
 }
 
-// Texts hold marks such as the double quote; UTF-8 passes through.
-std::string quoted(const std::string& s) {
+}  // namespace
+
+std::string json_string(const std::string& s) {
     std::string q = "\"";
     for (const char ch : s) {
         const unsigned char c = static_cast<unsigned char>(ch);
@@ -35,6 +36,8 @@ std::string quoted(const std::string& s) {
     return q + "\"";
 }
 
+namespace {
+
 std::string primitive_json(const Primitive& p) {
     std::ostringstream o;
     switch (p.kind) {
@@ -51,7 +54,7 @@ std::string primitive_json(const Primitive& p) {
     }
     o << ", \"color\": " << rgb(p.color);
     if (p.kind == Primitive::Kind::Text)
-        o << ", \"font\": " << quoted(p.font) << ", \"size\": " << num(p.size) << ", \"text\": " << quoted(p.text);
+        o << ", \"font\": " << json_string(p.font) << ", \"size\": " << num(p.size) << ", \"text\": " << json_string(p.text);
     else
         o << ", \"width\": " << p.width << ", \"style\": " << p.style;
     o << "}";

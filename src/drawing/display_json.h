@@ -9,6 +9,10 @@
 // (the arithmetic of absurd input can give those).
 std::string json_number(double v);
 
+// A text as a JSON string; marks such as the double quote are escaped, UTF-8
+// passes through.
+std::string json_string(const std::string& s);
+
 // {"scale": ..., "background": ..., "primitives": [...]} with the primitives in
 // drawing order, one per line; texts stay in their glyph letters.
 std::string display_list_json(const DisplayList& list);

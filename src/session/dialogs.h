@@ -13,6 +13,14 @@ struct InputRequest {
     int x_twips = 0, y_twips = 0;
 };
 
+// A file-open or file-save dialog.
+struct FileRequest {
+    std::string title;
+    std::string filter;        // "Text (*.txt)"
+    std::string default_name;  // suggested file name
+    bool save = false;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -22,4 +30,13 @@ public:
     virtual void message(const std::string& text, const std::string& title) = 0;
     // OK/Cancel question; true on OK.
     virtual bool confirm(const std::string& text, const std::string& title) = 0;
+    // The chosen file's path; nullopt when the user cancels.  Unless a front
+    // end shows a real file dialog, it is answered like an input box.
+    virtual std::optional<std::string> file_dialog(const FileRequest& request) {
+        InputRequest q;
+        q.prompt = request.title;
+        q.title = request.title;
+        q.default_answer = request.default_name;
+        return input_box(q);
+    }
 };

@@ -7,6 +7,11 @@ std::optional<std::string> Session::ask(const InputRequest& request) const {
     return dialogs->input_box(request);
 }
 
+std::optional<std::string> Session::ask_file(const FileRequest& request) const {
+    if (!dialogs) return std::nullopt;
+    return dialogs->file_dialog(request);
+}
+
 void Session::tell(const std::string& text, const std::string& title) const {
     if (dialogs) dialogs->message(text, title);
 }

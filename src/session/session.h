@@ -5,9 +5,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chart/chart_state.h"
 #include "drawing/display_list.h"
+#include "drawing/wheel.h"
 #include "session/dialogs.h"
 
 // The seven input boxes and the name field, as typed.
@@ -33,6 +35,14 @@ struct TableWindow {
     int runs = 0;  // table commands so far: each one replaces what the window shows
 };
 
+// What the wheel was last drawn from.
+struct WheelInputs {
+    bool drawn = false;
+    CuspArray shouse{};
+    PointArray lg{}, vlg{}, sg{}, vsg{};
+    int cur_flag = 0;
+};
+
 struct LocalTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
 };
@@ -45,10 +55,13 @@ struct Session {
     std::string Text1, Text9, Text10;
     std::string Label4 = "РОЖДЕНИ    ЕКЛИПТИЧНИ КООРДИНАТИ   ТЕКУЩИ";
     bool List1_visible = false;
+    std::vector<std::string> List1_items;  // the list over the wheel
     bool eqlipt_checked = true, ekvator_checked = false;
     bool copyc_checked = true;
 
     DisplayList wheel;     // Picture1
+    AspectOrbs orbs = kDefaultOrbs;  // the wheel's aspect orbs (a setting)
+    WheelInputs wheel_inputs;
     TableWindow Form11;
 
     Dialogs* dialogs = nullptr;
@@ -57,6 +70,7 @@ struct Session {
 
     // Helpers for commands.
     std::optional<std::string> ask(const InputRequest& request) const;
+    std::optional<std::string> ask_file(const FileRequest& request) const;
     void tell(const std::string& text, const std::string& title = "Zodikon") const;
 };
 

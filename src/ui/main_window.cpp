@@ -15,9 +15,13 @@
 #include <QPushButton>
 
 #include "render/paint.h"
+#include "core/house_systems.h"
+#include "drawing/views.h"
 #include "session/commands.h"
+#include "session/windows.h"
 #include "ui/fonts.h"
 #include "ui/menu_tree.h"
+#include "ui/settings_ui.h"
 #include "ui/table_window.h"
 #include "ui/wheel_view.h"
 
@@ -42,6 +46,7 @@ glava::glava(QWidget* parent) : QMainWindow(parent) {
     s_.clock = system_clock_now;
     build_controls();
     build_menu();
+    load_settings(s_);
     start_session(s_);
     refresh();
     // Fixed size, no maximize button, no sizing border.
@@ -127,7 +132,7 @@ void glava::build_controls() {
         b->setObjectName(name);
         b->setGeometry(twips(x, 3840, 135, 255));
         b->setEnabled(find_command(name) != nullptr);
-        connect(b, &QPushButton::clicked, this, [this, n = QString(name)] { run(n); });
+        connect(b, &QPushButton::clicked, this, [this, n = std::string("glava.") + name] { click(n); });
     }
 }
 
@@ -172,9 +177,17 @@ void glava::run(const QString& name) {
     if (name == "copyc") return copy_text(s_.Text9);
     if (name == "FILE_PRINT") return print_window(this);
     if (name == "FILE_EXIT") return quit_asked();
+    if (name == "Set_asp") {
+        if (edit_orbs(this, s_)) {
+            redraw_wheel(s_);
+            save_settings(s_);
+        }
+        return refresh();
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     run_command(s_, name.toStdString());
     QApplication::restoreOverrideCursor();
+    if (name.startsWith("house_")) save_settings(s_);
     refresh();
 }
 
@@ -203,12 +216,45 @@ void glava::refresh() {
     actions_["eqlipt"]->setChecked(s_.eqlipt_checked);
     actions_["ekvator"]->setChecked(s_.ekvator_checked);
     actions_["copyc"]->setChecked(s_.copyc_checked);
+    for (const HouseSystemInfo& h : kHouseSystems)
+        actions_[QString("house_") + h.name]->setChecked(s_.st.house_system == h.system);
+    setWindowTitle(main_caption(s_));
     Picture1->update();
     if (s_.Form11.created) {
         if (!Form11) Form11 = new TableWindowView([this](QWidget* w) { print_window(w); }, this);
         Form11->show_state(s_.Form11);
         s_.Form11.visible = false;  // a request to show; the window keeps its own visibility
     }
+    for (const WindowDef& w : window_table()) {
+        if (w.name == "glava" || w.name == "Form11" || (w.exists && !w.exists(s_))) continue;
+        auto it = views_.find(w.name);
+        if (it == views_.end()) it = views_.emplace(w.name, make_window_view(w.name, *this)).first;
+        if (it->second) it->second->show_state();
+    }
+}
+
+WindowView* glava::view(const std::string& window) const {
+    const auto it = views_.find(window);
+    return it == views_.end() ? nullptr : it->second.get();
+}
+
+void glava::set_value(const std::string& window_dot_control, const std::string& value) {
+    const std::string why = set_control(s_, window_dot_control, value);
+    if (!why.empty()) dialogs_.message(why, "Zodikon");
+}
+
+void glava::click(const std::string& window_dot_control) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::string why = click_control(s_, window_dot_control);
+    QApplication::restoreOverrideCursor();
+    if (!why.empty()) dialogs_.message(why, "Zodikon");
+    refresh();
+}
+
+void glava::select(const std::string& window_dot_control, int n, bool twice) {
+    const std::string why = select_control(s_, window_dot_control, n, twice);
+    if (!why.empty()) dialogs_.message(why, "Zodikon");
+    refresh();
 }
 
 void glava::copy_chart() {

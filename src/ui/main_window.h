@@ -8,25 +8,35 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <map>
 #include <memory>
 
 #include "session/session.h"
 #include "ui/qt_dialogs.h"
+#include "ui/window_views.h"
 
 class TableWindowView;
 class WheelView;
 
-class glava : public QMainWindow {
+class glava : public QMainWindow, public ViewHost {
     Q_OBJECT
 public:
     explicit glava(QWidget* parent = nullptr);
     ~glava() override;
 
-    Session& session() { return s_; }
+    Session& session() override { return s_; }
+    QWidget* host_widget() override { return this; }
     // Runs a command by its menu name and shows what it left in the Session.
-    void run(const QString& name);
+    void run(const QString& name) override;
+    void set_value(const std::string& window_dot_control, const std::string& value) override;
+    void click(const std::string& window_dot_control) override;
+    void select(const std::string& window_dot_control, int n, bool twice) override;
+    void print_widget(QWidget* what) override { print_window(what); }
+    void refresh_all() override { refresh(); }
     // Shows the Session's state in the widgets.
     void refresh();
+    // The view of a secondary window, once it has been shown (for tests).
+    WindowView* view(const std::string& window) const;
 
 private:
     void build_controls();
@@ -47,4 +57,5 @@ private:
               *Text7 = nullptr, *Text8 = nullptr, *Text11 = nullptr;
     QMap<QString, QAction*> actions_;
     TableWindowView* Form11 = nullptr;
+    std::map<std::string, std::unique_ptr<WindowView>> views_;
 };

@@ -1,5 +1,6 @@
 #include "ui/qt_dialogs.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -41,4 +42,14 @@ void QtDialogs::message(const std::string& text, const std::string& title) {
 bool QtDialogs::confirm(const std::string& text, const std::string& title) {
     QMessageBox box(QMessageBox::Information, qstr(title), qstr(text), QMessageBox::Ok | QMessageBox::Cancel, parent_);
     return box.exec() == QMessageBox::Ok;
+}
+
+std::optional<std::string> QtDialogs::file_dialog(const FileRequest& request) {
+    const QString file =
+        request.save ? QFileDialog::getSaveFileName(parent_, qstr(request.title), qstr(request.default_name),
+                                                    qstr(request.filter))
+                     : QFileDialog::getOpenFileName(parent_, qstr(request.title), qstr(request.default_name),
+                                                    qstr(request.filter));
+    if (file.isEmpty()) return std::nullopt;
+    return file.toStdString();
 }

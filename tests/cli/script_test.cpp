@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "cli/script.h"
+#include "core/glyphs.h"
 #include "session/commands.h"
 #include "support/test_session.h"
 
@@ -180,6 +181,70 @@ TEST_F(Script, MessagesQuoteTheLineOnceAndShort) {
         EXPECT_EQ(r.err, std::string("line 2") + c.says.substr(6)) << c.line.substr(0, 30);
     }
     EXPECT_FALSE(std::filesystem::exists("x.png"));
+}
+
+// Windows are driven and read through their control tables.
+TEST_F(Script, WindowControlsAreSetClickedAndRead) {
+    const ScriptRun r = run(
+        "set glava.Text2 1963\nset glava.Text3 03\nset glava.Text4 17\nset glava.Text5 05.00\nNATAL\n"
+        "print glava.Text2\nclick glava.Command2\nprint --symbols glava.Text1\nset year 2027\nefemerm\n"
+        "print --symbols Form11.Text1\ndump Form11\ndump glava\n",
+        dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Session s;
+    start_test_session(s, dir);
+    set_birth_1963(s.fields);
+    run_command(s, "NATAL");
+    const std::string natal = glyphs_to_unicode(s.Text1, "Horary");
+    EXPECT_EQ(r.out.substr(0, 4 + natal.size()), "1963" + natal) << "a field as held, then the natal pane";
+    EXPECT_NE(r.out.find("\"window\": \"Form11\""), std::string::npos);
+    EXPECT_NE(r.out.find("{\"name\": \"Text2\", \"kind\": \"text\", \"value\": \"2027\"}"), std::string::npos);
+    EXPECT_NE(r.out.find("{\"name\": \"Command1\", \"kind\": \"button\"}"), std::string::npos);
+}
+
+TEST_F(Script, BadWindowLinesStopWithStatusTwo) {
+    struct Case { const char* script; const char* says; };
+    const Case cases[] = {
+        {"print Form11.Text1\n", "has not been opened yet"},
+        {"dump Form11\n", "has not been opened yet"},
+        {"set Nowhere.Text1 5\n", "unknown window"},
+        {"click glava.Command9\n", "no control"},
+        {"set glava.Text1 x\n", "takes no value"},
+        {"click glava.Text2\n", "cannot be clicked"},
+        {"select glava.Text2 0\n", "no lines"},
+        {"select glava.List1 x\n", "whole number"},
+        {"select glava.List1 0 twice\n", "usage"},
+        {"efemerm\nexport Form11 t.png\n", "no picture"},
+        {"click glava.Command1 5\n", "did not ask"},
+    };
+    for (const Case& c : cases) {
+        const ScriptRun r = run(c.script, dir);
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.script << " -> " << r.err;
+    }
+}
+
+// Settings make a script's result independent of the desktop's choices.
+TEST_F(Script, HouseSystemAndOrbSettings) {
+    const std::string birth(kBirth);
+    const ScriptRun own = run(birth + "NATAL\nprint natal\n", dir);
+    const ScriptRun described = run(birth + "setting houses placidus\nsetting houses described\nNATAL\nprint natal\n", dir);
+    const ScriptRun placidus = run(birth + "setting houses placidus\nNATAL\nprint natal\n", dir);
+    ASSERT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(described.out, own.out);
+    ASSERT_EQ(placidus.status, 0) << placidus.err;
+    EXPECT_NE(placidus.out, own.out) << "other cusps";
+    EXPECT_EQ(placidus.err, "");
+
+    const ScriptRun polar = run(birth + "set latitude 70.00\nsetting houses koch\nNATAL\n", dir);
+    ASSERT_EQ(polar.status, 0) << polar.err;
+    EXPECT_NE(polar.err.find("Порфирий"), std::string::npos) << polar.err;
+
+    const ScriptRun wide = run(birth + "setting orb.3 9\nNATAL\ndump wheel\n", dir);
+    ASSERT_EQ(wide.status, 0) << wide.err;
+    const char* bad[] = {"setting orb.3 15.5\n", "setting orb.11 2\n", "setting orb.3 x\n", "setting houses Koch\n",
+                         "setting colour red\n"};
+    for (const char* line : bad) EXPECT_EQ(run(line, dir).status, 2) << line;
 }
 
 TEST(ScriptBinary, ReadsAScriptFileWithAFixedClock) {

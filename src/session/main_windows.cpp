@@ -1,0 +1,62 @@
+// The main window and the table window in the control table.
+#include "session/commands.h"
+#include "session/session.h"
+#include "session/windows.h"
+
+namespace {
+
+Control field(const char* name, std::string Fields::*member) {
+    return text_control(name, [member](Session& s) -> std::string& { return s.fields.*member; });
+}
+
+// The small buttons run the menu command of their own name, once one exists.
+Control command_button(const char* name) {
+    return button_control(name, [n = std::string(name)](Session& s) { run_command(s, n); });
+}
+
+WindowDef glava_window() {
+    WindowDef w;
+    w.name = "glava";
+    w.controls = {
+        field("Text11", &Fields::Text11),
+        field("Text2", &Fields::Text2),
+        field("Text3", &Fields::Text3),
+        field("Text4", &Fields::Text4),
+        field("Text5", &Fields::Text5),
+        field("Text6", &Fields::Text6),
+        field("Text7", &Fields::Text7),
+        field("Text8", &Fields::Text8),
+        label_control("Text1", [](const Session& s) { return s.Text1; }, "Horary"),
+        label_control("Text9", [](const Session& s) { return s.Text9; }, "Horary"),
+        label_control("Text10", [](const Session& s) { return s.Text10; }, "Horary"),
+        label_control("Label4", [](const Session& s) { return s.Label4; }),
+        command_button("Command1"),
+        command_button("Command2"),
+    };
+    Control list;
+    list.name = "List1";
+    list.kind = ControlKind::List;
+    list.read = [](const Session& s) { return join_lines(s.List1_items); };
+    w.controls.push_back(list);
+    return w;
+}
+
+WindowDef table_window() {
+    WindowDef w;
+    w.name = "Form11";
+    w.exists = [](const Session& s) { return s.Form11.created; };
+    w.controls = {
+        label_control("caption", [](const Session& s) { return s.Form11.caption; }),
+        text_control("Text1", [](Session& s) -> std::string& { return s.Form11.text; }, "Horary"),
+    };
+    // The table's font decides which letters are glyphs.
+    w.controls.back().font = [](const Session& s) { return s.Form11.font; };
+    return w;
+}
+
+}  // namespace
+
+void add_main_windows(WindowTable& table) {
+    table.push_back(glava_window());
+    table.push_back(table_window());
+}
