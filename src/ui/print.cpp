@@ -1,0 +1,52 @@
+#include "ui/print.h"
+
+#include <QBuffer>
+#include <QMainWindow>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+
+#include "render/paint.h"
+
+QWidget* printed_content(QWidget* window) {
+    auto* main = qobject_cast<QMainWindow*>(window);
+    return main && main->centralWidget() ? main->centralWidget() : window;
+}
+
+void draw_on_page(QPainter& painter, QWidget* window) {
+    QWidget* content = printed_content(window);
+    const QSize size = content->size();
+    if (size.isEmpty()) return;
+    const QRect page = painter.viewport();
+    const double scale = std::min(static_cast<double>(page.width()) / size.width(),
+                                  static_cast<double>(page.height()) / size.height());
+    painter.save();
+    painter.scale(scale, scale);
+    // The widgets paint themselves through this painter: fonts and lines are
+    // drawn for the device, not copied from the screen.
+    content->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.restore();
+}
+
+QString write_pdf(QWidget* window, const QString& file) {
+    // Drawn into memory, then written by the program's one writer.
+    QByteArray bytes;
+    bool drawn = false;
+    {
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&out);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setCreator(QStringLiteral("Zodikon"));
+        QPainter p;
+        drawn = p.begin(&pdf);
+        if (drawn) {
+            draw_on_page(p, window);
+            drawn = p.end();
+        }
+    }
+    if (!drawn || bytes.isEmpty()) return QStringLiteral("drawing failed");
+    return qstr(write_file_atomically(file, bytes));
+}
