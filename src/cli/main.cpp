@@ -1,10 +1,15 @@
 // zodikon-cli [--clock "YYYY-MM-DD HH:MM [+HH:MM]"] [SCRIPT]
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <streambuf>
 #include <string>
+#include <system_error>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "cli/script.h"
 #include "core/ephemeris.h"
@@ -12,6 +17,29 @@
 #include "session/settings.h"
 
 namespace {
+
+// A script read straight from its file descriptor, so that a failed read (a
+// folder on standard input, an I/O error) is an error and not the end of the
+// script: it throws std::system_error.
+class FdInput : public std::streambuf {
+public:
+    explicit FdInput(int fd) : fd_(fd) {}
+
+protected:
+    int_type underflow() override {
+        ssize_t n;
+        do n = ::read(fd_, buf_, sizeof buf_);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) throw std::system_error(errno, std::generic_category(), "read");
+        if (n == 0) return traits_type::eof();
+        setg(buf_, buf_, buf_ + n);
+        return traits_type::to_int_type(buf_[0]);
+    }
+
+private:
+    int fd_;
+    char buf_[1 << 16];
+};
 
 LocalTime system_clock_now() {
     const std::time_t now = std::time(nullptr);
@@ -90,21 +118,24 @@ int main(int argc, char** argv) {
         }
     }
     start_session(s);
-    if (script.empty() || script == "-") return run_script(std::cin, s, std::cout, std::cerr);
+    if (script.empty() || script == "-") {
+        FdInput stdin_buf(STDIN_FILENO);
+        std::istream in(&stdin_buf);
+        return run_script(in, s, std::cout, std::cerr);
+    }
     std::error_code ec;
     if (std::filesystem::is_directory(script, ec)) {
         std::cerr << "zodikon-cli: " << script << " is a folder, not a script\n";
         return 2;
     }
-    std::ifstream in(script);
-    if (!in) {
-        std::cerr << "zodikon-cli: cannot open " << script << "\n";
+    const int fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        std::cerr << "zodikon-cli: cannot open " << script << ": " << std::strerror(errno) << "\n";
         return 2;
     }
+    FdInput script_buf(fd);
+    std::istream in(&script_buf);
     const int status = run_script(in, s, std::cout, std::cerr);
-    if (status == 0 && in.bad()) {
-        std::cerr << "zodikon-cli: reading " << script << " failed\n";
-        return 2;
-    }
+    ::close(fd);
     return status;
 }

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include "core/glyphs.h"
 #include "drawing/display_json.h"
@@ -16,6 +18,13 @@
 #include "session/windows.h"
 
 namespace {
+
+// The longest line a script may hold, and how much of a line, of a word of it
+// and of a whole message an error message quotes.
+constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
+constexpr std::size_t kQuotedLineChars = 200;
+constexpr std::size_t kQuotedWordChars = 80;
+constexpr std::size_t kMaxMessageChars = 400;
 
 // A line that cannot run: the message names what is wrong.
 struct ScriptError : std::runtime_error {
@@ -232,6 +241,66 @@ void json_scalar(std::ostringstream& o, const char* name, double v, bool& first)
     first = false;
 }
 
+// How a line was read.
+enum class LineRead { Line, End, TooLong };
+
+// The next line of `in` without its LF.  A line longer than kMaxLineBytes is
+// not read to its end: the first kMaxLineBytes bytes are kept for the message
+// and the script stops there.  A failed read throws std::system_error (the
+// stream buffer's own error, as std::ifstream raises it).
+LineRead read_line(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    if (!buf) return LineRead::End;
+    bool any = false;
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return any ? LineRead::Line : LineRead::End;
+        }
+        any = true;
+        if (c == '\n') return LineRead::Line;
+        if (line.size() == kMaxLineBytes) return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+// At most the first `max_chars` characters of `text` (UTF-8), with control
+// characters shown as '?' and "..." where it was cut.
+std::string clip(const std::string& text, std::size_t max_chars) {
+    std::string o;
+    std::size_t chars = 0;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool continues = (c & 0xC0) == 0x80;
+        if (!continues && chars++ == max_chars) return o + "...";
+        o += (c < 0x20 && c != '\t') || c == 0x7F ? '?' : ch;
+    }
+    return o;
+}
+
+// The line as a message quotes it.
+std::string excerpt(const std::string& line) { return clip(line, kQuotedLineChars); }
+
+// A message about a line quotes words of it in double quotes; the line itself
+// follows the message, so each quoted word is cut short.
+std::string shorten_message(const std::string& what) {
+    std::string o;
+    std::size_t i = 0;
+    while (i < what.size()) {
+        const std::size_t open = what.find('"', i);
+        const std::size_t close = open == std::string::npos ? open : what.find('"', open + 1);
+        if (close == std::string::npos) {
+            o += what.substr(i);
+            break;
+        }
+        o += what.substr(i, open + 1 - i) + clip(what.substr(open + 1, close - open - 1), kQuotedWordChars) + '"';
+        i = close + 1;
+    }
+    return clip(o, kMaxMessageChars);
+}
+
 }  // namespace
 
 std::vector<std::string> split_words(const std::string& line) {
@@ -302,17 +371,37 @@ int run_script(std::istream& in, Session& s, std::ostream& out, std::ostream& er
     std::string line;
     int number = 0;
     int status = 0;
-    while (std::getline(in, line)) {
+    for (;;) {
+        LineRead got;
+        try {
+            got = read_line(in, line);
+        } catch (const std::system_error& e) {
+            err << "cannot read the script";
+            if (number > 0) err << " after line " << number;
+            err << ": " << (e.code().value() != 0 ? e.code().message() : std::string(e.what())) << "\n";
+            in.setstate(std::ios::badbit);
+            status = 2;
+            break;
+        }
+        if (got == LineRead::End) break;
         ++number;
+        if (got == LineRead::TooLong) {
+            err << "line " << number << ": longer than " << kMaxLineBytes << " bytes, the most a script line may hold: "
+                << excerpt(line) << "\n";
+            status = 2;
+            break;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // A script saved by a Windows editor may start with a byte-order mark.
         if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
         std::size_t b = line.find_first_not_of(" \t");
         if (b == std::string::npos || line[b] == '#') continue;
         try {
+            // Text has no NUL; one would cut a file name or a field short.
+            if (line.find('\0') != std::string::npos) throw ScriptError("the line holds a NUL byte");
             run_line(line.substr(b), s, dialogs, out);
         } catch (const ScriptError& e) {
-            err << "line " << number << ": " << e.what() << ": " << line << "\n";
+            err << "line " << number << ": " << shorten_message(e.what()) << ": " << excerpt(line) << "\n";
             status = 2;
             break;
         }

@@ -1,8 +1,23 @@
+// The one way the program writes a file: completely or not at all.
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // Writes `content` to `path` completely or not at all: a temporary file in the
-// same folder, flushed, then renamed over the target.  Returns an empty string
-// on success, else the reason it failed.
-std::string write_file_atomically(const std::filesystem::path& path, const std::string& content);
+// same folder is written, flushed to the disk and closed, every step checked,
+// and only then renamed over the target.  Returns an empty string on success,
+// else the reason it failed (the old file, if any, is then untouched and no
+// temporary file is left).
+//
+// Permissions: a file the user may not write is not replaced.  The superuser
+// passes every access check, so for the superuser a file with no write bit at
+// all counts as read-only too: whoever made it so meant it.  A replaced file
+// keeps its mode (and, where allowed, its owner); a new file gets 0666 less
+// the umask.  A symbolic link is followed: the file it names is replaced.
+std::string write_file_atomically(const std::filesystem::path& path, std::string_view content);
+
+// Adds `more` at the end of `path` (a new file when there is none), the whole
+// file written as by write_file_atomically.  Empty string on success, else
+// the reason.
+std::string append_file_atomically(const std::filesystem::path& path, std::string_view more);

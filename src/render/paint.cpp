@@ -1,12 +1,13 @@
 #include "render/paint.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPaintDevice>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QtGlobal>
 
@@ -14,7 +15,10 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
 
+#include "core/atomic_file.h"
 #include "core/glyphs.h"
 
 namespace {
@@ -206,24 +210,32 @@ QImage render_wheel_image(const DisplayList& list, int size_px) {
     return image;
 }
 
+std::string write_file_atomically(const QString& file, const QByteArray& bytes) {
+    return write_file_atomically(std::filesystem::path(QFile::encodeName(file).toStdString()),
+                                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
 std::string export_wheel(const DisplayList& list, const std::string& file, int size_px) {
     const QString suffix = lower_suffix(file);
     if (suffix != "png" && suffix != "svg" && suffix != "pdf")
         return "unknown picture type \"" + file + "\": the name must end in .png, .svg or .pdf";
     if (size_px <= 0) return "the picture size must be a positive number of pixels";
+    if (suffix == "png" && size_px > kMaxPngSidePx)
+        return "a PNG picture may be at most " + std::to_string(kMaxPngSidePx) +
+               " pixels wide, not " + std::to_string(size_px) + " (SVG and PDF have no limit)";
     if (!ensure_gui_application()) return "no graphics available to draw \"" + file + "\"";
 
-    QSaveFile out(qstr(file));
-    if (!out.open(QIODevice::WriteOnly)) return why_not_written(file, out.errorString());
+    // Drawn into memory first: the file is then written by the one writer
+    // that checks every step.
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
     const QRectF box(0, 0, size_px, size_px);
     bool drawn = false;
     if (suffix == "png") {
         const QImage image = render_wheel_image(list, size_px);
-        drawn = !image.isNull() && image.save(&out, "PNG");
-        if (image.isNull()) {
-            out.cancelWriting();
-            return why_not_written(file, QStringLiteral("the picture is too large"));
-        }
+        if (image.isNull()) return why_not_written(file, QStringLiteral("the picture is too large"));
+        drawn = image.save(&out, "PNG");
     } else if (suffix == "svg") {
         QSvgGenerator svg;
         svg.setOutputDevice(&out);
@@ -250,12 +262,10 @@ std::string export_wheel(const DisplayList& list, const std::string& file, int s
             drawn = painter.end();
         }
     }
-    if (!drawn || out.error() != QFileDevice::NoError) {
-        const QString reason = out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("drawing failed");
-        out.cancelWriting();
-        return why_not_written(file, reason);
-    }
-    if (!out.commit()) return why_not_written(file, out.errorString());
+    out.close();
+    if (!drawn || bytes.isEmpty()) return why_not_written(file, QStringLiteral("drawing failed"));
+    const std::string why = write_file_atomically(qstr(file), bytes);
+    if (!why.empty()) return why_not_written(file, QString::fromStdString(why));
     return {};
 }
 

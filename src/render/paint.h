@@ -1,6 +1,7 @@
 // Paints display lists with QPainter: one routine for the window, the
 // clipboard image, picture files and the printer.
 #pragma once
+#include <QByteArray>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -32,6 +33,14 @@ QFont display_font(const std::string& font_name);
 
 // The wheel as a square image of `size_px` pixels on white, fitted whole.
 QImage render_wheel_image(const DisplayList& list, int size_px);
+
+// The largest side of a PNG picture: its pixels are held in memory (8000
+// pixels take 256 MB).  SVG and PDF are drawn as lines: their size costs nothing.
+inline constexpr int kMaxPngSidePx = 8000;
+
+// Writes `bytes` to `file` by write_file_atomically (core/atomic_file.h).
+// Empty string on success, else the reason.
+std::string write_file_atomically(const QString& file, const QByteArray& bytes);
 
 // Writes the wheel to `file` as PNG, SVG or PDF by its extension, square with
 // a side of `size_px` pixels (PDF at 96 dots per inch), completely or not at

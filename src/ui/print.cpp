@@ -1,12 +1,14 @@
 #include "ui/print.h"
 
+#include <QBuffer>
 #include <QMainWindow>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
+
+#include "render/paint.h"
 
 QWidget* printed_content(QWidget* window) {
     auto* main = qobject_cast<QMainWindow*>(window);
@@ -29,10 +31,12 @@ void draw_on_page(QPainter& painter, QWidget* window) {
 }
 
 QString write_pdf(QWidget* window, const QString& file) {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return out.errorString();
+    // Drawn into memory, then written by the program's one writer.
+    QByteArray bytes;
     bool drawn = false;
     {
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
         QPdfWriter pdf(&out);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setCreator(QStringLiteral("Zodikon"));
@@ -43,11 +47,6 @@ QString write_pdf(QWidget* window, const QString& file) {
             drawn = p.end();
         }
     }
-    if (!drawn || out.error() != QFileDevice::NoError) {
-        const QString why = out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("drawing failed");
-        out.cancelWriting();
-        return why;
-    }
-    if (!out.commit()) return out.errorString();
-    return {};
+    if (!drawn || bytes.isEmpty()) return QStringLiteral("drawing failed");
+    return qstr(write_file_atomically(file, bytes));
 }

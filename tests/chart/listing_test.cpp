@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/ephemeris.h"
@@ -193,6 +194,30 @@ TEST_F(NatalCommand, UnwritableFileStillShowsTheChartAndSaysWhy) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("natal$.txt"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "natal$.txt"));
+}
+
+// Birth data stays as private as the user made the file: a read-only file is
+// kept, a private one stays private.
+TEST_F(NatalCommand, HandOffFileKeepsItsPermissions) {
+    const std::filesystem::path file = dir / "natal$.txt";
+    for (const mode_t mode : {0444, 0600}) {
+        const bool read_only = mode == 0444;
+        std::filesystem::remove(file);
+        std::ofstream(file) << "old";
+        ::chmod(file.c_str(), mode);
+        dialogs.messages.clear();
+        ASSERT_TRUE(run_command(s, "NATAL"));
+        EXPECT_FALSE(s.Text1.empty()) << "the chart is shown either way";
+        struct stat st {};
+        ::stat(file.c_str(), &st);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(read_file(file.string()) == "old", read_only) << mode;
+        ASSERT_EQ(dialogs.messages.size(), read_only ? 1u : 0u) << mode;
+        if (read_only) {
+            EXPECT_NE(dialogs.messages[0].find("natal$.txt\" не може да бъде записан: Permission denied"),
+                      std::string::npos) << dialogs.messages[0];
+        }
+    }
 }
 
 TEST_F(NatalCommand, EquatorialSwitchChangesHeadingNotPanes) {

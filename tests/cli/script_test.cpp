@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <streambuf>
+#include <system_error>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +97,92 @@ TEST_F(Script, BadLinesStopWithStatusTwo) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.script << " -> " << r.err;
         EXPECT_EQ(r.out, "") << "nothing after the bad line runs: " << c.script;
     }
+}
+
+// A script as a stream buffer: `text`, then either an endless run of 'a' (a
+// line that never ends) or a failed read.
+class ScriptSource : public std::streambuf {
+public:
+    enum class Then { EndlessLine, ReadError };
+    ScriptSource(std::string text, Then then) : text_(std::move(text)), then_(then) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+    std::size_t bytes_given() const { return given_; }
+
+protected:
+    int_type underflow() override {
+        if (then_ == Then::ReadError) throw std::system_error(EIO, std::generic_category(), "read");
+        block_.assign(4096, 'a');
+        given_ += block_.size();
+        setg(block_.data(), block_.data(), block_.data() + block_.size());
+        return 'a';
+    }
+
+private:
+    std::string text_, block_;
+    Then then_;
+    std::size_t given_ = 0;
+};
+
+std::string repeat(const std::string& text, int times) {
+    std::string o;
+    for (int i = 0; i < times; ++i) o += text;
+    return o;
+}
+
+ScriptRun run_from(std::streambuf& source, const std::filesystem::path& dir) {
+    Session s;
+    start_test_session(s, dir);
+    std::istream in(&source);
+    std::ostringstream out, err;
+    const int status = run_script(in, s, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST_F(Script, ReadFailuresAndEndlessLinesStopWithStatusTwo) {
+    ScriptSource failing("print heading\nprint fields\n", ScriptSource::Then::ReadError);
+    ScriptRun r = run_from(failing, dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "cannot read the script after line 2: Input/output error\n");
+    EXPECT_NE(r.out.find("-24.45"), std::string::npos) << "the lines read before ran";
+
+    // A line with no end is not read into memory whole.
+    ScriptSource endless("print heading\nset name ", ScriptSource::Then::EndlessLine);
+    r = run_from(endless, dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_LE(endless.bytes_given(), (std::size_t{1} << 20) + 4096);
+    EXPECT_EQ(r.err, "line 2: longer than 1048576 bytes, the most a script line may hold: set name " +
+                         std::string(191, 'a') + "...\n");
+
+    // Up to 1 MiB is a line like any other.
+    const std::string name(1 << 20, 'x');
+    r = run("set name " + name.substr(9) + "\nprint fields\n", dir);
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 100);
+    EXPECT_EQ(r.out.substr(0, 4), "xxxx");
+}
+
+TEST_F(Script, MessagesQuoteTheLineOnceAndShort) {
+    struct Case {
+        std::string line;
+        std::string says;
+    };
+    const std::string long_word(5000, 'q');
+    const Case cases[] = {
+        {long_word, "line 1: unknown command \"" + std::string(80, 'q') + "...\": " + std::string(200, 'q') + "...\n"},
+        {"print " + long_word, "line 1: unknown pane \"" + std::string(80, 'q') + "...\": print " +
+                                   std::string(194, 'q') + "...\n"},
+        {"set " + repeat("ж", 300), "line 1: unknown field \"" + repeat("ж", 80) + "...\": set " + repeat("ж", 196) + "...\n"},
+        // A NUL would cut a file name short: the line is refused, and the
+        // message shows it as '?'.
+        {std::string("export wheel \"x.png\0.svg\"", 25), "line 1: the line holds a NUL byte: export wheel \"x.png?.svg\"\n"},
+        {std::string("set name a\0b", 12), "line 1: the line holds a NUL byte: set name a?b\n"},
+    };
+    for (const Case& c : cases) {
+        const ScriptRun r = run("print heading\n" + c.line + "\n", dir);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, std::string("line 2") + c.says.substr(6)) << c.line.substr(0, 30);
+    }
+    EXPECT_FALSE(std::filesystem::exists("x.png"));
 }
 
 // Windows are driven and read through their control tables.
@@ -209,6 +297,16 @@ TEST(ScriptBinary, ReadsAScriptFileWithAFixedClock) {
         const int status = std::system(bad.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args;
     }
+
+    // A folder on standard input cannot be read: that is an error, not an
+    // empty script.
+    std::FILE* p2 = ::popen((std::string(ZK_CLI_BINARY) + " < / 2>&1").c_str(), "r");
+    ASSERT_NE(p2, nullptr);
+    std::string said;
+    while (std::fgets(buf, sizeof buf, p2)) said += buf;
+    const int status = ::pclose(p2);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+    EXPECT_EQ(said, "cannot read the script: Is a directory\n");
 }
 
 // The table's caption is plain text; only the table's own glyph letters

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -12,6 +16,7 @@
 
 #include "session/commands.h"
 #include "session/session.h"
+#include "support/file_faults.h"
 #include "support/test_session.h"
 
 namespace {
@@ -58,7 +63,8 @@ const char* kBirth = "set year 1963\nset month 03\nset day 17\nset time 05.00\nN
 
 TEST_F(WheelCli, ExportsPicturesAndDumpsTheDrawing) {
     ASSERT_EQ(run(std::string(kBirth) +
-                  "export wheel wheel.png\nexport wheel wheel.svg 400\nexport wheel wheel.pdf 300\ndump wheel\n"),
+                  "export wheel wheel.png\nexport wheel wheel.svg 400\nexport wheel wheel.pdf 300\n"
+                  "export wheel big.svg 20000\nexport wheel big.pdf 20000\ndump wheel\n"),
               0)
         << err;
 
@@ -71,6 +77,9 @@ TEST_F(WheelCli, ExportsPicturesAndDumpsTheDrawing) {
     EXPECT_NE(svg.find("viewBox=\"0 0 400 400\""), std::string::npos);
     EXPECT_NE(svg.find("\xE2\x99\x88"), std::string::npos) << "Aries as a symbol";
     EXPECT_EQ(read_all(dir / "wheel.pdf").substr(0, 5), "%PDF-");
+    EXPECT_NE(read_all(dir / "big.svg").find("viewBox=\"0 0 20000 20000\""), std::string::npos)
+        << "the PNG size limit is not the vector formats'";
+    EXPECT_EQ(read_all(dir / "big.pdf").substr(0, 5), "%PDF-");
 
     // The dump holds the same drawing as the session: every primitive once.
     Session s;
@@ -98,6 +107,7 @@ TEST_F(WheelCli, BadExportsStopTheScript) {
         {"export wheel wheel.png big", "picture size", "size must be a number"},
         {"export wheel", "export wheel FILE", "file name missing"},
         {"dump wheels", "unknown dump", "unknown dump"},
+        {"export wheel wheel.png 8001", "a PNG picture may be at most 8000 pixels wide, not 8001", "PNG size capped"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(std::string(kBirth) + c.line + "\nprint heading\n"), 2) << c.source;
@@ -105,5 +115,56 @@ TEST_F(WheelCli, BadExportsStopTheScript) {
         EXPECT_EQ(out, "") << c.source << ": the script stops at the bad line";
         EXPECT_FALSE(std::filesystem::exists(dir / "wheel.gif")) << c.source;
         EXPECT_FALSE(std::filesystem::exists(dir / "wheel.png")) << c.source;
+    }
+}
+
+// A picture that cannot be written whole is not written at all: the old file
+// stays, the reason is given, and the script stops with status 2.  The disk is
+// a small full tmpfs where the test may mount one; everywhere a cap on the
+// size of files makes the write fail the same way part-way.
+TEST_F(WheelCli, PicturesThatCannotBeWrittenKeepTheOldFile) {
+    struct Fault {
+        const char* name;
+        const char* reason;
+        bool full_disk;
+    };
+    for (const Fault fault : {Fault{"full disk", "No space left on device", true}, Fault{"size cap", "File too large", false}}) {
+        const bool full_disk = fault.full_disk;
+        const std::filesystem::path folder = dir / (full_disk ? "small" : "capped");
+        std::optional<SmallFileSystem> small;
+        if (full_disk) {
+            small.emplace(folder);
+            if (!small->mounted()) {
+                std::cout << "[  SKIPPED ] the full-disk case: " << small->why_not() << "\n";
+                continue;
+            }
+        } else {
+            std::filesystem::create_directories(folder);
+        }
+        const std::string f = folder.filename().string() + "/";
+        ASSERT_EQ(run(std::string(kBirth) + "export wheel " + f + "w.png 100\nexport wheel " + f +
+                      "w.svg 100\nexport wheel " + f + "w.pdf 100\n"),
+                  0)
+            << err;
+        std::map<std::string, std::string> before;
+        for (const char* name : {"w.png", "w.svg", "w.pdf"}) before[name] = read_all(folder / name);
+        std::optional<FileSizeLimit> cap;
+        if (full_disk)
+            ASSERT_TRUE(small->fill());
+        else
+            cap.emplace(2048);
+        for (const auto& [name, old] : before) {
+            EXPECT_EQ(run("NATAL\nexport wheel " + f + name + " 300\nprint heading\n"), 2) << fault.name << " " << name;
+            EXPECT_EQ(err, "line 2: cannot write \"" + f + name + "\": " + fault.reason + ": export wheel " + f + name +
+                               " 300\n")
+                << fault.name;
+            EXPECT_EQ(out, "") << "the script stops at the failed export";
+            EXPECT_EQ(read_all(folder / name), old) << fault.name << " " << name;
+        }
+        cap.reset();
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+        names.erase("filler");
+        EXPECT_EQ(names, (std::set<std::string>{"w.png", "w.svg", "w.pdf"})) << fault.name << ": no temporary file left";
     }
 }

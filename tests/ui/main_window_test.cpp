@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -186,6 +188,63 @@ TEST_F(MainWindow, PrintWithoutAPrinterOffersAPdfAndNoWritesNothing) {
     action("FILE_PRINT")->trigger();
     EXPECT_TRUE(asked.contains("PDF")) << asked.toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// The PDF the print command offers goes through the program's one writer: a
+// read-only file is kept and the reason shown; a replaced file keeps its mode.
+TEST_F(MainWindow, PrintedPdfKeepsReadOnlyFilesAndModes) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a printer";
+    const QString file = dir.filePath("wheel.pdf");
+    for (const QFileDevice::Permissions mode :
+         {QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther,
+          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup}) {
+        const bool read_only = !(mode & QFileDevice::WriteOwner);
+        QFile::remove(file);
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        QFile::setPermissions(file, mode);
+        // Yes to the PDF question and to replacing the file, the file's name
+        // in the file dialog, OK to a warning (kept).
+        QString warned;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(name, nullptr);
+                name->setText(file);
+                // Queued: accepting may ask about replacing the file, and that
+                // box must meet this timer again.
+                QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                    yes->click();
+                } else {
+                    warned = box->text();
+                    box->accept();
+                }
+            }
+        });
+        answer.start(50);
+        action("FILE_PRINT")->trigger();
+        answer.stop();
+        QFile now(file);
+        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+        const QByteArray head = now.read(5);
+        // The "User" flags say what this process may do; the mode is the rest.
+        const auto user = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+        EXPECT_EQ(QFile::permissions(file) & ~user, mode);
+        if (read_only) {
+            EXPECT_EQ(head, "old");
+            EXPECT_TRUE(warned.contains("wheel.pdf") && warned.contains("Permission denied")) << warned.toStdString();
+        } else {
+            EXPECT_EQ(head, "%PDF-");
+            EXPECT_EQ(warned, "");
+        }
+    }
 }
 
 TEST_F(MainWindow, EveryTableCommandReplacesWhatWasTypedIntoTheTable) {
