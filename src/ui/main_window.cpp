@@ -13,6 +13,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSaveFile>
+#include <tuple>
 
 #include "render/paint.h"
 #include "session/commands.h"
@@ -123,11 +124,12 @@ void glava::build_controls() {
     label("Label2", 2760, 5640, "    Год     Мес     Ден    Час");
     label("Label3", 360, 5880, "  h        o   /        o   /                                             h   m");
 
-    for (auto [name, x] : {std::pair{"Command1", 5400}, std::pair{"Command2", 5640}}) {
+    for (auto [name, x, command] :
+         {std::tuple{"Command1", 5400, "midpp"}, std::tuple{"Command2", 5640, "PPtoRadix"}}) {
         auto* b = new QPushButton(central_);
         b->setObjectName(name);
         b->setGeometry(twips(x, 3840, 135, 255));
-        b->setEnabled(find_command(name) != nullptr);
+        b->setEnabled(find_command(command) != nullptr);
         connect(b, &QPushButton::clicked, this, [this, n = std::string("glava.") + name] { click(n); });
     }
 }
