@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-struct Run {
+struct ScriptOutcome {
     int status;
     std::string out, err;
     Session s;
@@ -26,8 +27,8 @@ protected:
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    std::unique_ptr<Run> run(const std::string& script) {
-        auto r = std::make_unique<Run>();
+    std::unique_ptr<ScriptOutcome> run(const std::string& script) {
+        auto r = std::make_unique<ScriptOutcome>();
         start_test_session(r->s, dir);
         std::istringstream in(script);
         std::ostringstream out, err;
