@@ -172,7 +172,7 @@ public:
         label->setGeometry(px(240), px(60), px(7200), px(300));
         half(1, "Рождени ( Radix )", "Command3", px(120));
         half(2, "Текущи ( Current )", "Command1", px(3960));
-        setFixedSize(px(7800), px(7080));
+        setFixedSize(px(7800), px(6600));
     }
     void show_state() override {
         ForsePointWindow& w = host_.session().Forse_point;
@@ -208,7 +208,7 @@ private:
                                                   "Уран",     "Нептун", "Плутон", "Слънце", "Луна",
                                                   "Ас",       "МС",     "по избор", "по избор", "по избор"};
         auto* frame = new QGroupBox(caption, this);
-        frame->setGeometry(left, px(420), px(3720), px(6540));
+        frame->setGeometry(left, px(420), px(3720), px(6060));
         const std::string number = std::to_string(n);
         const int row_height = px(330);
         for (int k = 0; k < 15; ++k) {

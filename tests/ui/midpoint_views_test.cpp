@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 
 #include "ui/main_window.h"
 #include "ui/midpoint_views.h"
@@ -74,11 +76,16 @@ TEST_F(MidpointViews, DistanceTableLinesUp) {
         EXPECT_EQ(line.size(), 474);
         EXPECT_NEAR(fm.horizontalAdvance(line), 474 * column, 0.5) << i;
     }
-    // Resizing keeps the box 200 twips narrower and 400 twips lower.
+    // The box follows every resize of the window and stays inside it.
     top->resize(700, 500);
     QApplication::processEvents();
-    EXPECT_LE(text->width(), 700 - 13);
-    EXPECT_LE(text->height(), 500 - 26);
+    const QSize before = text->size();
+    top->resize(600, 380);
+    QApplication::processEvents();
+    EXPECT_EQ(before - text->size(), QSize(100, 120));
+    EXPECT_TRUE(top->rect().contains(text->geometry()));
+    EXPECT_LE(text->width(), top->frameGeometry().width() - 13);
+    EXPECT_LE(text->height(), top->frameGeometry().height() - 26);
     keep_picture(top);
 
     w->findChild<QPushButton*>("Command2")->click();
@@ -108,8 +115,10 @@ TEST_F(MidpointViews, GlyphTableShowsSymbolsBesideTheirRows) {
         const QTextLine line = b.layout()->lineAt(i);
         EXPECT_FALSE(b.text().mid(line.textStart(), line.textLength()).trimmed().isEmpty()) << i;
         const QTextBlock row = rows->document()->findBlockByNumber(i);
-        const double glyph_y = glyphs->mapToParent(QPoint(0, 0)).y() + line.y();
-        const double row_y = rows->mapToParent(QPoint(0, 0)).y() + row.layout()->position().y();
+        QTextCursor at_glyph(glyphs->document());
+        at_glyph.setPosition(b.position() + line.textStart());
+        const int glyph_y = glyphs->viewport()->mapTo(top, glyphs->cursorRect(at_glyph).topLeft()).y();
+        const int row_y = rows->viewport()->mapTo(top, rows->cursorRect(QTextCursor(row)).topLeft()).y();
         EXPECT_NEAR(glyph_y, row_y, 2) << i;
     }
     EXPECT_TRUE(rows->toPlainText().contains(QString::fromUtf8("♓")) ||
@@ -127,7 +136,6 @@ TEST_F(MidpointViews, ForceCentreWindowComputesFromWhatIsTicked) {
     auto* first = top->findChild<QLineEdit*>("Text1(0)");
     EXPECT_EQ(first->text().size(), 11);  // "000.0000000"
     EXPECT_TRUE(top->findChild<QLineEdit*>("Text2(14)")->text().isEmpty());
-    keep_picture(top);
     for (int k = 0; k < 12; ++k) top->findChild<QCheckBox*>(QString("Check1(%1)").arg(k))->click();
     auto* free = top->findChild<QLineEdit*>("Text1(13)");
     free->setText("370");
@@ -139,4 +147,5 @@ TEST_F(MidpointViews, ForceCentreWindowComputesFromWhatIsTicked) {
     top->findChild<QPushButton*>("Command1")->click();
     EXPECT_EQ(top->findChild<QLineEdit*>("Text4")->text(), QString::fromUtf8("няма посока"));
     EXPECT_EQ(w->session().Forse_point.Text4, "няма посока");
+    keep_picture(top);
 }
