@@ -117,9 +117,10 @@ std::string midpoint_cell(double m) {
         deg += 1;
     }
     if (deg >= 360) deg -= 360;
-    const int sign = static_cast<int>(deg / 30) + 1;
+    const double sign = std::floor(deg / 30) + 1;
     std::string cell = format_mask(deg - 30 * (sign - 1), "00");
-    cell += kSignLetter[(sign - 1) % 12];
+    // A longitude that is no angle (a chart beyond the ephemeris) has no sign.
+    if (sign >= 1 && sign <= 12) cell += kSignLetter[static_cast<int>(sign) - 1];
     cell += format_mask(minutes, "00");
     cell += "  ";
     return cell;

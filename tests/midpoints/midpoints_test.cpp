@@ -2,6 +2,7 @@
 // force centre.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,7 @@ TEST(GlyphTable, HeaderRowsAndCarriedMinutes) {
         {359 + 59.5 / 60, "00А00  "},  // and round the circle
         {360, "00А00  "},               // 10 and 350 meet at 0
         {331.25, "01Л15  "},
+        {std::nan(""), "0000  "},  // a chart beyond the ephemeris: no sign, no crash
     };
     for (const Case& c : cells) EXPECT_EQ(midpoint_cell(c.m), c.cell) << c.m;
 
