@@ -13,9 +13,7 @@ void show_glyph_table(Session& s, const PointArray& p) {
     w.created = true;
     w.visible = true;
     w.hide = false;
-    w.Text1.clear();
-    w.Text2.clear();
-    w.Text3.clear();
+    // Every command replaces all three boxes.
     const MidpointGlyphTable t = midpoint_glyph_table(p);
     w.Text3 = t.header;
     w.Text2 = t.header;
@@ -25,7 +23,6 @@ void show_glyph_table(Session& s, const PointArray& p) {
 // One half of the force-centre window.
 void compute_half(const std::array<bool, 15>& checks, const std::array<std::string, 15>& texts,
                   std::string& result) {
-    result.clear();
     std::array<ForceRow, 15> rows;
     for (std::size_t k = 0; k < rows.size(); ++k) rows[k] = {checks[k], texts[k]};
     result = force_centre_text(force_centre(rows));

@@ -19,12 +19,13 @@
 
 namespace {
 
-QApplication& app() {
+// One application for the whole binary, whichever test makes it, and never
+// destroyed: Qt's own globals are gone by the time static objects die.
+void app() {
     static int argc = 1;
     static char name[] = "test_ui";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    if (!qApp) new QApplication(argc, argv);
 }
 
 class MidpointViews : public ::testing::Test {
