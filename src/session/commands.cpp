@@ -11,6 +11,7 @@ const CommandTable& command_table() {
         add_drawing_commands(t);
         add_motion_commands(t);
         add_table_commands(t);
+        add_midpoint_commands(t);
         add_settings_commands(t);
         return t;
     }();

@@ -9,9 +9,9 @@ Control field(const char* name, std::string Fields::*member) {
     return text_control(name, [member](Session& s) -> std::string& { return s.fields.*member; });
 }
 
-// The small buttons run the menu command of their own name, once one exists.
-Control command_button(const char* name) {
-    return button_control(name, [n = std::string(name)](Session& s) { run_command(s, n); });
+// The two small buttons over the wheel do what their menu items do.
+Control command_button(const char* name, const char* command) {
+    return button_control(name, [n = std::string(command)](Session& s) { run_command(s, n); });
 }
 
 WindowDef glava_window() {
@@ -30,8 +30,8 @@ WindowDef glava_window() {
         label_control("Text9", [](const Session& s) { return s.Text9; }, "Horary"),
         label_control("Text10", [](const Session& s) { return s.Text10; }, "Horary"),
         label_control("Label4", [](const Session& s) { return s.Label4; }),
-        command_button("Command1"),
-        command_button("Command2"),
+        command_button("Command1", "midpp"),
+        command_button("Command2", "PPtoRadix"),
     };
     Control list;
     list.name = "List1";

@@ -10,6 +10,7 @@
 #include "chart/chart_state.h"
 #include "drawing/display_list.h"
 #include "drawing/wheel.h"
+#include "midpoints/midpoints.h"
 #include "session/dialogs.h"
 
 // The seven input boxes and the name field, as typed.
@@ -67,6 +68,7 @@ struct Session {
     AspectOrbs orbs = kDefaultOrbs;  // the wheel's aspect orbs (a setting)
     WheelInputs wheel_inputs;
     TableWindow Form11;
+    MidpointsWindow midpoints; DanniWindow danni; TableMidpointsWindow tablemidpoints; ForsePointWindow Forse_point;
 
     Dialogs* dialogs = nullptr;
     std::function<LocalTime()> clock;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "render/paint.h"
 #include "core/house_systems.h"
@@ -200,11 +201,12 @@ void glava::build_controls() {
     label("Label2", 2760, 5640, "    Год     Мес     Ден    Час");
     label("Label3", 360, 5880, "  h        o   /        o   /                                             h   m");
 
-    for (auto [name, x] : {std::pair{"Command1", 5400}, std::pair{"Command2", 5640}}) {
+    for (auto [name, x, command] :
+         {std::tuple{"Command1", 5400, "midpp"}, std::tuple{"Command2", 5640, "PPtoRadix"}}) {
         auto* b = new QPushButton(central_);
         b->setObjectName(name);
         place(b, QRect(x, 3840, 135, 255), base);
-        b->setEnabled(find_command(name) != nullptr);
+        b->setEnabled(find_command(command) != nullptr);
         connect(b, &QPushButton::clicked, this, [this, n = std::string("glava.") + name] { click(n); });
     }
 }

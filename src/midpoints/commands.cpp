@@ -1,0 +1,155 @@
+// The midpoint commands, the force-centre window's handlers, and the four
+// windows in the control table.
+#include "core/textnum.h"
+#include "midpoints/midpoints.h"
+#include "session/commands.h"
+#include "session/session.h"
+#include "session/windows.h"
+
+namespace {
+
+void show_glyph_table(Session& s, const PointArray& p) {
+    TableMidpointsWindow& w = s.tablemidpoints;
+    w.created = true;
+    w.visible = true;
+    w.hide = false;
+    // Every command replaces all three boxes.
+    const MidpointGlyphTable t = midpoint_glyph_table(p);
+    w.Text3 = t.header;
+    w.Text2 = t.header;
+    w.Text1 = t.rows;
+}
+
+// One half of the force-centre window.
+void compute_half(const std::array<bool, 15>& checks, const std::array<std::string, 15>& texts,
+                  std::string& result) {
+    std::array<ForceRow, 15> rows;
+    for (std::size_t k = 0; k < rows.size(); ++k) rows[k] = {checks[k], texts[k]};
+    result = force_centre_text(force_centre(rows));
+}
+
+}  // namespace
+
+void tab_midpoints(Session& s) { show_glyph_table(s, s.st.lg_radix); }
+
+void tabmidpoints1(Session& s) { show_glyph_table(s, s.st.lg_current); }
+
+void midpp(Session& s) {
+    s.List1_visible = false;
+    s.midpoints.created = true;
+    s.midpoints.visible = true;
+    s.midpoints.Text1 = midpoint_aspects(s.st.lg_radix, s.st.lg_current, s.st.sb_chart, s.st.koor_flag);
+}
+
+void PPtoRadix(Session& s) {
+    s.danni.Text1 = midpoint_aspect_list(s.st.lg_radix, s.st.lg_current);
+    s.danni.created = true;
+    s.danni.visible = true;
+}
+
+void CombinInfluence(Session& s) {
+    ForsePointWindow& w = s.Forse_point;
+    for (int k = 0; k < 15; ++k) {
+        w.Check1[k] = true;
+        w.Check2[k] = true;
+        if (k < 12) {
+            w.Text1[k] = format_mask(s.st.lg_radix[k + 1], "000.0000000");
+            w.Text2[k] = format_mask(s.st.lg_current[k + 1], "000.0000000");
+        } else {
+            w.Text1[k].clear();
+            w.Text2[k].clear();
+            w.Check1[k] = false;
+            w.Check2[k] = false;
+        }
+    }
+    w.created = true;
+    w.visible = true;
+}
+
+void forse_point_natal(Session& s) { compute_half(s.Forse_point.Check1, s.Forse_point.Text1, s.Forse_point.Text3); }
+
+void forse_point_current(Session& s) {
+    compute_half(s.Forse_point.Check2, s.Forse_point.Text2, s.Forse_point.Text4);
+}
+
+void add_midpoint_commands(CommandTable& table) {
+    table.push_back({"tab_midpoints", tab_midpoints});
+    table.push_back({"tabmidpoints1", tabmidpoints1});
+    table.push_back({"midpp", midpp});
+    table.push_back({"PPtoRadix", PPtoRadix});
+    table.push_back({"CombinInfluence", CombinInfluence});
+}
+
+namespace {
+
+WindowDef midpoints_window() {
+    WindowDef w;
+    w.name = "midpoints";
+    w.exists = [](const Session& s) { return s.midpoints.created; };
+    w.controls = {
+        text_control("Text1", [](Session& s) -> std::string& { return s.midpoints.Text1; }),
+    };
+    return w;
+}
+
+WindowDef danni_window() {
+    WindowDef w;
+    w.name = "danni";
+    w.exists = [](const Session& s) { return s.danni.created; };
+    w.controls = {
+        text_control("Text1", [](Session& s) -> std::string& { return s.danni.Text1; }),
+    };
+    return w;
+}
+
+WindowDef tablemidpoints_window() {
+    WindowDef w;
+    w.name = "tablemidpoints";
+    w.exists = [](const Session& s) { return s.tablemidpoints.created; };
+    w.controls = {
+        button_control("Command1",
+                       [](Session& s) {
+                           s.tablemidpoints.hide = true;
+                           s.tablemidpoints.visible = false;
+                       }),
+        text_control("Text3", [](Session& s) -> std::string& { return s.tablemidpoints.Text3; }, "Horary"),
+        text_control("Text2", [](Session& s) -> std::string& { return s.tablemidpoints.Text2; }, "Horary"),
+        text_control("Text1", [](Session& s) -> std::string& { return s.tablemidpoints.Text1; }, "Horary"),
+    };
+    return w;
+}
+
+WindowDef forse_point_window() {
+    WindowDef w;
+    w.name = "Forse_point";
+    w.exists = [](const Session& s) { return s.Forse_point.created; };
+    for (int half = 1; half <= 2; ++half) {
+        for (int k = 0; k < 15; ++k) {
+            const std::string index = "(" + std::to_string(k) + ")";
+            w.controls.push_back(check_control("Check" + std::to_string(half) + index,
+                                               [half, k](Session& s) -> bool& {
+                                                   return (half == 1 ? s.Forse_point.Check1
+                                                                     : s.Forse_point.Check2)[k];
+                                               }));
+            w.controls.push_back(text_control("Text" + std::to_string(half) + index,
+                                              [half, k](Session& s) -> std::string& {
+                                                  return (half == 1 ? s.Forse_point.Text1
+                                                                    : s.Forse_point.Text2)[k];
+                                              }));
+        }
+    }
+    w.controls.push_back(text_control("Text3", [](Session& s) -> std::string& { return s.Forse_point.Text3; }));
+    w.controls.push_back(text_control("Text4", [](Session& s) -> std::string& { return s.Forse_point.Text4; }));
+    w.controls.push_back(button_control("Command3", forse_point_natal));
+    w.controls.push_back(button_control("Command1", forse_point_current));
+    return w;
+}
+
+}  // namespace
+
+void add_midpoint_windows(WindowTable& table) {
+    table.push_back(midpoints_window());
+    table.push_back(danni_window());
+    table.push_back(tablemidpoints_window());
+    table.push_back(forse_point_window());
+}

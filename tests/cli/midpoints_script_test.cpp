@@ -1,0 +1,125 @@
+// The midpoint windows and the force-centre window driven by scripts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+#include "chart/listing.h"
+#include "cli/script.h"
+#include "core/textnum.h"
+#include "midpoints/midpoints.h"
+#include "support/test_session.h"
+
+namespace {
+
+struct ScriptOutcome {
+    int status;
+    std::string out, err;
+    Session s;
+};
+
+class MidpointScript : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("zk_mid_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::unique_ptr<ScriptOutcome> run(const std::string& script) {
+        auto r = std::make_unique<ScriptOutcome>();
+        start_test_session(r->s, dir);
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        r->status = run_script(in, r->s, out, err);
+        r->out = out.str();
+        r->err = err.str();
+        return r;
+    }
+    std::filesystem::path dir;
+};
+
+// A natal chart and a transit chart a year later.
+const char* kCharts =
+    "set year 1963\nset month 03\nset day 17\nset time 05.00\nNATAL\nset year 1964\nDTransit\n";
+
+}  // namespace
+
+TEST_F(MidpointScript, TablesReachTheirWindows) {
+    const auto r = run(std::string(kCharts) +
+                       "click glava.Command1\nprint midpoints.Text1\nclick glava.Command2\nprint danni.Text1\n"
+                       "tab_midpoints\nprint tablemidpoints.Text3\nprint tablemidpoints.Text2\n"
+                       "print tablemidpoints.Text1\ntabmidpoints1\nprint tablemidpoints.Text1\n"
+                       "click tablemidpoints.Command1\n");
+    ASSERT_EQ(r->status, 0) << r->err;
+    const ChartState& st = r->s.st;
+    const MidpointGlyphTable natal = midpoint_glyph_table(st.lg_radix);
+    const std::string expected = midpoint_aspects(st.lg_radix, st.lg_current, st.sb_chart, 0) +
+                                 midpoint_aspect_list(st.lg_radix, st.lg_current) + natal.header +
+                                 natal.header + natal.rows + midpoint_glyph_table(st.lg_current).rows;
+    EXPECT_EQ(r->out, expected);
+    EXPECT_NE(st.lg_radix, st.lg_current);
+    EXPECT_TRUE(r->s.tablemidpoints.hide);
+
+    // The menu items do what the buttons do; the natal chart is untouched.
+    const auto menu = run(std::string(kCharts) + "midpp\nprint midpoints.Text1\nPPtoRadix\nprint danni.Text1\n");
+    ASSERT_EQ(menu->status, 0) << menu->err;
+    EXPECT_EQ(menu->out, r->out.substr(0, menu->out.size()));
+    EXPECT_EQ(menu->s.st.lg_radix, st.lg_radix);
+}
+
+TEST_F(MidpointScript, EquatorialDistanceTable) {
+    const auto r = run(std::string(kCharts) + "ekvator\nmidpp\nprint midpoints.Text1\n");
+    ASSERT_EQ(r->status, 0) << r->err;
+    const ChartState& st = r->s.st;
+    PointArray ra{};
+    for (int i = 1; i <= 12; ++i) {
+        double delta;
+        to_ekvator(st.sb_chart[i], st.lg_current[i], ra[i], delta);
+    }
+    EXPECT_EQ(r->out, midpoint_aspects(st.lg_radix, ra, PointArray{}, 0));
+}
+
+TEST_F(MidpointScript, ForceCentreWindow) {
+    std::string script = std::string(kCharts) + "CombinInfluence\n"
+                         "print Forse_point.Text1(0)\nprint Forse_point.Text2(11)\nprint Forse_point.Check1(12)\n";
+    // Only the free row 12, at 370 degrees.
+    for (int k = 0; k < 12; ++k) script += "set Forse_point.Check1(" + std::to_string(k) + ") 0\n";
+    script += "set Forse_point.Text1(12) 370\nset Forse_point.Check1(12) 1\nclick Forse_point.Command3\n"
+              "print Forse_point.Text3\n";
+    // The second-chart half: nothing ticked has no direction.
+    for (int k = 0; k < 15; ++k) script += "set Forse_point.Check2(" + std::to_string(k) + ") 0\n";
+    script += "click Forse_point.Command1\nprint Forse_point.Text4\nprint Forse_point.Text3\n";
+    const auto r = run(script);
+    ASSERT_EQ(r->status, 0) << r->err;
+    const ChartState& st = r->s.st;
+    EXPECT_EQ(r->out, format_mask(st.lg_radix[1], "000.0000000") + format_mask(st.lg_current[12], "000.0000000") +
+                          "0" + "010.0000000" + kNoDirection + "010.0000000");
+
+    // A second menu command refills the points, resets the free rows and
+    // leaves the results alone.
+    const auto again = run(script + "CombinInfluence\nprint Forse_point.Text1(12)\nprint Forse_point.Check1(12)\n"
+                                    "print Forse_point.Check1(3)\nprint Forse_point.Text3\n");
+    ASSERT_EQ(again->status, 0) << again->err;
+    EXPECT_TRUE(again->out.ends_with(r->out + "" + "0" + "1" + "010.0000000")) << again->out;
+}
+
+TEST_F(MidpointScript, BadLinesStopWithStatusTwo) {
+    struct Case {
+        std::string script;
+        const char* says;
+    } cases[] = {
+        {"print Forse_point.Text3\n", "has not been opened yet"},
+        {"print midpoints.Text1\n", "has not been opened yet"},
+        {"CombinInfluence\nset Forse_point.Check1(3) 2\n", "takes 0 or 1"},
+        {"CombinInfluence\nset Forse_point.Check2(0) yes\n", "takes 0 or 1"},
+        {"CombinInfluence\nset Forse_point.Text1(15) 5\n", "no control"},
+        {"CombinInfluence\nclick Forse_point.Text3\n", "cannot be clicked"},
+    };
+    for (const Case& c : cases) {
+        const auto r = run(c.script);
+        EXPECT_EQ(r->status, 2) << c.script;
+        EXPECT_NE(r->err.find(c.says), std::string::npos) << c.script << " -> " << r->err;
+    }
+}

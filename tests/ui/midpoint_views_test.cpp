@@ -1,0 +1,152 @@
+// The midpoint windows and the force-centre window on screen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include "ui/main_window.h"
+#include "ui/midpoint_views.h"
+
+namespace {
+
+// One application for the whole binary, whichever test makes it, and never
+// destroyed: Qt's own globals are gone by the time static objects die.
+void app() {
+    static int argc = 1;
+    static char name[] = "test_ui";
+    static char* argv[] = {name, nullptr};
+    if (!qApp) new QApplication(argc, argv);
+}
+
+class MidpointViews : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        ASSERT_TRUE(dir.isValid());
+        w = std::make_unique<glava>();
+        Session& s = w->session();
+        s.workdir = dir.path().toStdString();
+        s.fields.Text2 = "1963";
+        s.fields.Text3 = "03";
+        s.fields.Text4 = "17";
+        s.fields.Text5 = "05.00";
+        w->run("NATAL");
+        s.fields.Text2 = "1964";
+        w->run("DTransit");
+    }
+    QWidget* window(const char* name) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == name && top->window() == top && top->isVisible()) return top;
+        return nullptr;
+    }
+    // With ZK_SCREENSHOTS set, the window is also saved there as a picture.
+    void keep_picture(QWidget* top) {
+        if (const char* to = std::getenv("ZK_SCREENSHOTS"))
+            top->grab().save(QDir(to).filePath(top->objectName() + ".png"));
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<glava> w;
+};
+
+}  // namespace
+
+TEST_F(MidpointViews, DistanceTableLinesUp) {
+    w->findChild<QPushButton*>("Command1")->click();
+    QWidget* top = window("midpoints");
+    ASSERT_NE(top, nullptr) << "the small button opens the distance table";
+    EXPECT_EQ(top->windowTitle(), "midpoints");
+    auto* text = top->findChild<QPlainTextEdit*>("Text1");
+    EXPECT_TRUE(QFontInfo(text->font()).fixedPitch()) << QFontInfo(text->font()).family().toStdString();
+    // Every line, Cyrillic labels included, is 474 columns wide.
+    const QFontMetricsF fm(text->font());
+    const QTextDocument* doc = text->document();
+    ASSERT_EQ(doc->blockCount(), 79);
+    const double column = fm.horizontalAdvance(QLatin1Char('0'));
+    for (int i : {0, 1, 40, 78}) {
+        const QString line = doc->findBlockByNumber(i).text();
+        EXPECT_EQ(line.size(), 474);
+        EXPECT_NEAR(fm.horizontalAdvance(line), 474 * column, 0.5) << i;
+    }
+    // The box follows every resize of the window and stays inside it.
+    top->resize(700, 500);
+    QApplication::processEvents();
+    const QSize before = text->size();
+    top->resize(600, 380);
+    QApplication::processEvents();
+    EXPECT_EQ(before - text->size(), QSize(100, 120));
+    EXPECT_TRUE(top->rect().contains(text->geometry()));
+    EXPECT_LE(text->width(), top->frameGeometry().width() - 13);
+    EXPECT_LE(text->height(), top->frameGeometry().height() - 26);
+    keep_picture(top);
+
+    w->findChild<QPushButton*>("Command2")->click();
+    QWidget* danni = window("danni");
+    ASSERT_NE(danni, nullptr);
+    EXPECT_EQ(danni->windowTitle(), "Текущи данни");
+    EXPECT_TRUE(danni->findChild<QPlainTextEdit*>("Text1")->toPlainText().startsWith("Me = "));
+    keep_picture(danni);
+}
+
+TEST_F(MidpointViews, GlyphTableShowsSymbolsBesideTheirRows) {
+    w->run("tab_midpoints");
+    QWidget* top = window("tablemidpoints");
+    ASSERT_NE(top, nullptr);
+    auto* rows = top->findChild<QPlainTextEdit*>("Text1");
+    auto* glyphs = top->findChild<QPlainTextEdit*>("Text2");
+    const QString header = top->findChild<QLineEdit*>("Text3")->text();
+    EXPECT_TRUE(header.startsWith(QString::fromUtf8("  ☿     ♀"))) << header.toStdString();
+    EXPECT_TRUE(header.contains("AC") && header.contains("MC"));
+    EXPECT_EQ(rows->document()->blockCount(), 12);
+    // The narrow box wraps the header into one symbol a line, each level with
+    // its row of the table.
+    const QTextBlock b = glyphs->document()->firstBlock();
+    ASSERT_NE(b.layout(), nullptr);
+    ASSERT_EQ(b.layout()->lineCount(), 12);
+    for (int i = 0; i < 12; ++i) {
+        const QTextLine line = b.layout()->lineAt(i);
+        EXPECT_FALSE(b.text().mid(line.textStart(), line.textLength()).trimmed().isEmpty()) << i;
+        const QTextBlock row = rows->document()->findBlockByNumber(i);
+        QTextCursor at_glyph(glyphs->document());
+        at_glyph.setPosition(b.position() + line.textStart());
+        const int glyph_y = glyphs->viewport()->mapTo(top, glyphs->cursorRect(at_glyph).topLeft()).y();
+        const int row_y = rows->viewport()->mapTo(top, rows->cursorRect(QTextCursor(row)).topLeft()).y();
+        EXPECT_NEAR(glyph_y, row_y, 2) << i;
+    }
+    EXPECT_TRUE(rows->toPlainText().contains(QString::fromUtf8("♓")) ||
+                rows->toPlainText().contains(QString::fromUtf8("♈")));
+    keep_picture(top);
+    top->findChild<QPushButton*>("Command1")->click();
+    EXPECT_FALSE(top->isVisible()) << "OK hides the table";
+}
+
+TEST_F(MidpointViews, ForceCentreWindowComputesFromWhatIsTicked) {
+    w->run("CombinInfluence");
+    QWidget* top = window("Forse_point");
+    ASSERT_NE(top, nullptr);
+    EXPECT_FALSE(top->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    auto* first = top->findChild<QLineEdit*>("Text1(0)");
+    EXPECT_EQ(first->text().size(), 11);  // "000.0000000"
+    EXPECT_TRUE(top->findChild<QLineEdit*>("Text2(14)")->text().isEmpty());
+    for (int k = 0; k < 12; ++k) top->findChild<QCheckBox*>(QString("Check1(%1)").arg(k))->click();
+    auto* free = top->findChild<QLineEdit*>("Text1(13)");
+    free->setText("370");
+    emit free->textEdited("370");
+    top->findChild<QCheckBox*>("Check1(13)")->click();
+    top->findChild<QPushButton*>("Command3")->click();
+    EXPECT_EQ(top->findChild<QLineEdit*>("Text3")->text(), "010.0000000");
+    for (int k = 0; k < 12; ++k) top->findChild<QCheckBox*>(QString("Check2(%1)").arg(k))->click();
+    top->findChild<QPushButton*>("Command1")->click();
+    EXPECT_EQ(top->findChild<QLineEdit*>("Text4")->text(), QString::fromUtf8("няма посока"));
+    EXPECT_EQ(w->session().Forse_point.Text4, "няма посока");
+    keep_picture(top);
+}
