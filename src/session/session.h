@@ -10,6 +10,7 @@
 #include "chart/chart_state.h"
 #include "drawing/display_list.h"
 #include "session/dialogs.h"
+#include "status/status.h"
 
 // The seven input boxes and the name field, as typed.
 struct Fields {
@@ -52,6 +53,8 @@ struct Session {
 
     DisplayList wheel;     // Picture1
     TableWindow Form11;
+    Dialogt1t2State Dialogt1t2;
+    Formt1t2State formt1t2;
 
     Dialogs* dialogs = nullptr;
     std::function<LocalTime()> clock;
