@@ -1,5 +1,7 @@
 #include "status/status.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -15,57 +17,67 @@ constexpr std::array<double, 13> kTransitWeights = {
     168.0 / 84, 249.0 / 84, 1.0 / 84, 1.0 / 13 / 84, 1 / 365.25 / 84, 1 / 365.25 / 84};
 constexpr double kDirectionWeight = 365.25 / 84;
 
-enum class AspectSign { Plus, MinusS, Conjunction };
+enum class AspectSign { None, Plus, MinusS, Conjunction };
 struct AspectRow {
-    double angle, low, high, factor;
+    double factor;
     AspectSign sign;
 };
-// In the order they are tried; every range closed.
-constexpr AspectRow kAspects[] = {
-    {0, 0, 1, 10, AspectSign::Conjunction},  {15, 14, 16, 1.5, AspectSign::Plus},
-    {30, 29, 31, 3, AspectSign::Plus},       {45, 44, 46, 4, AspectSign::MinusS},
-    {60, 59, 61, 6, AspectSign::Plus},       {90, 89, 91, 8, AspectSign::MinusS},
-    {120, 119, 121, 8, AspectSign::Plus},    {135, 134, 136, 4, AspectSign::MinusS},
-    {150, 149, 151, 3, AspectSign::Plus},    {165, 164, 166, 1.5, AspectSign::Plus},
-    {180, 179, 180, 9, AspectSign::MinusS},
+// By exact angle / 15: every aspect lies on a multiple of 15 degrees and
+// counts from one degree before it to one degree after (closed ranges that
+// never touch, so the row of a distance is the multiple nearest to it).
+// 75 and 105 degrees are no aspects.
+constexpr AspectRow kAspects[13] = {
+    {10, AspectSign::Conjunction}, {1.5, AspectSign::Plus}, {3, AspectSign::Plus},   {4, AspectSign::MinusS},
+    {6, AspectSign::Plus},         {0, AspectSign::None},   {8, AspectSign::MinusS}, {0, AspectSign::None},
+    {8, AspectSign::Plus},         {4, AspectSign::MinusS}, {3, AspectSign::Plus},   {1.5, AspectSign::Plus},
+    {9, AspectSign::MinusS},
 };
 
 // Mars, Saturn, Uranus, Neptune, Pluto: a conjunction with them is tense.
 bool tense_in_conjunction(int j) { return j == 3 || (j >= 5 && j <= 8); }
 
-void transit_row(const PointArray& lg, double t, double fi, double psi, int teglo_flag, int sila_flag,
-                 StatusRow& row) {
-    PointArray sg{}, sb{};
-    CuspArray shouse{};
-    transit_points(t, fi, psi, sg, sb, shouse);
-    status1(lg, sg, row, kStatusTransits, teglo_flag, sila_flag);
+// f x sign x w(j) of every row of the aspect table for every moving point j:
+// what a status sums, less the fall-off with the distance from exact.
+using AspectCoefficients = std::array<std::array<double, 13>, 13>;  // [row][j]
+
+AspectCoefficients aspect_coefficients(int tr_flag, int teglo_flag, int sila_flag) {
+    const double s = sila_flag == 1 ? -1 : 1;
+    AspectCoefficients c{};
+    for (int j = 1; j <= 12; ++j) {
+        const double w =
+            teglo_flag != 1 ? 1 : tr_flag == kStatusDirections ? kDirectionWeight : kTransitWeights[j];
+        for (int k = 0; k <= 12; ++k) {
+            const AspectRow& a = kAspects[k];
+            const double sign = a.sign == AspectSign::Plus     ? 1
+                                : a.sign == AspectSign::MinusS ? -s
+                                : tense_in_conjunction(j)      ? -s
+                                                               : 1;
+            c[k][j] = a.sign == AspectSign::None ? 0 : sign * a.factor * w;
+        }
+    }
+    return c;
+}
+
+void status_sums(const PointArray& lg, const PointArray& sg, const AspectCoefficients& c, PointArray& status) {
+    for (int i = 1; i <= 12; ++i) {
+        double sum = 0;
+        for (int j = 1; j <= 12; ++j) {
+            double d = std::fabs(lg[i] - sg[j]);
+            if (d > 180) d = 360 - d;
+            // Outside 0..180 only when a longitude lies outside 0..360.
+            if (!(d >= 0 && d <= 180)) continue;
+            const int k = static_cast<int>(d / 15 + 0.5);
+            sum += c[k][j] * std::max(0.0, 1 - std::fabs(d - 15 * k));
+        }
+        status[i] = sum;
+    }
 }
 
 }  // namespace
 
 void status1(const PointArray& lg, const PointArray& sg, PointArray& status, int tr_flag, int teglo_flag,
              int sila_flag) {
-    const double s = sila_flag == 1 ? -1 : 1;
-    std::array<double, 13> w{};
-    for (int j = 1; j <= 12; ++j)
-        w[j] = teglo_flag != 1 ? 1 : tr_flag == kStatusDirections ? kDirectionWeight : kTransitWeights[j];
-    for (int i = 1; i <= 12; ++i) {
-        double sum = 0;
-        for (int j = 1; j <= 12; ++j) {
-            double d = std::fabs(lg[i] - sg[j]);
-            if (d > 180) d = 360 - d;
-            for (const AspectRow& a : kAspects) {
-                if (d < a.low || d > a.high) continue;
-                const double sign = a.sign == AspectSign::Plus     ? 1
-                                    : a.sign == AspectSign::MinusS ? -s
-                                    : tense_in_conjunction(j)      ? -s
-                                                                   : 1;
-                sum += sign * a.factor * (1 - std::fabs(d - a.angle)) * w[j];
-                break;
-            }
-        }
-        status[i] = sum;
-    }
+    status_sums(lg, sg, aspect_coefficients(tr_flag, teglo_flag, sila_flag), status);
 }
 
 void transit_points(double mjd, double fi, double psi, PointArray& sg, PointArray& sb, CuspArray& shouse) {
@@ -86,17 +98,24 @@ void statust1t2(const PointArray& lg, StatusTable& sstatus, int tr_flag, int teg
                 double mjdold, double mjdt1, double mjdt2, int knum, double fi, double psi) {
     sstatus.assign(static_cast<std::size_t>(knum) + 1, StatusRow{});
     const double step = (mjdt2 - mjdt1) / knum;
-    if (tr_flag == kStatusTransits || tr_flag == kStatusBoth)
-        for (int n = 0; n <= knum; ++n)
-            transit_row(lg, mjdt1 + n * step, fi, psi, teglo_flag, sila_flag, sstatus[n]);
+    if (tr_flag == kStatusTransits || tr_flag == kStatusBoth) {
+        const AspectCoefficients c = aspect_coefficients(kStatusTransits, teglo_flag, sila_flag);
+        PointArray sg{}, sb{};
+        CuspArray shouse{};
+        for (int n = 0; n <= knum; ++n) {
+            transit_points(mjdt1 + n * step, fi, psi, sg, sb, shouse);
+            status_sums(lg, sg, c, sstatus[n]);
+        }
+    }
     if (tr_flag == kStatusDirections || tr_flag == kStatusBoth) {
+        const AspectCoefficients c = aspect_coefficients(kStatusDirections, teglo_flag, sila_flag);
         PointArray sg{}, status{};
         for (int n = 0; n <= knum; ++n) {
             for (int j = 1; j <= 12; ++j) {
                 sg[j] = lg[j] + (mjdt1 - mjdold) / 365.25 + n * step / 365.25;
                 if (sg[j] > 360) sg[j] -= 360;
             }
-            status1(lg, sg, status, kStatusDirections, teglo_flag, sila_flag);
+            status_sums(lg, sg, c, status);
             for (int j = 1; j <= 12; ++j) sstatus[n][j] += status[j];
         }
     }
@@ -113,10 +132,47 @@ std::string status_time_label(double mjd, bool file_form) {
         double next_hour;
         mjd_date(date_mjd(day, month, year, 24), day, month, year, next_hour);
     }
-    std::string label = format_mask(day, "00") + "-" + format_mask(month, "00") + "-" + format_mask(year, "####") +
-                        " " + format_mask(static_cast<double>(minutes / 60), "00") + ":";
-    label += format_mask(static_cast<double>(minutes % 60), file_form ? "00        " : "00");
+    // Whole numbers: Format(x, "00") and Format(x, "####") without the
+    // general formatter (thousands of labels per status).
+    auto two = [](std::string& out, long x) {
+        if (x < 0) out += '-', x = -x;
+        if (x < 10) out += '0';
+        out += std::to_string(x);
+    };
+    std::string label;
+    label.reserve(32);
+    two(label, day);
+    label += '-';
+    two(label, month);
+    label += '-';
+    if (year != 0) label += std::to_string(year);  // "####" shows no digit for 0
+    label += ' ';
+    two(label, minutes / 60);
+    label += ':';
+    two(label, minutes % 60);
+    if (file_form) label += "        ";
     return label;
+}
+
+std::string status_value_text(double v) {
+    constexpr const char* kMask = "#00.0   ";
+    // The shortest exact decimal rounds ties to even; the mask rounds them
+    // away from zero.  A tie at one decimal is a multiple of 0.25 that is
+    // not one of 0.5: those go to the general formatter.
+    const double quarters = 4 * v;
+    if (!std::isfinite(v) || std::fabs(v) >= 1e15 ||
+        (quarters == std::floor(quarters) && std::fmod(std::fabs(quarters), 2) == 1))
+        return format_mask(v, kMask);
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, std::fabs(v), std::chars_format::fixed, 1).ptr;
+    const std::string_view text(digits, static_cast<std::size_t>(end - digits));
+    std::string out;
+    out.reserve(16);
+    if (v < 0 && text != "0.0") out += '-';
+    if (text.size() < 4) out += '0';  // at least two integer digits
+    out += text;
+    out += "   ";
+    return out;
 }
 
 std::string zapis_file(double mjdt1, double mjdt2, const StatusTable& sstatus, int knum) {
@@ -125,7 +181,7 @@ std::string zapis_file(double mjdt1, double mjdt2, const StatusTable& sstatus, i
     text.reserve(static_cast<std::size_t>(knum + 1) * 120);
     for (int n = 0; n <= knum; ++n) {
         text += status_time_label(mjdt1 + step * n, true);
-        for (int j = 1; j <= 12; ++j) text += format_mask(sstatus[n][j], "#00.0   ");
+        for (int j = 1; j <= 12; ++j) text += status_value_text(sstatus[n][j]);
         text += kCrLf;
     }
     return text;

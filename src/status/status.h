@@ -53,6 +53,9 @@ void statust1t2(const PointArray& lg, StatusTable& sstatus, int tr_flag, int teg
 // file form has eight blanks after the minutes.
 std::string status_time_label(double mjd, bool file_form = false);
 
+// A status as the file writes it: Format(v, "#00.0   ").
+std::string status_value_text(double v);
+
 // "status_d.txt": one line per row, label and the twelve statuses, CR LF.
 std::string zapis_file(double mjdt1, double mjdt2, const StatusTable& sstatus, int knum);
 

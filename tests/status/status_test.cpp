@@ -9,6 +9,7 @@
 
 #include "chart/natal.h"
 #include "core/ephemeris.h"
+#include "core/textnum.h"
 #include "session/commands.h"
 #include "session/windows.h"
 #include "status/status.h"
@@ -150,6 +151,17 @@ TEST(StatusFile, LabelsAndNumberFormats) {
     EXPECT_EQ(status_time_label(date_mjd(31, 12, 2025, 24 - 0.001)), "01-01-2026 00:00");
     EXPECT_EQ(status_time_label(date_mjd(5, 3, 2026, 9.5), true), "05-03-2026 09:30        ");
     EXPECT_EQ(status_time_label(date_mjd(1, 2, 812, 13 + 29.4 / 60)), "01-02-812 13:29");
+
+    // The file's own number writer agrees with the general mask everywhere,
+    // ties (x.x5 exactly) rounded away from zero included.
+    for (int k = -40000; k <= 40000; k += 7) {
+        for (double v : {k / 40.0, k / 100.0, k * 0.0137, k * 1e-5, k * 1234.5678}) {
+            ASSERT_EQ(status_value_text(v), format_mask(v, "#00.0   ")) << v;
+        }
+    }
+    EXPECT_EQ(status_value_text(0.25), "00.3   ");
+    EXPECT_EQ(status_value_text(-0.75), "-00.8   ");
+    EXPECT_EQ(status_time_label(date_mjd(2, 1, 0, 1)), "02-01- 01:00");
 
     StatusTable table(2, StatusRow{});
     const double values[13] = {0, -8, 4.26, 123.44, 0, -0.04, 0.05, -123.45, 9.96, 10, 99.95, -0.5, 1};
