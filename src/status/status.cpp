@@ -66,7 +66,9 @@ void status_sums(const PointArray& lg, const PointArray& sg, const AspectCoeffic
             if (d > 180) d = 360 - d;
             // Outside 0..180 only when a longitude lies outside 0..360.
             if (!(d >= 0 && d <= 180)) continue;
-            const int k = static_cast<int>(d / 15 + 0.5);
+            // Near x.5 multiples of 15 degrees no aspect is within reach,
+            // so the product's last bit cannot pick a wrong row.
+            const int k = static_cast<int>(d * (1.0 / 15) + 0.5);
             sum += c[k][j] * std::max(0.0, 1 - std::fabs(d - 15 * k));
         }
         status[i] = sum;
