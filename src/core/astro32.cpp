@@ -203,16 +203,30 @@ void nut_eq(double mjd, double* ra, double* dec) {
     angles_of(times(nutation_of(mjd).nutation, unit_vector(*ra, *dec)), ra, dec);
 }
 
-void ab_eq(double mjd, double, double* ra, double* dec) {
-    const Vec3& v = earth_velocity_c(mjd);
-    const Vec3 u = unit_vector(*ra, *dec);
+namespace {
+
+// Annual aberration of a unit vector on the true equator of date.
+Vec3 aberrated(const Vec3& u, const Vec3& v) {
     const double v2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
     const double b_1 = std::sqrt(1.0 - v2);
     const double f1 = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
     const double f2 = 1.0 + f1 / (1.0 + b_1);
     Vec3 w;
     for (int i = 0; i < 3; ++i) w[i] = (b_1 * u[i] + f2 * v[i]) / (1.0 + f1);
-    angles_of(w, ra, dec);
+    return w;
+}
+
+}  // namespace
+
+void ab_eq(double mjd, double, double* ra, double* dec) {
+    angles_of(aberrated(unit_vector(*ra, *dec), earth_velocity_c(mjd)), ra, dec);
+}
+
+void mean_to_apparent(double mjd, double& lng, double& lat, bool aberration) {
+    const Nutation& n = nutation_of(mjd);
+    Vec3 u = times(n.nutation, ecliptic_to_equator(unit_vector(lng, lat), n.cos_mean, n.sin_mean));
+    if (aberration) u = aberrated(u, earth_velocity_c(mjd));
+    angles_of(equator_to_ecliptic(u, n.cos_true, n.sin_true), &lng, &lat);
 }
 
 bool ephemeris_failed() { return g_failed; }

@@ -25,6 +25,10 @@ void nut_eq(double mjd, double* ra, double* dec);
 // Annual aberration on the true equator of date; `lsn` is accepted and not
 // needed, the Earth's barycentric velocity comes from the ephemeris.
 void ab_eq(double mjd, double lsn, double* ra, double* dec);
+// ecl_eq, nut_eq, ab_eq (when `aberration`) and eq_ecl in turn on an
+// ecliptic place (radians), as one chain of rotations: the position loops of
+// the tables and the status call it thousands of times.
+void mean_to_apparent(double mjd, double& lng, double& lat, bool aberration);
 
 // Whether a position was asked for a moment that no ephemeris covers (about
 // 3000 BC to 3000 AD) since the last clear: the values given then are zeros.

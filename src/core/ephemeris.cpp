@@ -104,11 +104,10 @@ double delta_t(int year) {
 }
 
 void apparent_place(double mjd, double& lon_rad, double& lat_rad, double sun_true_lon_rad) {
-    double ra, dec;
-    ecl_eq(mjd, lat_rad, lon_rad, &ra, &dec);
-    nut_eq(mjd, &ra, &dec);
-    ab_eq(mjd, sun_true_lon_rad, &ra, &dec);
-    eq_ecl(mjd, ra, dec, &lat_rad, &lon_rad);
+    // ecl_eq, nut_eq, ab_eq, eq_ecl without turning the place into angles
+    // between them; the adapter's aberration needs no Sun.
+    (void)sun_true_lon_rad;
+    mean_to_apparent(mjd, lon_rad, lat_rad, true);
 }
 
 void planets(double mjd, PointArray& lg, PointArray& sb) {
@@ -121,11 +120,9 @@ void planets(double mjd, PointArray& lg, PointArray& sb) {
 
     // The Moon arrives apparent apart from nutation; rotating it through the
     // true equator adds the nutation in longitude and nothing else.
-    double moon_lon, moon_lat, ra, dec;
+    double moon_lon, moon_lat;
     moon(mjd, &moon_lon, &moon_lat, &unused, &unused, &unused);
-    ecl_eq(mjd, moon_lat, moon_lon, &ra, &dec);
-    nut_eq(mjd, &ra, &dec);
-    eq_ecl(mjd, ra, dec, &moon_lat, &moon_lon);
+    mean_to_apparent(mjd, moon_lon, moon_lat, false);
     lg[kMoon] = circle_deg(rad_deg(moon_lon));
     sb[kMoon] = rad_deg(moon_lat);
 

@@ -12,6 +12,7 @@ const CommandTable& command_table() {
         add_motion_commands(t);
         add_table_commands(t);
         add_midpoint_commands(t);
+        add_status_commands(t);
         add_settings_commands(t);
         return t;
     }();

@@ -12,6 +12,7 @@
 #include "drawing/wheel.h"
 #include "midpoints/midpoints.h"
 #include "session/dialogs.h"
+#include "status/status.h"
 
 // The seven input boxes and the name field, as typed.
 struct Fields {
@@ -69,6 +70,8 @@ struct Session {
     WheelInputs wheel_inputs;
     TableWindow Form11;
     MidpointsWindow midpoints; DanniWindow danni; TableMidpointsWindow tablemidpoints; ForsePointWindow Forse_point;
+    Dialogt1t2State Dialogt1t2;
+    Formt1t2State formt1t2;
 
     Dialogs* dialogs = nullptr;
     std::function<LocalTime()> clock;

@@ -25,6 +25,7 @@ const WindowTable& window_table() {
         WindowTable t;
         add_main_windows(t);
         add_midpoint_windows(t);
+        add_status_windows(t);
         return t;
     }();
     return table;

@@ -99,3 +99,4 @@ std::string join_lines(const std::vector<std::string>& lines);
 // Each subsystem adds its windows here.
 void add_main_windows(WindowTable& table);
 void add_midpoint_windows(WindowTable& table);
+void add_status_windows(WindowTable& table);

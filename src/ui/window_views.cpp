@@ -1,9 +1,11 @@
 #include "ui/window_views.h"
 
 #include "ui/midpoint_views.h"
+#include "ui/status_view.h"
 
 // Each window subsystem adds its view here.
 std::unique_ptr<WindowView> make_window_view(const std::string& window, ViewHost& host) {
     if (auto v = make_midpoint_view(window, host)) return v;
+    if (auto v = make_status_view(window, host)) return v;
     return nullptr;
 }

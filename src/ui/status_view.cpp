@@ -1,0 +1,260 @@
+#include "ui/status_view.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include "render/paint.h"
+#include "session/windows.h"
+#include "status/status.h"
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr const char* kDialog = "Dialogt1t2";
+
+QGroupBox* frame(const char* title, QWidget* parent) { return new QGroupBox(QString::fromUtf8(title), parent); }
+
+}  // namespace
+
+Dialogt1t2View::Dialogt1t2View(ViewHost& host)
+    : QDialog(host.host_widget(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                      Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      host_(host) {
+    setObjectName(kDialog);
+    setWindowTitle("Dialog T1-T2");
+    setModal(false);
+    auto* top = new QVBoxLayout(this);
+
+    auto text = [this](const char* name, QLayout* into, int width) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setFixedWidth(width);
+        connect(e, &QLineEdit::textEdited, this,
+                [this, n = std::string(kDialog) + "." + name](const QString& t) { host_.set_value(n, t.toStdString()); });
+        into->addWidget(e);
+        return e;
+    };
+    auto date_frame = [&](const char* title, int first) {
+        QGroupBox* g = frame(title, this);
+        auto* row = new QHBoxLayout(g);
+        const int widths[] = {56, 44, 44, 44, 44};
+        for (int i = 0; i < 5; ++i) text(("Text" + std::to_string(first + i)).c_str(), row, widths[i]);
+        row->addStretch();
+        top->addWidget(g);
+    };
+    date_frame("Начало   Година  Месец  Ден           Час     Минута", 1);
+    date_frame("Край       Година  Месец  Ден            Час   Минута", 6);
+
+    auto* row = new QHBoxLayout;
+    QGroupBox* steps = frame("Прецизност  Брой точки между двете дати", this);
+    auto* steps_row = new QHBoxLayout(steps);
+    text("Text11", steps_row, 56);
+    steps_row->addWidget(new QLabel(QString::fromUtf8("не повече от 1200"), steps));
+    row->addWidget(steps);
+    QGroupBox* zone = frame("Час зона", this);
+    text("Text12", new QHBoxLayout(zone), 44);
+    row->addWidget(zone);
+    top->addLayout(row);
+
+    auto button = [this](QAbstractButton* b, const char* name) {
+        b->setObjectName(name);
+        connect(b, &QAbstractButton::clicked, this, [this, b, n = std::string(kDialog) + "." + name](bool on) {
+            // An option button only ever selects itself.
+            host_.set_value(n, on || qobject_cast<QRadioButton*>(b) ? "1" : "0");
+        });
+        return b;
+    };
+    row = new QHBoxLayout;
+    QGroupBox* moves = frame("Движения", this);
+    auto* moves_col = new QVBoxLayout(moves);
+    moves_col->addWidget(button(new QRadioButton(QString::fromUtf8("Дирекции"), moves), "Option1"));
+    moves_col->addWidget(button(new QRadioButton(QString::fromUtf8("Транзити"), moves), "Option2"));
+    moves_col->addWidget(button(new QRadioButton(QString::fromUtf8("Дирекции+Транзит"), moves), "Option3"));
+    row->addWidget(moves);
+    auto* options = new QVBoxLayout;
+    options->addWidget(button(new QCheckBox(QString::fromUtf8("Тегла на планетите"), this), "Check1"));
+    options->addWidget(button(new QCheckBox(QString::fromUtf8("Сумарна Сила"), this), "Check2"));
+    options->addStretch();
+    row->addLayout(options);
+    top->addLayout(row);
+
+    QGroupBox* points = frame("Статус на кои планети", this);
+    auto* grid = new QGridLayout(points);
+    const char* captions[] = {"",       "Меркури", "Венера", "Марс", "Юпитер", "Сатурн", "Уран",
+                              "Нептун", "Плутон",  "Слънце", "Луна", "Асц",    "МС"};
+    for (int p = 1; p <= 12; ++p) {
+        const std::string name = status_point_check_name(p);
+        grid->addWidget(button(new QCheckBox(QString::fromUtf8(captions[p]), points), name.c_str()), (p - 1) / 4,
+                        (p - 1) % 4);
+    }
+    top->addWidget(points);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (auto [name, caption] : {std::pair{"Command1", "OK"}, std::pair{"CancelButton", "Cancel"}}) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, n = std::string(kDialog) + "." + name] { host_.click(n); });
+        buttons->addWidget(b);
+    }
+    top->addLayout(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void Dialogt1t2View::show_state() {
+    Session& s = host_.session();
+    const WindowDef* w = find_window(kDialog);
+    for (const Control& c : w->controls) {
+        if (!c.read) continue;
+        const QString value = qstr(c.read(s));
+        QWidget* widget = findChild<QWidget*>(QString::fromStdString(c.name));
+        if (auto* e = qobject_cast<QLineEdit*>(widget)) {
+            if (e->text() != value) e->setText(value);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
+            b->setChecked(value == "1");
+        }
+    }
+    Dialogt1t2State& d = s.Dialogt1t2;
+    if (d.hide_request) hide();
+    if (d.visible) {
+        show();
+        raise();
+        activateWindow();
+    }
+    d.visible = d.hide_request = false;
+}
+
+Formt1t2View::Formt1t2View(ViewHost& host) : QMainWindow(host.host_widget(), Qt::Window), host_(host) {
+    setObjectName("formt1t2");
+    setWindowTitle("Status T1-T2");
+    setFont(QFont("Courier New", 12));
+    QMenu* print = menuBar()->addMenu("Print and ClipBoard");
+    print->setObjectName("Print");
+    QAction* print_graph = print->addAction("PrintGraph");
+    print_graph->setObjectName("Print_Graph");
+    connect(print_graph, &QAction::triggered, this, [this] { host_.print_widget(this); });
+    QAction* copy = print->addAction("Copy to ClipBoard");
+    copy->setObjectName("CopyCLB");
+    connect(copy, &QAction::triggered, this, [this] { copy_to_clipboard(); });
+
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    MSChart1 = new QChartView(central);
+    MSChart1->setObjectName("MSChart1");
+    MSChart1->setRenderHint(QPainter::Antialiasing);
+    resize(10935 / kTwipsPerPixel, 9180 / kTwipsPerPixel);
+}
+
+void Formt1t2View::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    fit_chart();
+}
+
+// The chart keeps its place (120 twips from the top-left) and follows the
+// window: its height is the window's less 600 twips, its width the window's
+// less the same margin on both sides, so that none of it is cut off.
+void Formt1t2View::fit_chart() {
+    const int margin = 120 / kTwipsPerPixel;
+    MSChart1->setGeometry(margin, margin, std::max(1, width() - 2 * margin),
+                          std::max(1, height() - 600 / kTwipsPerPixel));
+}
+
+void Formt1t2View::fill_chart() {
+    const StatusChart& table = host_.session().formt1t2.chart;
+    auto* chart = new QChart;
+    chart->legend()->setVisible(true);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    // Room for the last time label, which stands centred on the right end.
+    chart->setMargins(QMargins(10, 10, 40, 10));
+    const int last_row = std::max(1, static_cast<int>(table.labels.size()) - 1);
+
+    auto* time_axis = new QCategoryAxis;
+    time_axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    time_axis->setRange(0, last_row);
+    time_axis->setStartValue(0);
+    for (int n : status_axis_rows(static_cast<int>(table.labels.size()), 6)) {
+        QString label = qstr(table.labels[n]);
+        label.replace(' ', "<br>");
+        // Category names must differ (steps shorter than a minute repeat a label).
+        while (time_axis->categoriesLabels().contains(label)) label += ' ';
+        time_axis->append(label, n);
+    }
+    auto* value_axis = new QValueAxis;
+    chart->addAxis(time_axis, Qt::AlignBottom);
+    chart->addAxis(value_axis, Qt::AlignLeft);
+
+    // The zero line first, under the series.
+    auto* zero = new QLineSeries;
+    zero->setName("0");
+    zero->setPen(QPen(Qt::black, 1.5));
+    zero->append(0, 0);
+    zero->append(last_row, 0);
+    chart->addSeries(zero);
+    zero->attachAxis(time_axis);
+    zero->attachAxis(value_axis);
+    for (QLegendMarker* m : chart->legend()->markers(zero)) m->setVisible(false);
+    double low = 0, high = 0;
+    for (std::size_t c = 0; c < table.series.size(); ++c) {
+        auto* series = new QLineSeries;
+        series->setName(qstr(table.series[c].name));
+        const Rgb rgb = status_series_color(static_cast<int>(c));
+        series->setColor(QColor(rgb.r, rgb.g, rgb.b));
+        QList<QPointF> points;
+        const auto& values = table.series[c].values;
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            points.append(QPointF(static_cast<double>(k + 1), values[k]));
+            low = std::min(low, values[k]);
+            high = std::max(high, values[k]);
+        }
+        series->replace(points);
+        chart->addSeries(series);
+        series->attachAxis(time_axis);
+        series->attachAxis(value_axis);
+    }
+    if (high - low < 1e-9) low -= 1, high += 1;
+    value_axis->setRange(low, high);
+    value_axis->applyNiceNumbers();
+
+    QChart* old = MSChart1->chart();
+    MSChart1->setChart(chart);
+    delete old;
+}
+
+void Formt1t2View::copy_to_clipboard() { QGuiApplication::clipboard()->setImage(MSChart1->grab().toImage()); }
+
+void Formt1t2View::show_state() {
+    Formt1t2State& w = host_.session().formt1t2;
+    if (w.runs != shown_runs_) {
+        fill_chart();
+        shown_runs_ = w.runs;
+    }
+    if (w.visible) {
+        show();
+        raise();
+        activateWindow();
+        w.visible = false;
+    }
+}
+
+std::unique_ptr<WindowView> make_status_view(const std::string& window, ViewHost& host) {
+    if (window == "Dialogt1t2") return std::make_unique<Dialogt1t2View>(host);
+    if (window == "formt1t2") return std::make_unique<Formt1t2View>(host);
+    return nullptr;
+}

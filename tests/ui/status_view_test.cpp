@@ -1,0 +1,89 @@
+// The status dialog and window as a user meets them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLegendMarker>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "support/test_session.h"
+#include "ui/main_window.h"
+#include "ui/status_view.h"
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "test_ui";
+    static char* argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+}  // namespace
+
+TEST(StatusWindow, DialogOkDrawsTheTickedPointsInPointOrder) {
+    app();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    glava w;
+    w.session().workdir = dir.path().toStdString();
+    w.session().clock = [] { return kTestClock; };
+    set_birth_1963(w.session().fields);
+    w.run("NATAL");
+    w.run("direct1t2");
+    auto* dialog = dynamic_cast<Dialogt1t2View*>(w.view("Dialogt1t2"));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), "Dialog T1-T2");
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("Text1")->text(), "2026");
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("Text6")->text(), "2027");
+    EXPECT_TRUE(dialog->findChild<QRadioButton*>("Option2")->isChecked());
+    EXPECT_TRUE(dialog->findChild<QCheckBox*>("Check1")->isChecked());
+
+    const QByteArray shots = qgetenv("ZK_STATUS_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) dialog->grab().save(shots + "/dialog.png");
+    QLineEdit* steps = dialog->findChild<QLineEdit*>("Text11");
+    steps->setText("365");
+    emit steps->textEdited("365");
+    for (const char* tick : {"Check5", "Check4", "Check10"})  // Moon, Sun, Mars
+        dialog->findChild<QCheckBox*>(tick)->click();
+    dialog->findChild<QPushButton*>("Command1")->click();
+
+    EXPECT_FALSE(dialog->isVisible());
+    auto* window = dynamic_cast<Formt1t2View*>(w.view("formt1t2"));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Status T1-T2");
+    QChart* chart = window->chart_view()->chart();
+    QStringList names;
+    for (QAbstractSeries* series : chart->series())
+        if (chart->legend()->markers(series).value(0)->isVisible()) names << series->name();
+    EXPECT_EQ(names, (QStringList{QString::fromUtf8("Марс"), QString::fromUtf8("Слънце"), QString::fromUtf8("Луна")}));
+    for (QAbstractSeries* series : chart->series())
+        EXPECT_EQ(static_cast<QLineSeries*>(series)->count(), series->name() == "0" ? 2 : 365);
+    auto* time_axis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    ASSERT_TRUE(time_axis);
+    EXPECT_LE(time_axis->count(), 6);
+    EXPECT_EQ(time_axis->categoriesLabels().value(0), "15-12-2026<br>07:06");
+
+    // The chart follows the window.
+    window->resize(900, 700);
+    EXPECT_EQ(window->chart_view()->height(), 700 - 40);
+
+    // Copy to ClipBoard puts the chart's picture there.
+    QGuiApplication::clipboard()->clear();
+    for (QAction* a : window->findChildren<QAction*>())
+        if (a->objectName() == "CopyCLB") a->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), window->chart_view()->size());
+
+    if (!shots.isEmpty()) window->grab().save(shots + "/window.png");
+}
