@@ -27,7 +27,9 @@ public:
         : list_(list), target_(target),
           sx_(target.width() / (list.right - list.left)),
           sy_(target.height() / (list.bottom - list.top)),
-          box_(std::min(target.width(), target.height()) / kPictureBoxPx) {}
+          box_(list.width_px > 0 && list.height_px > 0
+                   ? std::min(target.width() / list.width_px, target.height() / list.height_px)
+                   : std::min(target.width(), target.height()) / kPictureBoxPx) {}
 
     QPointF point(double x, double y) const {
         return {target_.left() + (x - list_.left) * sx_, target_.top() + (y - list_.top) * sy_};
@@ -113,13 +115,19 @@ void paint(const DisplayList& list, QPainter& painter, const QRectF& target) {
     painter.restore();
 }
 
+int picture_height(const DisplayList& list, int width_px) {
+    if (list.width_px <= 0 || list.height_px <= 0) return width_px;
+    return std::max(1, static_cast<int>(std::lround(width_px * list.height_px / list.width_px)));
+}
+
 QImage render_wheel_image(const DisplayList& list, int size_px) {
     if (size_px <= 0 || !ensure_gui_application()) return {};
-    QImage image(size_px, size_px, QImage::Format_ARGB32_Premultiplied);
+    const int height = picture_height(list, size_px);
+    QImage image(size_px, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return image;
     image.fill(Qt::white);
     QPainter painter(&image);
-    paint(list, painter, QRectF(0, 0, size_px, size_px));
+    paint(list, painter, QRectF(0, 0, size_px, height));
     painter.end();
     return image;
 }
@@ -133,7 +141,8 @@ std::string export_wheel(const DisplayList& list, const std::string& file, int s
 
     QSaveFile out(qstr(file));
     if (!out.open(QIODevice::WriteOnly)) return why_not_written(file, out.errorString());
-    const QRectF box(0, 0, size_px, size_px);
+    const int height_px = picture_height(list, size_px);
+    const QRectF box(0, 0, size_px, height_px);
     bool drawn = false;
     if (suffix == "png") {
         const QImage image = render_wheel_image(list, size_px);
@@ -145,7 +154,7 @@ std::string export_wheel(const DisplayList& list, const std::string& file, int s
     } else if (suffix == "svg") {
         QSvgGenerator svg;
         svg.setOutputDevice(&out);
-        svg.setSize(QSize(size_px, size_px));
+        svg.setSize(QSize(size_px, height_px));
         svg.setViewBox(box);
         svg.setResolution(96);
         svg.setTitle(QStringLiteral("Zodikon"));
@@ -158,7 +167,7 @@ std::string export_wheel(const DisplayList& list, const std::string& file, int s
     } else {
         QPdfWriter pdf(&out);
         pdf.setResolution(96);
-        pdf.setPageSize(QPageSize(QSizeF(size_px * 72.0 / 96.0, size_px * 72.0 / 96.0), QPageSize::Point));
+        pdf.setPageSize(QPageSize(QSizeF(size_px * 72.0 / 96.0, height_px * 72.0 / 96.0), QPageSize::Point));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setCreator(QStringLiteral("Zodikon"));
         QPainter painter;

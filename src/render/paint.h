@@ -25,12 +25,17 @@ void paint(const DisplayList& list, QPainter& painter, const QRectF& target);
 // has the astrological symbols their letters stand for.
 QFont display_font(const std::string& font_name);
 
-// The wheel as a square image of `size_px` pixels on white.
+// Height in pixels of a picture `width_px` wide: the list's own shape, or
+// square for one that has none (the wheel).
+int picture_height(const DisplayList& list, int width_px);
+
+// The picture as an image `size_px` pixels wide (square for the wheel) on white.
 QImage render_wheel_image(const DisplayList& list, int size_px);
 
-// Writes the wheel to `file` as PNG, SVG or PDF by its extension, square with
-// a side of `size_px` pixels (PDF at 96 dots per inch), completely or not at
-// all.  Returns an empty string on success, else what went wrong.
+// Writes the picture to `file` as PNG, SVG or PDF by its extension, `size_px`
+// pixels wide and as high as its shape gives (square for the wheel; PDF at 96
+// dots per inch), completely or not at all.  Returns an empty string on
+// success, else what went wrong.
 std::string export_wheel(const DisplayList& list, const std::string& file, int size_px);
 
 // Painting text needs a QGuiApplication.  Creates one when the process has

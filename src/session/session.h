@@ -9,6 +9,7 @@
 
 #include "chart/chart_state.h"
 #include "drawing/display_list.h"
+#include "drawing/transit_graphs.h"
 #include "session/dialogs.h"
 
 // The seven input boxes and the name field, as typed.
@@ -52,6 +53,7 @@ struct Session {
 
     DisplayList wheel;     // Picture1
     TableWindow Form11;
+    GraphWindow Form1;
 
     Dialogs* dialogs = nullptr;
     std::function<LocalTime()> clock;
