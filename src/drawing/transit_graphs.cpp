@@ -257,9 +257,10 @@ DisplayList graph_picture(const GraphWindow& w) {
     // User units per pixel of the graph's area.
     const double ux = (out.right - out.left) / width_px;
     const double uy = (out.bottom - out.top) / height_px;
-    // Below the scale: the sub-column symbols the graph writes at its bottom
-    // edge, then the legend, then the heading.
-    constexpr double kStripPx = 46;
+    // Below the scale: the sub-column symbols and the month graph's last
+    // labels, which the graph writes at its bottom edge, then the legend,
+    // then the heading.
+    constexpr double kStripPx = 58;
     const double base = out.bottom;
     out.bottom = base + kStripPx * uy;
     out.height_px = height_px + kStripPx;
@@ -273,14 +274,14 @@ DisplayList graph_picture(const GraphWindow& w) {
         swatch.kind = Primitive::Kind::Line;
         swatch.x1 = x0;
         swatch.x2 = x0 + 16 * ux;
-        swatch.y1 = swatch.y2 = base + 19 * uy;
+        swatch.y1 = swatch.y2 = base + 31 * uy;
         swatch.color = a.color;
         swatch.width = 10;
         out.items.push_back(swatch);
         Primitive label;
         label.kind = Primitive::Kind::Text;
         label.x1 = x0 + 20 * ux;
-        label.y1 = base + 12 * uy;
+        label.y1 = base + 24 * uy;
         label.color = kForeground;
         label.font = "Arial";
         label.size = 7;
@@ -290,7 +291,7 @@ DisplayList graph_picture(const GraphWindow& w) {
     Primitive heading;
     heading.kind = Primitive::Kind::Text;
     heading.x1 = out.left + 4 * ux;
-    heading.y1 = base + 29 * uy;
+    heading.y1 = base + 41 * uy;
     heading.color = kForeground;
     heading.font = "Arial";
     heading.size = 8;

@@ -6,9 +6,16 @@
 #include <QPainter>
 #include <QScreen>
 #include <QToolTip>
+#include <algorithm>
 
 #include "drawing/transit_graphs.h"
 #include "render/paint.h"
+
+namespace {
+
+constexpr double kLargestZoom = 1.4;
+
+}  // namespace
 
 GraphPictureWidget::GraphPictureWidget(const GraphWindow& state, QWidget* parent)
     : QWidget(parent), state_(state) {
@@ -55,10 +62,20 @@ GraphWindowView::GraphWindowView(ViewHost& host)
     // The printer gets the window's picture (graph and legend) as shown.
     connect(print, &QAction::triggered, this, [this] { host_.print_widget(picture_); });
     setCentralWidget(picture_);
+    // The graph's 5-point symbols are about 6 pixels high at the window's
+    // own size; where the screen has room the window opens larger (the
+    // picture scales, fonts with it), and it can be resized.
     const DisplayList pic = graph_picture(host.session().Form1);
-    resize(static_cast<int>(pic.width_px), static_cast<int>(pic.height_px) + menuBar()->sizeHint().height());
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    const int menu = menuBar()->sizeHint().height();
+    double zoom = 1;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        zoom = std::clamp(std::min(0.9 * room.width() / pic.width_px, (0.9 * room.height() - menu) / pic.height_px),
+                          1.0, kLargestZoom);
+    }
+    resize(static_cast<int>(pic.width_px * zoom), static_cast<int>(pic.height_px * zoom) + menu);
+    if (screen) move(screen->availableGeometry().center() - rect().center());
 }
 
 void GraphWindowView::show_state() {

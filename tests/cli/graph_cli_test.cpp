@@ -65,10 +65,10 @@ TEST_F(GraphCli, GraphsAreDumpedAndExportedInTheirShape) {
     EXPECT_NE(out.find("\"graph\": \"day\""), std::string::npos);
     EXPECT_EQ(out.find(".2024\""), std::string::npos);
     EXPECT_NE(out.find("\"bars\": [\n    {\"x\": "), std::string::npos);
-    // Graph area 731 x 505 with a 46-pixel strip below: the width given, the height in proportion.
-    EXPECT_EQ(png_size(read_all(dir / "g.png")), std::make_pair(1462, 1102));
+    // Graph area 731 x 505 with a 58-pixel strip below: the width given, the height in proportion.
+    EXPECT_EQ(png_size(read_all(dir / "g.png")), std::make_pair(1462, 1126));
     EXPECT_EQ(png_size(read_all(dir / "w.png")), std::make_pair(300, 300));
-    EXPECT_NE(read_all(dir / "g.svg").find("viewBox=\"0 0 800 603\""), std::string::npos);
+    EXPECT_NE(read_all(dir / "g.svg").find("viewBox=\"0 0 800 616\""), std::string::npos);
 }
 
 TEST_F(GraphCli, LinesThatCannotRunStopTheScript) {

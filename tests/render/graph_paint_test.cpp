@@ -38,7 +38,7 @@ TEST(GraphPaint, LegendUnderTheGraphAndBarsInTheirColours) {
     ASSERT_EQ(export_wheel(graph_picture(w), file.string(), 1462), "");
     QImage image(QString::fromStdString(file.string()));
     std::filesystem::remove(file);
-    ASSERT_EQ(image.size(), QSize(1462, 1102));
+    ASSERT_EQ(image.size(), QSize(1462, 1126));
 
     const int graph_bottom = 2 * 505;
     const std::set<QRgb> strip = colours(image, graph_bottom, image.height());
@@ -49,7 +49,9 @@ TEST(GraphPaint, LegendUnderTheGraphAndBarsInTheirColours) {
         const Rgb c = graph_aspects()[row].color;
         const QRgb q = qRgb(c.r, c.g, c.b) & 0xffffff;
         EXPECT_TRUE(strip.count(q)) << "legend swatch of " << graph_aspects()[row].angle;
-        if (bar_rows.count(row)) EXPECT_TRUE(graph.count(q)) << "bars of " << graph_aspects()[row].angle;
+        if (bar_rows.count(row)) {
+            EXPECT_TRUE(graph.count(q)) << "bars of " << graph_aspects()[row].angle;
+        }
     }
     EXPECT_GE(bar_rows.size(), 5u);
 }

@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include "ui/graph_window.h"
@@ -38,12 +42,19 @@ TEST(GraphWindowView, OpensReusedWithTooltipsOnBars) {
     EXPECT_TRUE(view->isVisible());
     EXPECT_NE(view->menuBar()->findChild<QAction*>("Print"), nullptr);
 
+    // Screenshots of each graph for a look by eye: ZK_GRAPH_SHOT names a folder.
+    const QString shots = qEnvironmentVariable("ZK_GRAPH_SHOT");
+    if (!shots.isEmpty()) {
+        view->grab().save(shots + "/year.png");
+        w.run("ymon_trns");
+        view->grab().save(shots + "/month.png");
+    }
     w.run("yden_trans");
     EXPECT_EQ(w.view("Form1"), view);
+    if (!shots.isEmpty()) view->grab().save(shots + "/day.png");
     EXPECT_TRUE(view->windowTitle().contains("UT"));
 
-    // The widget shows the graph over its top 505 of 551 units of height.
-    GraphPictureWidget* pic = view->picture();
+        GraphPictureWidget* pic = view->picture();
     const DisplayList shown = graph_picture(s.Form1);
     ASSERT_FALSE(s.Form1.bars.empty());
     for (const GraphBar* b : {&s.Form1.bars.front(), &s.Form1.bars.back()}) {
@@ -53,5 +64,17 @@ TEST(GraphWindowView, OpensReusedWithTooltipsOnBars) {
         EXPECT_TRUE(tip.contains(QString::fromStdString(b->label) + " UT")) << tip.toStdString();
     }
     EXPECT_TRUE(pic->tooltip_at(QPointF(2, 2)).isEmpty());
-    if (qEnvironmentVariableIsSet("ZK_GRAPH_SHOT")) pic->window()->grab().save(qEnvironmentVariable("ZK_GRAPH_SHOT"));
+
+    // Print, as the main window's: with no printer it offers a PDF.
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        QString asked;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        view->menuBar()->findChild<QAction*>("Print")->trigger();
+        EXPECT_TRUE(asked.contains("PDF")) << asked.toStdString();
+    }
 }
