@@ -50,7 +50,7 @@ public:
         p.y2 = y2;
         p.color = color;
         p.width = width_;
-        out_.items.push_back(p);
+        out_.items.push_back(std::move(p));
     }
     void text(double x, double y, std::string t) {
         Primitive p;
@@ -61,7 +61,7 @@ public:
         p.font = kGraphFont;
         p.size = size_;
         p.text = std::move(t);
-        out_.items.push_back(p);
+        out_.items.push_back(std::move(p));
     }
 
 private:
@@ -143,12 +143,21 @@ const std::array<GraphAspect, kGraphAspectCount>& graph_aspects() {
 int graph_aspect_row(double natal, double transit) {
     double d = std::fabs(natal - transit);
     if (d > 180) d = 360 - d;
-    const auto& table = graph_aspects();
-    for (int row = 0; row < kGraphAspectCount; ++row) {
-        const double a = table[row].angle;
-        if (a == 0 ? d < 1 : (d > a - 1 && d < a + 1)) return row;
-    }
-    return -1;
+    // The angles are whole degrees, no two of them adjacent: within an open
+    // orb of 1 degree only the angle Int(d), or Int(d) + 1 when d is not
+    // whole, can match, and never two at once, so the order of the table
+    // does not decide anything.
+    static const std::array<int, 182> row_of_angle = [] {
+        std::array<int, 182> t;
+        t.fill(-1);
+        for (int row = 0; row < kGraphAspectCount; ++row) t[graph_aspects()[row].angle] = row;
+        return t;
+    }();
+    if (d < 1) return row_of_angle[0];
+    if (!(d < 181)) return -1;  // also what is not a number
+    const int below = static_cast<int>(d);
+    if (row_of_angle[below] >= 0) return row_of_angle[below];
+    return d > below ? row_of_angle[below + 1] : -1;
 }
 
 std::vector<GraphSample> graph_samples(GraphKind kind, const FieldData& d) {
@@ -201,6 +210,9 @@ void build_transit_graph(GraphWindow& w, GraphKind kind, const FieldData& d, con
     pic.width_px = kGraphWidthPx;
     pic.height_px = kGraphHeightPx;
 
+    // Grid, symbols, labels and room for a bar in one sub-column in four.
+    pic.items.reserve(lay.last_line + 14 + 24 + 120 + samples.size() * (2 + 12 * lay.bodies / 4));
+    w.bars.reserve(samples.size() * 12 * lay.bodies / 4);
     Surface g(pic);
     const double H = lay.bottom;
     g.width(1);
