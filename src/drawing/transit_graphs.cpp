@@ -1,6 +1,7 @@
 #include "drawing/transit_graphs.h"
 
 #include <cmath>
+#include <utility>
 
 #include "chart/read_data.h"
 #include "core/ephemeris.h"

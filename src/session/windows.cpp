@@ -87,7 +87,9 @@ std::string set_control(Session& s, std::string_view window_dot_control, const s
 std::string click_control(Session& s, std::string_view window_dot_control) {
     ControlRef r;
     if (std::string why = resolve_control(s, window_dot_control, r); !why.empty()) return why;
-    if (!r.control->click) return "\"" + std::string(window_dot_control) + "\" cannot be clicked" + (r.control->kind == ControlKind::Button ? " in batch mode: it works only in the program's window" : "");
+    if (!r.control->click)
+        return "\"" + std::string(window_dot_control) + "\" cannot be clicked" +
+               (r.control->kind == ControlKind::Button ? " in batch mode: it works only in the program's window" : "");
     return as_command(s, [&] {
         r.control->click(s);
         return std::string();
