@@ -21,15 +21,25 @@ inline constexpr double kPictureBoxPx = 369.0;
 // after filling `target` with the list's background.
 void paint(const DisplayList& list, QPainter& painter, const QRectF& target);
 
+// Like paint(), with the user scale's box shrunk and centred in `target` as
+// far as it takes to show everything the list draws: nothing that reaches
+// past the box (a glyph at the rim, say) is cut off.
+void paint_fitted(const DisplayList& list, QPainter& painter, const QRectF& target);
+
 // The font a text of `font_name` is shown in: glyph fonts become a font that
 // has the astrological symbols their letters stand for.
 QFont display_font(const std::string& font_name);
+
+// A picture for a file or the clipboard: one with a shape of its own (a
+// graph) as paint() draws it in its window; the wheel fitted whole.
+void paint_picture(const DisplayList& list, QPainter& painter, const QRectF& target);
 
 // Height in pixels of a picture `width_px` wide: the list's own shape, or
 // square for one that has none (the wheel).
 int picture_height(const DisplayList& list, int width_px);
 
-// The picture as an image `size_px` pixels wide (square for the wheel) on white.
+// The picture as an image `size_px` pixels wide on white: the wheel square and
+// fitted whole, a graph in its own shape.
 QImage render_wheel_image(const DisplayList& list, int size_px);
 
 // Writes the picture to `file` as PNG, SVG or PDF by its extension, `size_px`
