@@ -1,3 +1,4 @@
+#include "drawing/transit_graphs.h"
 #include "drawing/views.h"
 #include "session/commands.h"
 
@@ -6,4 +7,7 @@ void add_drawing_commands(CommandTable& table) {
     table.push_back({"graph_current", graph_current});
     table.push_back({"Graph_radcur", Graph_radcur});
     table.push_back({"Graph_curtorad", Graph_curtorad});
+    table.push_back({"yden_trans", yden_trans});
+    table.push_back({"ymon_trns", ymon_trns});
+    table.push_back({"year_trans", year_trans});
 }

@@ -33,6 +33,9 @@ struct DisplayList {
     // User scale: left, top, right, bottom.
     double left = -1, top = -1, right = 1, bottom = 1;
     Rgb background{255, 255, 255};
+    // The picture's size in pixels at which line widths and font sizes are as
+    // given, and so its shape; 0 for the main window's square picture box.
+    double width_px = 0, height_px = 0;
     std::vector<Primitive> items;
     void clear() { items.clear(); }
 };

@@ -38,7 +38,8 @@ public:
                           target.top() + (target.height() - view.height() * h) / 2 - view.top() * h);
         sx_ = w / (list.right - list.left);
         sy_ = h / (list.bottom - list.top);
-        box_ = std::min(w, h) / kPictureBoxPx;
+        box_ = list.width_px > 0 && list.height_px > 0 ? std::min(w / list.width_px, h / list.height_px)
+                                                       : std::min(w, h) / kPictureBoxPx;
     }
 
     QPointF point(double x, double y) const {
@@ -199,13 +200,26 @@ void paint_fitted(const DisplayList& list, QPainter& painter, const QRectF& targ
     paint_mapped(list, painter, target, Mapping(list, target, drawn_view(list)));
 }
 
+void paint_picture(const DisplayList& list, QPainter& painter, const QRectF& target) {
+    if (list.width_px > 0 && list.height_px > 0)
+        paint(list, painter, target);
+    else
+        paint_fitted(list, painter, target);
+}
+
+int picture_height(const DisplayList& list, int width_px) {
+    if (list.width_px <= 0 || list.height_px <= 0) return width_px;
+    return std::max(1, static_cast<int>(std::lround(width_px * list.height_px / list.width_px)));
+}
+
 QImage render_wheel_image(const DisplayList& list, int size_px) {
     if (size_px <= 0 || !ensure_gui_application()) return {};
-    QImage image(size_px, size_px, QImage::Format_ARGB32_Premultiplied);
+    const int height = picture_height(list, size_px);
+    QImage image(size_px, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return image;
     image.fill(Qt::white);
     QPainter painter(&image);
-    paint_fitted(list, painter, QRectF(0, 0, size_px, size_px));
+    paint_picture(list, painter, QRectF(0, 0, size_px, height));
     painter.end();
     return image;
 }
@@ -230,7 +244,8 @@ std::string export_wheel(const DisplayList& list, const std::string& file, int s
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
-    const QRectF box(0, 0, size_px, size_px);
+    const int height_px = picture_height(list, size_px);
+    const QRectF box(0, 0, size_px, height_px);
     bool drawn = false;
     if (suffix == "png") {
         const QImage image = render_wheel_image(list, size_px);
@@ -239,26 +254,26 @@ std::string export_wheel(const DisplayList& list, const std::string& file, int s
     } else if (suffix == "svg") {
         QSvgGenerator svg;
         svg.setOutputDevice(&out);
-        svg.setSize(QSize(size_px, size_px));
+        svg.setSize(QSize(size_px, height_px));
         svg.setViewBox(box);
         svg.setResolution(96);
         svg.setTitle(QStringLiteral("Zodikon"));
         QPainter painter;
         drawn = painter.begin(&svg);
         if (drawn) {
-            paint_fitted(list, painter, box);
+            paint_picture(list, painter, box);
             drawn = painter.end();
         }
     } else {
         QPdfWriter pdf(&out);
         pdf.setResolution(96);
-        pdf.setPageSize(QPageSize(QSizeF(size_px * 72.0 / 96.0, size_px * 72.0 / 96.0), QPageSize::Point));
+        pdf.setPageSize(QPageSize(QSizeF(size_px * 72.0 / 96.0, height_px * 72.0 / 96.0), QPageSize::Point));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setCreator(QStringLiteral("Zodikon"));
         QPainter painter;
         drawn = painter.begin(&pdf);
         if (drawn) {
-            paint_fitted(list, painter, box);
+            paint_picture(list, painter, box);
             drawn = painter.end();
         }
     }

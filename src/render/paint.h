@@ -31,7 +31,16 @@ void paint_fitted(const DisplayList& list, QPainter& painter, const QRectF& targ
 // has the astrological symbols their letters stand for.
 QFont display_font(const std::string& font_name);
 
-// The wheel as a square image of `size_px` pixels on white, fitted whole.
+// A picture for a file or the clipboard: one with a shape of its own (a
+// graph) as paint() draws it in its window; the wheel fitted whole.
+void paint_picture(const DisplayList& list, QPainter& painter, const QRectF& target);
+
+// Height in pixels of a picture `width_px` wide: the list's own shape, or
+// square for one that has none (the wheel).
+int picture_height(const DisplayList& list, int width_px);
+
+// The picture as an image `size_px` pixels wide on white: the wheel square and
+// fitted whole, a graph in its own shape.
 QImage render_wheel_image(const DisplayList& list, int size_px);
 
 // The largest side of a PNG picture: its pixels are held in memory (8000
@@ -42,9 +51,10 @@ inline constexpr int kMaxPngSidePx = 8000;
 // Empty string on success, else the reason.
 std::string write_file_atomically(const QString& file, const QByteArray& bytes);
 
-// Writes the wheel to `file` as PNG, SVG or PDF by its extension, square with
-// a side of `size_px` pixels (PDF at 96 dots per inch), completely or not at
-// all.  Returns an empty string on success, else what went wrong.
+// Writes the picture to `file` as PNG, SVG or PDF by its extension, `size_px`
+// pixels wide and as high as its shape gives (square for the wheel; PDF at 96
+// dots per inch), completely or not at all.  Returns an empty string on
+// success, else what went wrong.
 std::string export_wheel(const DisplayList& list, const std::string& file, int size_px);
 
 // Painting text needs a QGuiApplication.  Creates one when the process has

@@ -9,6 +9,7 @@
 
 #include "chart/chart_state.h"
 #include "drawing/display_list.h"
+#include "drawing/transit_graphs.h"
 #include "drawing/wheel.h"
 #include "midpoints/midpoints.h"
 #include "session/dialogs.h"
@@ -72,6 +73,7 @@ struct Session {
     MidpointsWindow midpoints; DanniWindow danni; TableMidpointsWindow tablemidpoints; ForsePointWindow Forse_point;
     Dialogt1t2State Dialogt1t2;
     Formt1t2State formt1t2;
+    GraphWindow Form1;
 
     Dialogs* dialogs = nullptr;
     std::function<LocalTime()> clock;

@@ -26,6 +26,7 @@ const WindowTable& window_table() {
         add_main_windows(t);
         add_midpoint_windows(t);
         add_status_windows(t);
+        add_graph_windows(t);
         return t;
     }();
     return table;
@@ -88,7 +89,9 @@ std::string set_control(Session& s, std::string_view window_dot_control, const s
 std::string click_control(Session& s, std::string_view window_dot_control) {
     ControlRef r;
     if (std::string why = resolve_control(s, window_dot_control, r); !why.empty()) return why;
-    if (!r.control->click) return "\"" + std::string(window_dot_control) + "\" cannot be clicked";
+    if (!r.control->click)
+        return "\"" + std::string(window_dot_control) + "\" cannot be clicked" +
+               (r.control->kind == ControlKind::Button ? " in batch mode: it works only in the program's window" : "");
     return as_command(s, [&] {
         r.control->click(s);
         return std::string();

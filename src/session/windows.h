@@ -100,3 +100,4 @@ std::string join_lines(const std::vector<std::string>& lines);
 void add_main_windows(WindowTable& table);
 void add_midpoint_windows(WindowTable& table);
 void add_status_windows(WindowTable& table);
+void add_graph_windows(WindowTable& table);

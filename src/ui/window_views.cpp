@@ -1,10 +1,12 @@
 #include "ui/window_views.h"
 
+#include "ui/graph_window.h"
 #include "ui/midpoint_views.h"
 #include "ui/status_view.h"
 
 // Each window subsystem adds its view here.
 std::unique_ptr<WindowView> make_window_view(const std::string& window, ViewHost& host) {
+    if (window == "Form1") return std::make_unique<GraphWindowView>(host);
     if (auto v = make_midpoint_view(window, host)) return v;
     if (auto v = make_status_view(window, host)) return v;
     return nullptr;

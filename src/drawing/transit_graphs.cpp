@@ -1,0 +1,345 @@
+#include "drawing/transit_graphs.h"
+
+#include <cmath>
+#include <utility>
+
+#include "chart/read_data.h"
+#include "core/ephemeris.h"
+#include "core/glyphs.h"
+#include "core/houses.h"
+#include "core/textnum.h"
+#include "session/session.h"
+
+namespace {
+
+constexpr Rgb kForeground{0, 0, 0};
+constexpr Rgb kWindowColor{255, 255, 255};
+constexpr const char* kGraphFont = "Horary";
+// Point symbols in the graph font, by point index from 1.
+constexpr const char* kPointGlyphs[] = {"", "б", "в", "г", "д", "е", "ж", "з", "и", "а", "й", "Т", "У"};
+constexpr const char* kBodyGlyphs = "бвгдежзиай";
+
+struct Layout {
+    double bottom;      // H
+    int last_line;      // last horizontal grid line
+    int bodies;         // transiting bodies 1..bodies
+    double header_size;
+    double label_size;
+};
+
+Layout layout_of(GraphKind kind, int samples) {
+    switch (kind) {
+    case GraphKind::Day: return {75, 74, 10, 5, 7};
+    case GraphKind::Month: return {samples + 2.0, samples + 1, 9, 12, 12};
+    case GraphKind::Year: return {81, 80, 9, 5, 7};
+    }
+    return {75, 74, 10, 5, 7};
+}
+
+// The picture surface of the graph window: colour, width and font as last set.
+class Surface {
+public:
+    explicit Surface(DisplayList& out) : out_(out) {}
+    void width(int w) { width_ = w; }
+    void font_size(double size) { size_ = size; }
+    void line(double x1, double y1, double x2, double y2, Rgb color = kForeground) {
+        Primitive p;
+        p.kind = Primitive::Kind::Line;
+        p.x1 = x1;
+        p.y1 = y1;
+        p.x2 = x2;
+        p.y2 = y2;
+        p.color = color;
+        p.width = width_;
+        out_.items.push_back(std::move(p));
+    }
+    void text(double x, double y, std::string t) {
+        Primitive p;
+        p.kind = Primitive::Kind::Text;
+        p.x1 = x;
+        p.y1 = y;
+        p.color = kForeground;
+        p.font = kGraphFont;
+        p.size = size_;
+        p.text = std::move(t);
+        out_.items.push_back(std::move(p));
+    }
+
+private:
+    DisplayList& out_;
+    int width_ = 1;
+    double size_ = 8.25;
+};
+
+std::string day_label(double h) {
+    const double g = std::floor(h);
+    double minutes = (h - g) * 60;
+    double hours = g;
+    if (minutes > 59) {
+        minutes = 0;
+        hours = g + 1;
+    }
+    return format_mask(hours, "00") + ":" + format_mask(minutes, "00");
+}
+
+std::string day_month(int day, int month) { return format_mask(day, "00") + "." + format_mask(month, "00"); }
+
+constexpr const char* kPointNames[] = {"",       "Меркурий", "Венера", "Марс",  "Юпитер",    "Сатурн", "Уран",
+                                       "Нептун", "Плутон",   "Слънце", "Луна", "Асцендент", "MC"};
+
+const char* aspect_name(int angle) {
+    switch (angle) {
+    case 0: return "съвпад";
+    case 30: return "полусекстил";
+    case 40: return "новил";
+    case 45: return "полуквадрат";
+    case 60: return "секстил";
+    case 72: return "квинтил";
+    case 90: return "квадрат";
+    case 120: return "тригон";
+    case 135: return "сескиквадрат";
+    case 140: return "бинонагон";
+    case 144: return "биквинтил";
+    case 150: return "квинконс";
+    case 180: return "опозиция";
+    }
+    return "";
+}
+
+std::string heading_of(GraphKind kind, const FieldData& d) {
+    switch (kind) {
+    case GraphKind::Day:
+        return "Транзити за " + day_month(d.dd, d.mm) + "." + format_mask(d.yy, "0000") +
+               "; часовете са по световно време (UT)";
+    case GraphKind::Month:
+        return "Транзити за " + format_mask(d.mm, "00") + "." + format_mask(d.yy, "0000") +
+               " по дни, в местна полунощ";
+    case GraphKind::Year:
+        return "Транзити за " + format_mask(d.yy, "0000") + " през пет дни, в местна полунощ";
+    }
+    return {};
+}
+
+}  // namespace
+
+const std::array<GraphAspect, kGraphAspectCount>& graph_aspects() {
+    static const std::array<GraphAspect, kGraphAspectCount> table = {{
+        {30, {252, 162, 156}},
+        {40, {38, 46, 132}},
+        {45, {70, 70, 70}},
+        {60, {255, 0, 0}},
+        {72, {35, 168, 2}},
+        {135, {166, 166, 166}},
+        {140, {85, 192, 233}},
+        {144, {131, 253, 160}},
+        {150, {233, 3, 192}},
+        {90, {0, 0, 0}},
+        {120, {184, 11, 1}},
+        {180, {0, 0, 0}},
+        {0, {192, 135, 58}},
+    }};
+    return table;
+}
+
+int graph_aspect_row(double natal, double transit) {
+    double d = std::fabs(natal - transit);
+    if (d > 180) d = 360 - d;
+    // The angles are whole degrees, no two of them adjacent: within an open
+    // orb of 1 degree only the angle Int(d), or Int(d) + 1 when d is not
+    // whole, can match, and never two at once, so the order of the table
+    // does not decide anything.
+    static const std::array<int, 182> row_of_angle = [] {
+        std::array<int, 182> t;
+        t.fill(-1);
+        for (int row = 0; row < kGraphAspectCount; ++row) t[graph_aspects()[row].angle] = row;
+        return t;
+    }();
+    if (d < 1) return row_of_angle[0];
+    if (!(d < 181)) return -1;  // also what is not a number
+    const int below = static_cast<int>(d);
+    if (row_of_angle[below] >= 0) return row_of_angle[below];
+    return d > below ? row_of_angle[below + 1] : -1;
+}
+
+std::vector<GraphSample> graph_samples(GraphKind kind, const FieldData& d) {
+    std::vector<GraphSample> out;
+    const double dt = delta_t(d.yy);
+    switch (kind) {
+    case GraphKind::Day: {
+        // Steps of a third of an hour, accumulated as the loop always has:
+        // the last sample falls just short of 24 and is labelled 24:00.
+        int n = 0;
+        for (double h = 0; h <= 24; h += 1.0 / 3)
+            out.push_back({++n, day_label(h), date_mjd(d.dd, d.mm, d.yy, h + dt)});
+        break;
+    }
+    case GraphKind::Month: {
+        const int days = days_in_month(d.mm, d.yy);
+        for (int m = 1; m <= days; ++m)
+            out.push_back({m, day_month(m, d.mm), date_mjd(m, d.mm, d.yy, d.zone + dt)});
+        break;
+    }
+    case GraphKind::Year: {
+        int n = 0;
+        for (int month = 1; month <= 12; ++month) {
+            const int days = days_in_month(month, d.yy);
+            for (int day = 1; day <= 31 && day <= days; day += 5)
+                out.push_back({++n, day_month(day, month) + "." + format_mask(d.yy, "0000"),
+                               date_mjd(day, month, d.yy, d.zone + dt)});
+        }
+        break;
+    }
+    }
+    return out;
+}
+
+void build_transit_graph(GraphWindow& w, GraphKind kind, const FieldData& d, const PointArray& lg_radix,
+                         double zone_radix, double tgr_radix, double fi_radix, double psi_radix) {
+    const std::vector<GraphSample> samples = graph_samples(kind, d);
+    const Layout lay = layout_of(kind, static_cast<int>(samples.size()));
+    w.kind = kind;
+    w.heading = heading_of(kind, d);
+    w.caption = w.heading;
+    w.bars.clear();
+    DisplayList& pic = w.picture;
+    pic = DisplayList{};
+    pic.left = 1;
+    pic.top = 1;
+    pic.right = 842;
+    pic.bottom = lay.bottom;
+    pic.background = kWindowColor;
+    pic.width_px = kGraphWidthPx;
+    pic.height_px = kGraphHeightPx;
+
+    // Grid, symbols, labels and room for a bar in one sub-column in four.
+    pic.items.reserve(lay.last_line + 14 + 24 + 120 + samples.size() * (2 + 12 * lay.bodies / 4));
+    w.bars.reserve(samples.size() * 12 * lay.bodies / 4);
+    Surface g(pic);
+    const double H = lay.bottom;
+    g.width(1);
+    for (int y = 1; y <= lay.last_line; ++y) g.line(1, y, 840, y);
+    if (kind == GraphKind::Month) {
+        g.font_size(lay.label_size);
+        for (int r = 1; r <= lay.last_line; ++r) {
+            g.text(2, r + 1, day_month(r, d.mm));
+            g.text(782, r + 1, day_month(r, d.mm));
+        }
+    }
+    for (int k = 1; k <= 14; ++k) {
+        g.line(60.0 * k - 60, 1, 60.0 * k - 60, H);
+        g.font_size(lay.header_size);
+        if (k <= 12) g.text(60.0 * k + 20, 1, kPointGlyphs[k]);
+    }
+    g.font_size(4);
+    for (int k = 1; k <= 12; ++k) g.text(60.0 * k, H, kBodyGlyphs);
+    for (int k = 1; k <= 120; ++k) g.line(6.0 * k + 60, 2, 6.0 * k + 60, H);
+
+    g.width(5);
+    const auto& aspects = graph_aspects();
+    PointArray transit{}, latitude{};
+    CuspArray cusps{};
+    for (const GraphSample& smp : samples) {
+        const double n = smp.n;
+        if (kind != GraphKind::Month) {
+            g.font_size(lay.label_size);
+            g.text(2, n + 1, smp.label);
+            g.text(782, n + 1, smp.label);
+        }
+        planets(smp.mjd, transit, latitude);
+        // The transiting angles complete the sample's chart; the graph does
+        // not use them.
+        houses(smp.mjd, zone_radix + tgr_radix, fi_radix, psi_radix, cusps);
+        transit[11] = cusps[3];
+        transit[12] = cusps[0];
+        for (int i = 1; i <= 12; ++i) {
+            for (int j = 1; j <= lay.bodies; ++j) {
+                const int row = graph_aspect_row(lg_radix[i], transit[j]);
+                if (row < 0) continue;
+                const double x = 60.0 * i + 6.0 * j - 3;
+                g.line(x, n + 1, x, n + 2, aspects[row].color);
+                w.bars.push_back({i, j, row, smp.n, smp.label, x, n + 1, n + 2});
+            }
+        }
+    }
+}
+
+DisplayList graph_picture(const GraphWindow& w) {
+    DisplayList out = w.picture;
+    const double height_px = out.height_px > 0 ? out.height_px : kGraphHeightPx;
+    const double width_px = out.width_px > 0 ? out.width_px : kGraphWidthPx;
+    // User units per pixel of the graph's area.
+    const double ux = (out.right - out.left) / width_px;
+    const double uy = (out.bottom - out.top) / height_px;
+    // Below the scale: the sub-column symbols and the month graph's last
+    // labels, which the graph writes at its bottom edge, then the legend,
+    // then the heading.
+    constexpr double kStripPx = 58;
+    const double base = out.bottom;
+    out.bottom = base + kStripPx * uy;
+    out.height_px = height_px + kStripPx;
+    out.width_px = width_px;
+
+    const double step = (width_px - 8) / kGraphAspectCount;
+    for (int row = 0; row < kGraphAspectCount; ++row) {
+        const GraphAspect& a = graph_aspects()[row];
+        const double x0 = out.left + (4 + row * step) * ux;
+        Primitive swatch;
+        swatch.kind = Primitive::Kind::Line;
+        swatch.x1 = x0;
+        swatch.x2 = x0 + 16 * ux;
+        swatch.y1 = swatch.y2 = base + 31 * uy;
+        swatch.color = a.color;
+        swatch.width = 10;
+        out.items.push_back(swatch);
+        Primitive label;
+        label.kind = Primitive::Kind::Text;
+        label.x1 = x0 + 20 * ux;
+        label.y1 = base + 24 * uy;
+        label.color = kForeground;
+        label.font = "Arial";
+        label.size = 7;
+        label.text = std::to_string(a.angle) + "°";
+        out.items.push_back(label);
+    }
+    Primitive heading;
+    heading.kind = Primitive::Kind::Text;
+    heading.x1 = out.left + 4 * ux;
+    heading.y1 = base + 41 * uy;
+    heading.color = kForeground;
+    heading.font = "Arial";
+    heading.size = 8;
+    heading.text = w.heading;
+    out.items.push_back(heading);
+    return out;
+}
+
+const GraphBar* bar_at(const GraphWindow& w, double x, double y) {
+    for (const GraphBar& b : w.bars)
+        if (std::fabs(x - b.x) <= 3 && y >= b.y1 && y < b.y2) return &b;
+    return nullptr;
+}
+
+std::string bar_description(const GraphBar& bar, GraphKind kind) {
+    const GraphAspect& a = graph_aspects()[bar.aspect];
+    return horary_to_unicode(kPointGlyphs[bar.natal]) + " " + kPointNames[bar.natal] + " (рожд.) – " +
+           horary_to_unicode(kPointGlyphs[bar.body]) + " " + kPointNames[bar.body] + " (транзит): " +
+           aspect_name(a.angle) + " " + std::to_string(a.angle) + "°, " + bar.label +
+           (kind == GraphKind::Day ? " UT" : "");
+}
+
+namespace {
+
+void run_graph(Session& s, GraphKind kind) {
+    const FieldData d = read_data(s.fields);
+    const ChartState& st = s.st;
+    build_transit_graph(s.Form1, kind, d, st.lg_radix, st.zone_radix, st.tgr_radix, st.fi_radix, st.psi_radix);
+    s.Form1.created = true;
+    s.Form1.visible = true;
+    ++s.Form1.runs;
+}
+
+}  // namespace
+
+void yden_trans(Session& s) { run_graph(s, GraphKind::Day); }
+void ymon_trns(Session& s) { run_graph(s, GraphKind::Month); }
+void year_trans(Session& s) { run_graph(s, GraphKind::Year); }

@@ -1,0 +1,93 @@
+#include "ui/graph_window.h"
+
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QToolTip>
+#include <algorithm>
+
+#include "drawing/transit_graphs.h"
+#include "render/paint.h"
+
+namespace {
+
+constexpr double kLargestZoom = 1.4;
+
+}  // namespace
+
+GraphPictureWidget::GraphPictureWidget(const GraphWindow& state, QWidget* parent)
+    : QWidget(parent), state_(state) {
+    setObjectName("picture");
+    setMouseTracking(true);
+}
+
+void GraphPictureWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paint(graph_picture(state_), p, QRectF(rect()));
+}
+
+QString GraphPictureWidget::tooltip_at(QPointF pos) const {
+    const DisplayList pic = graph_picture(state_);
+    if (width() <= 0 || height() <= 0) return {};
+    const double x = pic.left + pos.x() * (pic.right - pic.left) / width();
+    const double y = pic.top + pos.y() * (pic.bottom - pic.top) / height();
+    const GraphBar* bar = bar_at(state_, x, y);
+    return bar ? qstr(bar_description(*bar, state_.kind)) : QString();
+}
+
+bool GraphPictureWidget::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QString tip = tooltip_at(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+GraphWindowView::GraphWindowView(ViewHost& host)
+    : QMainWindow(host.host_widget(),
+                  Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                      Qt::WindowCloseButtonHint),
+      host_(host) {
+    setObjectName("Form1");
+    QAction* print = menuBar()->addAction("Print");
+    print->setObjectName("Print");
+    picture_ = new GraphPictureWidget(host.session().Form1, this);
+    // The printer gets the window's picture (graph and legend) as shown.
+    connect(print, &QAction::triggered, this, [this] { host_.print_widget(picture_); });
+    setCentralWidget(picture_);
+    // The graph's 5-point symbols are about 6 pixels high at the window's
+    // own size; where the screen has room the window opens larger (the
+    // picture scales, fonts with it), and it can be resized.
+    const DisplayList pic = graph_picture(host.session().Form1);
+    const int menu = menuBar()->sizeHint().height();
+    double zoom = 1;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        zoom = std::clamp(std::min(0.9 * room.width() / pic.width_px, (0.9 * room.height() - menu) / pic.height_px),
+                          1.0, kLargestZoom);
+    }
+    resize(static_cast<int>(pic.width_px * zoom), static_cast<int>(pic.height_px * zoom) + menu);
+    if (screen) move(screen->availableGeometry().center() - rect().center());
+}
+
+void GraphWindowView::show_state() {
+    GraphWindow& state = host_.session().Form1;
+    setWindowTitle(qstr(state.caption));
+    if (state.runs != shown_runs_) {
+        picture_->update();
+        shown_runs_ = state.runs;
+    }
+    if (state.visible) {
+        if (!isVisible()) show();
+        raise();
+        state.visible = false;
+    }
+}

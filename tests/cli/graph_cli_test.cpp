@@ -1,0 +1,92 @@
+// The graph window from batch mode: graph commands, `dump Form1`, `export
+// Form1` in the picture's own shape, and the lines that cannot run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string read_all(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream o;
+    o << in.rdbuf();
+    return o.str();
+}
+
+// Width and height from a PNG's header.
+std::pair<int, int> png_size(const std::string& png) {
+    if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto be32 = [&](std::size_t at) {
+        int v = 0;
+        for (std::size_t k = 0; k < 4; ++k) v = v * 256 + static_cast<unsigned char>(png[at + k]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+class GraphCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("zk_graph_cli_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    int run(const std::string& script) {
+        std::ofstream(dir / "script.txt", std::ios::binary) << script;
+        const std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                                ZK_CLI_BINARY + "' script.txt > out.txt 2> err.txt";
+        const int rc = std::system(cmd.c_str());
+        out = read_all(dir / "out.txt");
+        err = read_all(dir / "err.txt");
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+
+    std::filesystem::path dir;
+    std::string out, err;
+};
+
+const char* kBirth = "set year 1963\nset month 03\nset day 17\nset time 05.00\nNATAL\nset year 2024\n";
+
+}  // namespace
+
+TEST_F(GraphCli, GraphsAreDumpedAndExportedInTheirShape) {
+    ASSERT_EQ(run(std::string(kBirth) +
+                  "year_trans\nyden_trans\ndump Form1\nexport Form1 g.png 1462\nexport Form1 g.svg\nexport wheel w.png 300\n"),
+              0)
+        << err;
+    // The last graph replaced the first.
+    EXPECT_NE(out.find("\"graph\": \"day\""), std::string::npos);
+    EXPECT_EQ(out.find(".2024\""), std::string::npos);
+    EXPECT_NE(out.find("\"bars\": [\n    {\"x\": "), std::string::npos);
+    // Graph area 731 x 505 with a 58-pixel strip below: the width given, the height in proportion.
+    EXPECT_EQ(png_size(read_all(dir / "g.png")), std::make_pair(1462, 1126));
+    EXPECT_EQ(png_size(read_all(dir / "w.png")), std::make_pair(300, 300));
+    EXPECT_NE(read_all(dir / "g.svg").find("viewBox=\"0 0 800 616\""), std::string::npos);
+}
+
+TEST_F(GraphCli, LinesThatCannotRunStopTheScript) {
+    struct Case {
+        const char* script;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"dump Form1\n", "line 1: the window \"Form1\" has not been opened yet"},
+        {"export Form1 g.png\n", "line 1: the window \"Form1\" has not been opened yet"},
+        {"yden_trans\nclick Form1.Print\n", "line 2: \"Form1.Print\" cannot be clicked in batch mode"},
+        {"ymon_trns\nexport Form1 g.bmp\n", "line 2: unknown picture type \"g.bmp\""},
+        {"year_trans\nset Form1.caption x\n", "line 2: \"Form1.caption\" takes no value"},
+        {"year_trans 2024\n", "line 1: \"year_trans\" did not ask for every answer given"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.script), 2) << c.script;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.script << err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "g.png"));
+}

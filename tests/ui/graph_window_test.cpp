@@ -1,0 +1,80 @@
+// The graph window as a user meets it: opened by a graph command, reused by
+// the next, a tooltip on every bar, Print in its menu.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTimer>
+#include <QTemporaryDir>
+
+#include "ui/graph_window.h"
+#include "ui/main_window.h"
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "test_ui";
+    static char* argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+}  // namespace
+
+TEST(GraphWindowView, OpensReusedWithTooltipsOnBars) {
+    app();
+    QTemporaryDir dir;
+    glava w;
+    Session& s = w.session();
+    s.workdir = dir.path().toStdString();
+    for (auto [field, value] : {std::pair{&Fields::Text2, "1963"}, {&Fields::Text3, "03"}, {&Fields::Text4, "17"},
+                                {&Fields::Text5, "05.00"}})
+        s.fields.*field = value;
+    w.run("NATAL");
+    s.fields.Text2 = "2024";
+    w.run("year_trans");
+    auto* view = dynamic_cast<GraphWindowView*>(w.view("Form1"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_NE(view->menuBar()->findChild<QAction*>("Print"), nullptr);
+
+    // Screenshots of each graph for a look by eye: ZK_GRAPH_SHOT names a folder.
+    const QString shots = qEnvironmentVariable("ZK_GRAPH_SHOT");
+    if (!shots.isEmpty()) {
+        view->grab().save(shots + "/year.png");
+        w.run("ymon_trns");
+        view->grab().save(shots + "/month.png");
+    }
+    w.run("yden_trans");
+    EXPECT_EQ(w.view("Form1"), view);
+    if (!shots.isEmpty()) view->grab().save(shots + "/day.png");
+    EXPECT_TRUE(view->windowTitle().contains("UT"));
+
+        GraphPictureWidget* pic = view->picture();
+    const DisplayList shown = graph_picture(s.Form1);
+    ASSERT_FALSE(s.Form1.bars.empty());
+    for (const GraphBar* b : {&s.Form1.bars.front(), &s.Form1.bars.back()}) {
+        const QPointF at((b->x - shown.left) / (shown.right - shown.left) * pic->width(),
+                         (b->y1 + 0.5 - shown.top) / (shown.bottom - shown.top) * pic->height());
+        const QString tip = pic->tooltip_at(at);
+        EXPECT_TRUE(tip.contains(QString::fromStdString(b->label) + " UT")) << tip.toStdString();
+    }
+    EXPECT_TRUE(pic->tooltip_at(QPointF(2, 2)).isEmpty());
+
+    // Print, as the main window's: with no printer it offers a PDF.
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        QString asked;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        view->menuBar()->findChild<QAction*>("Print")->trigger();
+        EXPECT_TRUE(asked.contains("PDF")) << asked.toStdString();
+    }
+}
