@@ -10,6 +10,7 @@ const CommandTable& command_table() {
         add_drawing_commands(t);
         add_motion_commands(t);
         add_table_commands(t);
+        add_records_commands(t);
         return t;
     }();
     return table;

@@ -9,6 +9,7 @@
 
 #include "chart/chart_state.h"
 #include "drawing/display_list.h"
+#include "records/records.h"
 #include "session/dialogs.h"
 
 // The seven input boxes and the name field, as typed.
@@ -52,6 +53,8 @@ struct Session {
 
     DisplayList wheel;     // Picture1
     TableWindow Form11;
+    PersonGrid frmigrachi;    // the database window
+    std::string CommonDialog1;  // the text file last chosen for List1
 
     Dialogs* dialogs = nullptr;
     std::function<LocalTime()> clock;
@@ -61,6 +64,7 @@ struct Session {
     std::optional<std::string> ask(const InputRequest& request) const;
     std::optional<std::string> ask_file(const FileRequest& request) const;
     void tell(const std::string& text, const std::string& title = "Zodikon") const;
+    Choice ask_yes_no_cancel(const std::string& text, const std::string& title) const;
 };
 
 // Start-up: name, field defaults, then the now command.
