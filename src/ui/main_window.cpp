@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSaveFile>
 
 #include "render/paint.h"
@@ -72,6 +73,10 @@ void glava::build_controls() {
     List1->setObjectName("List1");
     List1->setGeometry(twips(120, 240, 3735, 5235));
     List1->hide();
+    connect(List1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { select("glava.List1", List1->row(item), false); });
+    connect(List1, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { select("glava.List1", List1->row(item), true); });
 
     auto pane = [this](const char* name, QRect r, double size) {
         auto* t = new QPlainTextEdit(central_);
@@ -200,6 +205,7 @@ void glava::refresh() {
     if (show_pane(Text10, s_.Text10)) widen_symbols_to_columns(Text10);
     Label4->setText(qstr(s_.Label4));
     Label4->adjustSize();
+    show_list_lines();
     List1->setVisible(s_.List1_visible);
     actions_["eqlipt"]->setChecked(s_.eqlipt_checked);
     actions_["ekvator"]->setChecked(s_.ekvator_checked);
@@ -216,6 +222,18 @@ void glava::refresh() {
         if (it == views_.end()) it = views_.emplace(w.name, make_window_view(w.name, *this)).first;
         if (it->second) it->second->show_state();
     }
+}
+
+void glava::show_list_lines() {
+    QStringList lines;
+    for (const std::string& l : s_.List1_items) lines << qstr(l);
+    if (lines == shown_list_) return;
+    // A new listing shows its first line selected, as its record is in the fields.
+    const QSignalBlocker quiet(List1);
+    List1->clear();
+    List1->addItems(lines);
+    if (!lines.isEmpty()) List1->setCurrentRow(0);
+    shown_list_ = lines;
 }
 
 WindowView* glava::view(const std::string& window) const {

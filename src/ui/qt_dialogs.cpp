@@ -44,6 +44,15 @@ bool QtDialogs::confirm(const std::string& text, const std::string& title) {
     return box.exec() == QMessageBox::Ok;
 }
 
+Choice QtDialogs::yes_no_cancel(const std::string& text, const std::string& title) {
+    switch (QMessageBox::question(parent_, qstr(title), qstr(text),
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return Choice::Yes;
+    case QMessageBox::No: return Choice::No;
+    default: return Choice::Cancel;
+    }
+}
+
 std::optional<std::string> QtDialogs::file_dialog(const FileRequest& request) {
     const QString file =
         request.save ? QFileDialog::getSaveFileName(parent_, qstr(request.title), qstr(request.default_name),
