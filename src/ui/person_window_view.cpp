@@ -74,7 +74,10 @@ PersonDialog::PersonDialog(ViewHost& host, QWidget* parent) : QDialog(parent), h
     grdDataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdDataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     grdDataGrid->verticalHeader()->setDefaultSectionSize(18);
-    grdDataGrid->horizontalHeader()->setDefaultSectionSize(70);
+    grdDataGrid->horizontalHeader()->setDefaultSectionSize(56);
+    grdDataGrid->setColumnWidth(0, 110);  // group
+    grdDataGrid->setColumnWidth(1, 140);  // name
+    grdDataGrid->verticalHeader()->setMinimumWidth(14);
     picButtons = new QWidget(this);
     picButtons->setObjectName("picButtons");
     struct B {
@@ -103,8 +106,10 @@ void PersonDialog::resizeEvent(QResizeEvent* e) {
     // The grid fills what the bar of buttons and the transfer button leave.
     const int bar_h = px(300), button_h = px(375);
     picButtons->setGeometry(0, height() - bar_h, width(), bar_h);
-    Command1->setGeometry(std::max(0, std::min(px(8280), width() - px(1575) - 4)), height() - bar_h - button_h - 2,
-                          px(1575), button_h);
+    // Wide enough for its caption in whatever font the desktop gives it.
+    const int button_w = std::max(px(1575), Command1->sizeHint().width());
+    Command1->setGeometry(std::max(0, std::min(px(8280), width() - button_w - 4)), height() - bar_h - button_h - 2,
+                          button_w, button_h);
     grdDataGrid->setGeometry(0, 0, width(), std::max(0, height() - bar_h - button_h - 4));
 }
 
