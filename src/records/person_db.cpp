@@ -18,14 +18,14 @@ constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS igrachi (id INTEGER PRIMARY KEY, OTBORI TEXT, IMENA TEXT, Den REAL, "
     "Mesec REAL, Godina REAL, Chas REAL, Minuta REAL, Zona REAL, shirina REAL, daljina REAL)";
 constexpr const char* kQuery =
-    "select id,OTBORI,IMENA,Den,Mesec,Godina,Chas,Minuta,Zona,shirina,daljina from igrachi Order by OTBORI, id";
+    "select rowid,OTBORI,IMENA,Den,Mesec,Godina,Chas,Minuta,Zona,shirina,daljina from igrachi Order by OTBORI, rowid";
 constexpr const char* kInsert =
     "insert into igrachi (OTBORI,IMENA,Den,Mesec,Godina,Chas,Minuta,Zona,shirina,daljina) "
     "values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)";
 constexpr const char* kUpdate =
     "update igrachi set OTBORI=?1,IMENA=?2,Den=?3,Mesec=?4,Godina=?5,Chas=?6,Minuta=?7,Zona=?8,shirina=?9,"
-    "daljina=?10 where id=?11";
-constexpr const char* kDelete = "delete from igrachi where id=?1";
+    "daljina=?10 where rowid=?11";
+constexpr const char* kDelete = "delete from igrachi where rowid=?1";
 
 struct Db {
     sqlite3* db = nullptr;

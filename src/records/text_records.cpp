@@ -204,7 +204,7 @@ void in_txtfile(Session& s) {
     FileRequest q;
     q.title = "Въведи от TXT file";
     q.filter = "TXT file (*.txt)";
-    q.default_name = s.CommonDialog1.empty() ? "*.txt" : s.CommonDialog1;
+    q.default_name = s.CommonDialog1.empty() ? s.workdir.string() : s.CommonDialog1;
     const std::optional<std::string> chosen = s.ask_file(q);
     if (!chosen || chosen->empty()) return;  // Cancel: nothing changes
     std::filesystem::path path(*chosen);
@@ -253,7 +253,7 @@ void save_txtfile(Session& s) {
     FileRequest q;
     q.title = "Добави към TXT file";
     q.filter = "TXT file (*.txt)";
-    q.default_name = s.CommonDialog1.empty() ? "*.txt" : s.CommonDialog1;
+    q.default_name = s.CommonDialog1.empty() ? s.workdir.string() : s.CommonDialog1;
     q.save = true;
     const std::optional<std::string> chosen = s.ask_file(q);
     if (!chosen || chosen->empty()) return;

@@ -112,6 +112,25 @@ TEST_F(PersonDb, RowsInGroupOrderAndHostileNamesAsTyped) {
     EXPECT_FALSE(s.frmigrachi.pending());
 }
 
+TEST_F(PersonDb, AStoreWithColumnsInOtherCaseWorksAlike) {
+    {
+        std::ofstream(store).close();
+        sql(store, "create table IGRACHI (imena TEXT, OTBORI TEXT, DEN REAL, MESEC REAL, GODINA REAL, CHAS REAL, "
+                   "MINUTA REAL, ZONA REAL, SHIRINA REAL, DALJINA REAL)");
+        sql(store, "insert into IGRACHI values ('B', 'A', 17, 3, 1963, 5, 7, -2, -24.45, 42.09)");
+    }
+    run_command(s, "load");
+    ASSERT_EQ(s.frmigrachi.rows.size(), 1u);
+    ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 den 18"), "");
+    click_control(s, "frmigrachi.cmdUpdate");
+    click_control(s, "frmigrachi.Command1");
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+    EXPECT_EQ(s.fields.Text11, "A->B");
+    EXPECT_EQ(s.fields.Text4, " 18");
+    EXPECT_EQ(s.fields.Text5, " 5.07");
+    EXPECT_EQ(sql(store, "select DEN from igrachi"), std::vector<std::string>{"18.0"});
+}
+
 TEST_F(PersonDb, ClosingWithPendingChangesAsks) {
     save_row("Ана");
     struct Case {

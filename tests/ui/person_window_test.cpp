@@ -5,13 +5,17 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <fstream>
+
 #include "records/records.h"
+#include "support/list_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/person_window_view.h"
 
@@ -128,4 +132,29 @@ TEST(PersonWindow, AnEditInTheGridIsAskedAboutOnClose) {
     std::vector<PersonRow> rows;
     ASSERT_EQ(read_person_rows(w.session().workdir / "Kartica.sqlite", rows), "");
     EXPECT_EQ(rows[0].cell("Den"), "28");
+}
+
+TEST(PersonWindow, ListOfATextFileFillsTheFieldsOnClick) {
+    app();
+    QTemporaryDir dir;
+    glava w;
+    w.session().workdir = dir.path().toStdString();
+    std::ofstream(w.session().workdir / "p.txt") << "a,1961,1,1,1.00,-2,-24.45,42.09\r\nb,1962,2,2,2.00,-2,-24.45,42.09\r\n";
+    // The file dialog answered as a script would.
+    ListDialogs answers;
+    answers.answers.push_back(std::string("p.txt"));
+    Dialogs* window_dialogs = w.session().dialogs;
+    w.session().dialogs = &answers;
+    w.run("in_txtfile");
+    w.session().dialogs = window_dialogs;
+    auto* list = w.findChild<QListWidget*>("List1");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_EQ(list->currentRow(), 0);
+    emit list->itemClicked(list->item(1));
+    EXPECT_EQ(w.findChild<QLineEdit*>("Text2")->text(), "1962");
+    EXPECT_FALSE(list->isHidden());
+    emit list->itemDoubleClicked(list->item(0));
+    EXPECT_EQ(w.findChild<QLineEdit*>("Text11")->text(), "a");
+    EXPECT_TRUE(list->isHidden());
 }
