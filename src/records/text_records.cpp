@@ -255,6 +255,7 @@ void save_txtfile(Session& s) {
     q.filter = "TXT file (*.txt)";
     q.default_name = s.CommonDialog1.empty() ? s.workdir.string() : s.CommonDialog1;
     q.save = true;
+    q.append = true;
     const std::optional<std::string> chosen = s.ask_file(q);
     if (!chosen || chosen->empty()) return;
     std::filesystem::path path(*chosen);

@@ -20,6 +20,7 @@ struct FileRequest {
     std::string filter;        // "Text (*.txt)"
     std::string default_name;  // suggested file name
     bool save = false;
+    bool append = false;  // a save dialog for a file that is added to, not replaced
 };
 
 enum class Choice { Yes, No, Cancel };

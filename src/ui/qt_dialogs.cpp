@@ -56,7 +56,9 @@ Choice QtDialogs::yes_no_cancel(const std::string& text, const std::string& titl
 std::optional<std::string> QtDialogs::file_dialog(const FileRequest& request) {
     const QString file =
         request.save ? QFileDialog::getSaveFileName(parent_, qstr(request.title), qstr(request.default_name),
-                                                    qstr(request.filter))
+                                                    qstr(request.filter), nullptr,
+                                                    request.append ? QFileDialog::DontConfirmOverwrite
+                                                                   : QFileDialog::Options())
                      : QFileDialog::getOpenFileName(parent_, qstr(request.title), qstr(request.default_name),
                                                     qstr(request.filter));
     if (file.isEmpty()) return std::nullopt;

@@ -82,7 +82,7 @@ TEST_F(MainWindow, MenuTreeInOrderWithLaterItemsDisabled) {
     EXPECT_TRUE(action("eqlipt")->isChecked());
     EXPECT_FALSE(action("ekvator")->isChecked());
     EXPECT_TRUE(action("copyc")->isChecked());
-    EXPECT_FALSE(action("load")->isEnabled()) << "the database is not built yet";
+    EXPECT_TRUE(action("load")->isEnabled()) << "the database window is built";
     EXPECT_FALSE(action("Set_house")->isEnabled()) << "settings items carry no action";
 }
 
