@@ -31,6 +31,16 @@ void ab_eq(double mjd, double lsn, double* ra, double* dec);
 bool ephemeris_failed();
 void clear_ephemeris_failure();
 
+// House cusps of one of the library's systems (`hsys` its letter: 'T', 'P',
+// 'K', 'R', 'C', 'O', 'E', 'W') for a moment in Universal Time (Julian Day),
+// latitude in degrees (north positive) and longitude in degrees (east
+// positive), with true sidereal time and true obliquity.  cusps[1..12] are
+// houses 1..12, ascmc[0] the Ascendant and ascmc[1] the MC, in degrees.
+// Returns false when the system is not defined there (Placidus and Koch
+// beyond the polar circles): the cusps are then Porphyry's.
+bool library_houses(double jd_ut, double lat_deg, double lon_east_deg, char hsys, double cusps[13],
+                    double ascmc[10]);
+
 namespace astro32_bench {
 // Makes exactly the library calls that one `planets` evaluation makes, with
 // none of our arithmetic: the baseline the adapter's overhead is measured on.

@@ -32,3 +32,4 @@ void add_drawing_commands(CommandTable& table);
 void add_motion_commands(CommandTable& table);
 void add_table_commands(CommandTable& table);
 void add_records_commands(CommandTable& table);
+void add_settings_commands(CommandTable& table);
