@@ -263,7 +263,7 @@ TEST_F(TextFiles, AFailedAppendLeavesTheOldContent) {
     put(dir / "big.txt", old + "\r\n");
     s.fields.Text11 = "Нов";
     // The file may not grow past 4010 bytes: the new content cannot be written.
-    ::signal(SIGXFSZ, SIG_IGN);
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
     rlimit before{};
     ::getrlimit(RLIMIT_FSIZE, &before);
     rlimit small = before;
@@ -272,6 +272,7 @@ TEST_F(TextFiles, AFailedAppendLeavesTheOldContent) {
     dialogs.answers.push_back(std::string("big.txt"));
     run_command(s, "save_txtfile");
     ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, old_handler);
     EXPECT_EQ(slurp(dir / "big.txt"), old + "\r\n");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("не може да бъде записан"), std::string::npos) << dialogs.messages[0];
