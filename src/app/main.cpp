@@ -4,6 +4,7 @@
 #include <clocale>
 
 #include "ui/main_window.h"
+#include "ui/translations.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Zodikon");
     QApplication::setApplicationVersion(ZODIKON_VERSION);
+    install_toolkit_translation(app);
     glava w;
     w.show();
     return QApplication::exec();
