@@ -9,6 +9,7 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-symbola
   libswe-dev swetest swe-basic-data
   libgtest-dev libgmock-dev libbenchmark-dev locales poppler-utils
+  libsqlite3-dev mdbtools-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -13,6 +13,7 @@ const CommandTable& command_table() {
         add_table_commands(t);
         add_midpoint_commands(t);
         add_status_commands(t);
+        add_records_commands(t);
         add_settings_commands(t);
         return t;
     }();

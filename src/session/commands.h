@@ -33,4 +33,5 @@ void add_motion_commands(CommandTable& table);
 void add_table_commands(CommandTable& table);
 void add_midpoint_commands(CommandTable& table);
 void add_status_commands(CommandTable& table);
+void add_records_commands(CommandTable& table);
 void add_settings_commands(CommandTable& table);

@@ -4,6 +4,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct InputRequest {
     std::string prompt;
@@ -19,7 +20,18 @@ struct FileRequest {
     std::string filter;        // "Text (*.txt)"
     std::string default_name;  // suggested file name
     bool save = false;
+    bool append = false;  // a save dialog for a file that is added to, not replaced
 };
+
+enum class Choice { Yes, No, Cancel };
+
+// A typed answer to a Yes/No/Cancel question: "yes"/"да", "no"/"не"; anything
+// else keeps things as they are (Cancel).
+inline Choice choice_from_answer(std::string_view a) {
+    if (a == "yes" || a == "Yes" || a == "YES" || a == "да" || a == "Да") return Choice::Yes;
+    if (a == "no" || a == "No" || a == "NO" || a == "не" || a == "Не") return Choice::No;
+    return Choice::Cancel;
+}
 
 class Dialogs {
 public:
@@ -30,6 +42,16 @@ public:
     virtual void message(const std::string& text, const std::string& title) = 0;
     // OK/Cancel question; true on OK.
     virtual bool confirm(const std::string& text, const std::string& title) = 0;
+    // Yes/No/Cancel question.  Unless a front end shows real buttons, it is
+    // answered like an input box ("yes", "no"; Cancel or any other answer
+    // is Cancel).
+    virtual Choice yes_no_cancel(const std::string& text, const std::string& title) {
+        InputRequest q;
+        q.prompt = text + " (yes / no / cancel)";
+        q.title = title;
+        const std::optional<std::string> a = input_box(q);
+        return a ? choice_from_answer(*a) : Choice::Cancel;
+    }
     // The chosen file's path; nullopt when the user cancels.  Unless a front
     // end shows a real file dialog, it is answered like an input box.
     virtual std::optional<std::string> file_dialog(const FileRequest& request) {

@@ -1,4 +1,5 @@
 // The main window and the table window in the control table.
+#include "records/records.h"
 #include "session/commands.h"
 #include "session/session.h"
 #include "session/windows.h"
@@ -37,6 +38,7 @@ WindowDef glava_window() {
     list.name = "List1";
     list.kind = ControlKind::List;
     list.read = [](const Session& s) { return join_lines(s.List1_items); };
+    list.select = select_text_record;
     w.controls.push_back(list);
     return w;
 }

@@ -16,6 +16,10 @@ void Session::tell(const std::string& text, const std::string& title) const {
     if (dialogs) dialogs->message(text, title);
 }
 
+Choice Session::ask_yes_no_cancel(const std::string& text, const std::string& title) const {
+    return dialogs ? dialogs->yes_no_cancel(text, title) : Choice::Cancel;
+}
+
 void start_session(Session& s) {
     s.fields.Text11 = "Тук и Сега!!!";
     s.fields.Text6 = "-2";

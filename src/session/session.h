@@ -12,6 +12,7 @@
 #include "drawing/transit_graphs.h"
 #include "drawing/wheel.h"
 #include "midpoints/midpoints.h"
+#include "records/records.h"
 #include "session/dialogs.h"
 #include "status/status.h"
 
@@ -74,6 +75,8 @@ struct Session {
     Dialogt1t2State Dialogt1t2;
     Formt1t2State formt1t2;
     GraphWindow Form1;
+    PersonGrid frmigrachi;    // the database window
+    std::string CommonDialog1;  // the text file last chosen for List1
 
     Dialogs* dialogs = nullptr;
     std::function<LocalTime()> clock;
@@ -83,6 +86,7 @@ struct Session {
     std::optional<std::string> ask(const InputRequest& request) const;
     std::optional<std::string> ask_file(const FileRequest& request) const;
     void tell(const std::string& text, const std::string& title = "Zodikon") const;
+    Choice ask_yes_no_cancel(const std::string& text, const std::string& title) const;
 };
 
 // Start-up: name, field defaults, then the now command.

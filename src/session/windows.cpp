@@ -27,6 +27,7 @@ const WindowTable& window_table() {
         add_midpoint_windows(t);
         add_status_windows(t);
         add_graph_windows(t);
+        add_records_windows(t);
         return t;
     }();
     return table;

@@ -101,3 +101,4 @@ void add_main_windows(WindowTable& table);
 void add_midpoint_windows(WindowTable& table);
 void add_status_windows(WindowTable& table);
 void add_graph_windows(WindowTable& table);
+void add_records_windows(WindowTable& table);

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QScreen>
 #include <QSettings>
 
@@ -147,6 +148,10 @@ void glava::build_controls() {
     List1->setObjectName("List1");
     place(List1, QRect(120, 240, 3735, 5235), base);
     List1->hide();
+    connect(List1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { select("glava.List1", List1->row(item), false); });
+    connect(List1, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { select("glava.List1", List1->row(item), true); });
 
     // Result panes: read-only, their text selectable and copyable, and out
     // of the way of Tab from field to field.
@@ -290,6 +295,7 @@ void glava::refresh() {
     if (show_pane(Text10, s_.Text10)) widen_symbols_to_columns(Text10);
     Label4->setText(qstr(s_.Label4));
     Label4->adjustSize();
+    show_list_lines();
     List1->setVisible(s_.List1_visible);
     actions_["eqlipt"]->setChecked(s_.eqlipt_checked);
     actions_["ekvator"]->setChecked(s_.ekvator_checked);
@@ -313,6 +319,18 @@ void glava::refresh() {
         if (it == views_.end()) it = views_.emplace(w.name, make_window_view(w.name, *this)).first;
         if (it->second) it->second->show_state();
     }
+}
+
+void glava::show_list_lines() {
+    QStringList lines;
+    for (const std::string& l : s_.List1_items) lines << qstr(l);
+    if (lines == shown_list_) return;
+    // A new listing shows its first line selected, as its record is in the fields.
+    const QSignalBlocker quiet(List1);
+    List1->clear();
+    List1->addItems(lines);
+    if (!lines.isEmpty()) List1->setCurrentRow(0);
+    shown_list_ = lines;
 }
 
 WindowView* glava::view(const std::string& window) const {

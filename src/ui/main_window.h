@@ -63,12 +63,14 @@ private:
     void copy_text(const std::string& text);
     void print_window(QWidget* what);
     void quit_asked();
+    void show_list_lines();
 
     Session s_;
     QtDialogs dialogs_{this};
     QWidget* central_ = nullptr;
     WheelView* Picture1 = nullptr;
     QListWidget* List1 = nullptr;
+    QStringList shown_list_;
     QPlainTextEdit *Text1 = nullptr, *Text9 = nullptr, *Text10 = nullptr;
     QLabel* Label4 = nullptr;
     QLineEdit *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr, *Text6 = nullptr,

@@ -44,10 +44,21 @@ bool QtDialogs::confirm(const std::string& text, const std::string& title) {
     return box.exec() == QMessageBox::Ok;
 }
 
+Choice QtDialogs::yes_no_cancel(const std::string& text, const std::string& title) {
+    switch (QMessageBox::question(parent_, qstr(title), qstr(text),
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return Choice::Yes;
+    case QMessageBox::No: return Choice::No;
+    default: return Choice::Cancel;
+    }
+}
+
 std::optional<std::string> QtDialogs::file_dialog(const FileRequest& request) {
     const QString file =
         request.save ? QFileDialog::getSaveFileName(parent_, qstr(request.title), qstr(request.default_name),
-                                                    qstr(request.filter))
+                                                    qstr(request.filter), nullptr,
+                                                    request.append ? QFileDialog::DontConfirmOverwrite
+                                                                   : QFileDialog::Options())
                      : QFileDialog::getOpenFileName(parent_, qstr(request.title), qstr(request.default_name),
                                                     qstr(request.filter));
     if (file.isEmpty()) return std::nullopt;

@@ -10,6 +10,7 @@ public:
     std::optional<std::string> input_box(const InputRequest& request) override;
     void message(const std::string& text, const std::string& title) override;
     bool confirm(const std::string& text, const std::string& title) override;
+    Choice yes_no_cancel(const std::string& text, const std::string& title) override;
     std::optional<std::string> file_dialog(const FileRequest& request) override;
 
 private:

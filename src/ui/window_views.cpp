@@ -2,6 +2,7 @@
 
 #include "ui/graph_window.h"
 #include "ui/midpoint_views.h"
+#include "ui/person_window_view.h"
 #include "ui/status_view.h"
 
 // Each window subsystem adds its view here.
@@ -9,5 +10,6 @@ std::unique_ptr<WindowView> make_window_view(const std::string& window, ViewHost
     if (window == "Form1") return std::make_unique<GraphWindowView>(host);
     if (auto v = make_midpoint_view(window, host)) return v;
     if (auto v = make_status_view(window, host)) return v;
+    if (window == "frmigrachi") return std::make_unique<PersonWindowView>(host);
     return nullptr;
 }

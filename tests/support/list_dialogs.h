@@ -25,4 +25,14 @@ public:
         messages.push_back(title + ": " + text);
     }
     bool confirm(const std::string&, const std::string&) override { return true; }
+    // Yes/No/Cancel questions answered from their own list (Cancel when it is empty).
+    std::deque<Choice> choices;
+    std::vector<std::string> questions;
+    Choice yes_no_cancel(const std::string& text, const std::string&) override {
+        questions.push_back(text);
+        if (choices.empty()) return Choice::Cancel;
+        const Choice c = choices.front();
+        choices.pop_front();
+        return c;
+    }
 };

@@ -110,7 +110,7 @@ TEST_F(MainWindow, MenuTreeInOrderWithLaterItemsDisabled) {
     EXPECT_TRUE(action("eqlipt")->isChecked());
     EXPECT_FALSE(action("ekvator")->isChecked());
     EXPECT_TRUE(action("copyc")->isChecked());
-    EXPECT_FALSE(action("load")->isEnabled()) << "the database is not built yet";
+    EXPECT_TRUE(action("load")->isEnabled()) << "the database window is built";
     EXPECT_TRUE(action("house_described")->isChecked()) << "the house system of the listings by default";
     EXPECT_FALSE(action("house_placidus")->isChecked());
 }

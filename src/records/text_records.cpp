@@ -1,0 +1,293 @@
+// Birth records in text files: the reader, the encodings, the list over the
+// wheel and the append.
+#include <iconv.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include "core/atomic_file.h"
+#include "core/textnum.h"
+#include "records/records.h"
+#include "session/session.h"
+
+namespace {
+
+constexpr const char* kTitle = "TXT file";
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+
+std::string trimmed(std::string_view t) {
+    std::size_t b = 0, e = t.size();
+    while (b < e && is_blank(t[b])) ++b;
+    while (e > b && is_blank(t[e - 1])) --e;
+    return std::string(t.substr(b, e - b));
+}
+
+// Converts with iconv; nullopt when a character cannot be converted.
+std::optional<std::string> convert(std::string_view in, const char* to, const char* from) {
+    iconv_t cd = ::iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out(in.size() * 4 + 16, '\0');
+    char* src = const_cast<char*>(in.data());
+    std::size_t src_left = in.size();
+    char* dst = out.data();
+    std::size_t dst_left = out.size();
+    const std::size_t r = ::iconv(cd, &src, &src_left, &dst, &dst_left);
+    const bool ok = r != static_cast<std::size_t>(-1) && r == 0 &&
+                    ::iconv(cd, nullptr, nullptr, &dst, &dst_left) != static_cast<std::size_t>(-1);
+    ::iconv_close(cd);
+    if (!ok) return std::nullopt;
+    out.resize(out.size() - dst_left);
+    return out;
+}
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::string& why) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "Файлът \"" + path.string() + "\" не може да бъде отворен.";
+        return std::nullopt;
+    }
+    std::ostringstream b;
+    b << in.rdbuf();
+    if (in.bad()) {
+        why = "Файлът \"" + path.string() + "\" не може да бъде прочетен.";
+        return std::nullopt;
+    }
+    return b.str();
+}
+
+std::optional<TextRecords> read_record_file(const std::filesystem::path& path, std::string& why) {
+    const std::optional<std::string> bytes = read_whole_file(path, why);
+    if (!bytes) return std::nullopt;
+    return parse_text_records(decode_text(*bytes, detect_text_encoding(*bytes)));
+}
+
+void fill_fields(Fields& f, const std::array<std::string, 8>& r) {
+    f.Text11 = r[0];
+    f.Text2 = r[1];
+    f.Text3 = r[2];
+    f.Text4 = r[3];
+    f.Text5 = r[4];
+    f.Text6 = r[5];
+    f.Text7 = r[6];
+    f.Text8 = r[7];
+}
+
+std::string leftover_message(int items) {
+    return "Последният запис във файла е непълен (" + std::to_string(items) +
+           (items == 1 ? " елемент от 8" : " елемента от 8") + ") и не е въведен.";
+}
+
+}  // namespace
+
+TextRecords parse_text_records(std::string_view t) {
+    TextRecords out;
+    std::vector<std::string> items;
+    std::size_t i = 0;
+    const std::size_t n = t.size();
+    while (i < n) {
+        // Blanks, and lines holding nothing, come between items.
+        while (i < n && (is_blank(t[i]) || is_line_end(t[i]))) ++i;
+        if (i >= n) break;
+        std::string item;
+        if (t[i] == '"') {
+            // Up to the closing quote; a quote left open ends with its line.
+            const std::size_t b = ++i;
+            while (i < n && t[i] != '"' && !is_line_end(t[i])) ++i;
+            item.assign(t.substr(b, i - b));
+            if (i < n && t[i] == '"') ++i;
+            // Anything between the closing quote and the separator stays with the item.
+            const std::size_t tail = i;
+            while (i < n && t[i] != ',' && !is_line_end(t[i])) ++i;
+            item += trimmed(t.substr(tail, i - tail));
+        } else {
+            const std::size_t b = i;
+            while (i < n && t[i] != ',' && !is_line_end(t[i])) ++i;
+            item = trimmed(t.substr(b, i - b));
+        }
+        items.push_back(std::move(item));
+        // A comma ends the item.  A comma that ends its line is the last one
+        // of the line; two commas in a row hold an empty item between them.
+        if (i < n && t[i] == ',') {
+            ++i;
+            std::size_t j = i;
+            while (j < n && is_blank(t[j])) ++j;
+            if (j >= n || is_line_end(t[j])) i = j;
+        }
+    }
+    out.records.reserve(items.size() / 8);
+    for (std::size_t k = 0; k + 8 <= items.size(); k += 8) {
+        std::array<std::string, 8> r;
+        for (int m = 0; m < 8; ++m) r[m] = std::move(items[k + m]);
+        out.records.push_back(std::move(r));
+    }
+    out.leftover_items = static_cast<int>(items.size() % 8);
+    return out;
+}
+
+bool is_valid_utf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra;
+        unsigned min;
+        unsigned cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1, min = 0x80, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2, min = 0x800, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3, min = 0x10000, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= s.size()) return false;
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+TextEncoding detect_text_encoding(std::string_view bytes) {
+    return is_valid_utf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp1251;
+}
+
+std::string decode_text(std::string_view bytes, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8) {
+        if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+        return std::string(bytes);
+    }
+    // Every byte has a meaning in Windows-1251 but one (0x98); that one
+    // becomes U+FFFD instead of stopping the reading.
+    std::string out;
+    std::size_t b = 0;
+    for (std::size_t i = 0; i <= bytes.size(); ++i) {
+        if (i == bytes.size() || static_cast<unsigned char>(bytes[i]) == 0x98) {
+            if (const auto part = convert(bytes.substr(b, i - b), "UTF-8", "CP1251"))
+                out += *part;
+            if (i < bytes.size()) out += "\xEF\xBF\xBD";
+            b = i + 1;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> to_cp1251(std::string_view utf8) { return convert(utf8, "CP1251", "UTF-8"); }
+
+std::optional<std::string> format_text_record(const Fields& f, std::string& why) {
+    const std::string name = trimmed(f.Text11);
+    if (name.find('"') != std::string::npos) {
+        why = "Името съдържа кавички (\") и не може да бъде записано във файла.";
+        return std::nullopt;
+    }
+    if (name.find_first_of("\r\n") != std::string::npos) {
+        why = "Името съдържа нов ред и не може да бъде записано във файла.";
+        return std::nullopt;
+    }
+    std::string r = "\"" + name + "\"";
+    for (const std::string* v : {&f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text6, &f.Text7, &f.Text8})
+        r += "," + default_number_text(leading_number(*v));
+    return r + kCrLf;
+}
+
+void in_txtfile(Session& s) {
+    FileRequest q;
+    q.title = "Въведи от TXT file";
+    q.filter = "TXT file (*.txt)";
+    q.default_name = s.CommonDialog1.empty() ? s.workdir.string() : s.CommonDialog1;
+    const std::optional<std::string> chosen = s.ask_file(q);
+    if (!chosen || chosen->empty()) return;  // Cancel: nothing changes
+    std::filesystem::path path(*chosen);
+    if (path.is_relative()) path = s.workdir / path;
+    std::string why;
+    const std::optional<TextRecords> file = read_record_file(path, why);
+    if (!file) {
+        s.tell(why, kTitle);
+        return;
+    }
+    if (file->records.empty()) {
+        s.tell("Във файла \"" + path.filename().string() + "\" няма нито един пълен запис (8 елемента).", kTitle);
+        return;
+    }
+    s.CommonDialog1 = path.string();
+    s.List1_items.clear();
+    for (const auto& r : file->records) s.List1_items.push_back(r[0]);
+    s.List1_visible = true;
+    if (file->leftover_items > 0) s.tell(leftover_message(file->leftover_items), kTitle);
+    fill_fields(s.fields, file->records[0]);
+}
+
+std::string select_text_record(Session& s, int n, bool twice) {
+    if (n < 0 || n >= static_cast<int>(s.List1_items.size()))
+        return "the list has " + std::to_string(s.List1_items.size()) + " lines; there is no line " +
+               std::to_string(n);
+    // The file is read again, as when it was listed.
+    std::string why;
+    const std::optional<TextRecords> file = read_record_file(s.CommonDialog1, why);
+    if (!file) {
+        s.tell(why, kTitle);
+        return {};
+    }
+    if (n >= static_cast<int>(file->records.size())) {
+        s.tell("Записът " + std::to_string(n + 1) + " вече липсва във файла \"" +
+                   std::filesystem::path(s.CommonDialog1).filename().string() + "\".",
+               kTitle);
+        return {};
+    }
+    fill_fields(s.fields, file->records[static_cast<std::size_t>(n)]);
+    if (twice) s.List1_visible = false;
+    return {};
+}
+
+void save_txtfile(Session& s) {
+    FileRequest q;
+    q.title = "Добави към TXT file";
+    q.filter = "TXT file (*.txt)";
+    q.default_name = s.CommonDialog1.empty() ? s.workdir.string() : s.CommonDialog1;
+    q.save = true;
+    q.append = true;
+    const std::optional<std::string> chosen = s.ask_file(q);
+    if (!chosen || chosen->empty()) return;
+    std::filesystem::path path(*chosen);
+    if (path.is_relative()) path = s.workdir / path;
+    std::string why;
+    std::optional<std::string> record = format_text_record(s.fields, why);
+    if (!record) {
+        s.tell(why, kTitle);
+        return;
+    }
+    std::string old;
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        const std::optional<std::string> bytes = read_whole_file(path, why);
+        if (!bytes) {
+            s.tell(why, kTitle);
+            return;
+        }
+        old = *bytes;
+    }
+    if (detect_text_encoding(old) == TextEncoding::Cp1251) {
+        record = to_cp1251(*record);
+        if (!record) {
+            s.tell("Името съдържа букви, които кодировката на файла (Windows-1251) няма; записът не е добавен.",
+                   kTitle);
+            return;
+        }
+    }
+    // The last line of the file may lack its line end.
+    if (!old.empty() && !is_line_end(old.back())) old += kCrLf;
+    // The whole new content replaces the file at once: a failed write leaves
+    // the old content as it was.
+    why = write_file_atomically(path, old + *record);
+    if (!why.empty()) s.tell("Файлът \"" + path.string() + "\" не може да бъде записан: " + why, kTitle);
+}

@@ -1,0 +1,158 @@
+#include "ui/person_window_view.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+#include "records/records.h"
+#include "render/paint.h"
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+int px(int twips) { return twips / kTwipsPerPixel; }
+
+const PersonGrid& grid_state(ViewHost& host) { return host.session().frmigrachi; }
+
+}  // namespace
+
+int PersonGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(grid_state(host_).rows.size());
+}
+
+int PersonGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(kPersonColumns.size());
+}
+
+QVariant PersonGridModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    const auto& rows = grid_state(host_).rows;
+    if (!index.isValid() || index.row() >= static_cast<int>(rows.size())) return {};
+    return qstr(rows[static_cast<std::size_t>(index.row())].cells[static_cast<std::size_t>(index.column())]);
+}
+
+QVariant PersonGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal && section >= 0 && section < static_cast<int>(kPersonColumns.size()))
+        return QString(kPersonColumns[static_cast<std::size_t>(section)]);
+    if (orientation == Qt::Vertical) {
+        const auto& rows = grid_state(host_).rows;
+        // A row not yet stored is marked as the grid's new-row line is.
+        if (section < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(section)].changed)
+            return QString("*");
+        return QString();
+    }
+    return {};
+}
+
+Qt::ItemFlags PersonGridModel::flags(const QModelIndex& index) const {
+    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+}
+
+bool PersonGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid()) return false;
+    const std::string before = data(index, Qt::EditRole).toString().toStdString();
+    const std::string text = value.toString().toStdString();
+    if (text == before) return false;
+    host_.set_value("frmigrachi.grdDataGrid", std::to_string(index.row()) + " " +
+                                                  kPersonColumns[static_cast<std::size_t>(index.column())] + " " +
+                                                  text);
+    const bool taken = data(index, Qt::EditRole).toString().toStdString() == text;
+    emit dataChanged(index, index);
+    emit headerDataChanged(Qt::Vertical, index.row(), index.row());
+    return taken;
+}
+
+PersonDialog::PersonDialog(ViewHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+    setObjectName("frmigrachi");
+    setWindowTitle("База данни");
+    setSizeGripEnabled(true);
+    model_ = new PersonGridModel(host, this);
+    grdDataGrid = new QTableView(this);
+    grdDataGrid->setObjectName("grdDataGrid");
+    grdDataGrid->setModel(model_);
+    grdDataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdDataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdDataGrid->verticalHeader()->setDefaultSectionSize(18);
+    grdDataGrid->horizontalHeader()->setDefaultSectionSize(56);
+    grdDataGrid->setColumnWidth(0, 110);  // group
+    grdDataGrid->setColumnWidth(1, 140);  // name
+    grdDataGrid->verticalHeader()->setMinimumWidth(14);
+    picButtons = new QWidget(this);
+    picButtons->setObjectName("picButtons");
+    struct B {
+        const char* name;
+        const char* caption;
+        int x;
+    };
+    for (const B& b : {B{"cmdAdd", "&Add", 59}, B{"cmdUpdate", "&Update", 1213}, B{"cmdDelete", "&Delete", 2367},
+                       B{"cmdRefresh", "&Refresh", 3521}, B{"cmdClose", "&Close", 4680}}) {
+        auto* button = new QPushButton(b.caption, picButtons);
+        button->setObjectName(b.name);
+        button->setAutoDefault(false);
+        button->setGeometry(px(b.x), 0, px(1095), px(300));
+        const std::string target = std::string("frmigrachi.") + b.name;
+        connect(button, &QPushButton::clicked, this, [this, target] { host_.click(target); });
+    }
+    Command1 = new QPushButton("Въведи за изчисление", this);
+    Command1->setObjectName("Command1");
+    Command1->setAutoDefault(false);
+    connect(Command1, &QPushButton::clicked, this, [this] { host_.click("frmigrachi.Command1"); });
+    resize(px(11115), px(3915) - 27);  // the outer size less the title bar
+}
+
+void PersonDialog::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    // The grid fills what the bar of buttons and the transfer button leave.
+    const int bar_h = px(300), button_h = px(375);
+    picButtons->setGeometry(0, height() - bar_h, width(), bar_h);
+    // Wide enough for its caption in whatever font the desktop gives it.
+    const int button_w = std::max(px(1575), Command1->sizeHint().width());
+    Command1->setGeometry(std::max(0, std::min(px(8280), width() - button_w - 4)), height() - bar_h - button_h - 2,
+                          button_w, button_h);
+    grdDataGrid->setGeometry(0, 0, width(), std::max(0, height() - bar_h - button_h - 4));
+}
+
+void PersonDialog::closeEvent(QCloseEvent* e) {
+    // Closing asks about pending changes; the window closes when the Session
+    // says it has.
+    e->ignore();
+    host_.click("frmigrachi.cmdClose");
+}
+
+void PersonDialog::reject() { host_.click("frmigrachi.cmdClose"); }
+
+PersonWindowView::PersonWindowView(ViewHost& host) : host_(host), dialog_(new PersonDialog(host, host.host_widget())) {
+    QObject::connect(dialog_->grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, dialog_,
+                     [this](const QModelIndex& now, const QModelIndex&) {
+                         if (updating_ || !now.isValid()) return;
+                         if (now.row() == host_.session().frmigrachi.current) return;
+                         host_.select("frmigrachi.grdDataGrid", now.row(), false);
+                     });
+}
+
+PersonWindowView::~PersonWindowView() { delete dialog_; }
+
+void PersonWindowView::show_state() {
+    PersonGrid& g = host_.session().frmigrachi;
+    updating_ = true;
+    if (g.generation != shown_generation_) {
+        dialog_->model()->reset_rows();
+        shown_generation_ = g.generation;
+    }
+    QTableView* view = dialog_->grid();
+    if (g.current >= 0 && g.current < dialog_->model()->rowCount()) {
+        const QModelIndex at = dialog_->model()->index(g.current, std::max(0, view->currentIndex().column()));
+        if (view->currentIndex().row() != g.current) {
+            view->setCurrentIndex(at);
+            view->scrollTo(at);
+        }
+    }
+    updating_ = false;
+    if (!g.open && dialog_->isVisible()) dialog_->done(QDialog::Accepted);
+    if (g.open && g.visible && !dialog_->isVisible()) {
+        g.visible = false;
+        // Modal: the main window waits until the grid is closed.
+        dialog_->exec();
+    }
+}

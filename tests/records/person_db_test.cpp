@@ -1,0 +1,276 @@
+// The person database: the window's rows over the store, pending changes,
+// the transfer into the main window, and old Jet files.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "cli/script.h"
+#include "records/records.h"
+#include "session/commands.h"
+#include "session/windows.h"
+#include "support/list_dialogs.h"
+#include "support/test_session.h"
+
+namespace {
+
+const char* kHostile = "O'Brien\"; DROP TABLE igrachi;--";
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream b;
+    b << in.rdbuf();
+    return b.str();
+}
+
+// Runs SQL on the store behind the window's back; returns the first column of
+// every row.
+std::vector<std::string> sql(const std::filesystem::path& store, const std::string& statement) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(::sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(::sqlite3_prepare_v2(db, statement.c_str(), -1, &st, nullptr), SQLITE_OK) << ::sqlite3_errmsg(db);
+    std::vector<std::string> out;
+    while (::sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* t = ::sqlite3_column_text(st, 0);
+        out.emplace_back(t ? reinterpret_cast<const char*>(t) : "NULL");
+    }
+    ::sqlite3_finalize(st);
+    ::sqlite3_close(db);
+    return out;
+}
+
+class PersonDb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("zk_db_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        start_test_session(s, dir);
+        s.dialogs = &dialogs;
+        store = dir / "Kartica.sqlite";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    // One row saved from the fields and stored.
+    void save_row(const std::string& name, const std::string& time = "05.07") {
+        s.fields.Text11 = name;
+        s.fields.Text5 = time;
+        run_command(s, "save");
+        ASSERT_EQ(click_control(s, "frmigrachi.cmdUpdate"), "");
+        ASSERT_EQ(click_control(s, "frmigrachi.cmdClose"), "");
+    }
+    std::vector<std::string> column(const char* name) {
+        std::vector<std::string> v;
+        for (const PersonRow& r : s.frmigrachi.rows) v.push_back(r.cell(name));
+        return v;
+    }
+    std::filesystem::path dir, store;
+    Session s;
+    ListDialogs dialogs;
+};
+
+}  // namespace
+
+TEST_F(PersonDb, BatchSaveLoadAndTransferRoundTrip) {
+    std::istringstream script(
+        "set name A->B\nset year 1963\nset month 03\nset day 17\nset time 05.07\n"
+        "set zone -2\nset longitude -24.45\nset latitude 42.09\n"
+        "save\nclick frmigrachi.cmdUpdate\nclick frmigrachi.cmdClose\n"
+        "set name X\nset time 00.00\nset longitude 0\nset latitude 0\n"
+        "load\nselect frmigrachi.grdDataGrid 0\nclick frmigrachi.Command1\nprint fields\ndump frmigrachi\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(run_script(script, s, out, err), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    // The name went into both columns and comes back joined; 5 h 7 min reads
+    // back as 5 h 7 min; longitude through shirina, latitude through daljina.
+    EXPECT_EQ(out.str().substr(0, out.str().find('{')),
+              "A->B->A->B\r\n 1963\r\n 3\r\n 17\r\n 5.07\r\n-2\r\n-24.45\r\n 42.09\r\n");
+    EXPECT_NE(out.str().find("\"open\": false"), std::string::npos);
+    EXPECT_EQ(sql(store, "select shirina || ' ' || daljina || ' ' || Chas || ' ' || Minuta from igrachi"),
+              std::vector<std::string>{"-24.45 42.09 5.0 7.0"});
+    EXPECT_EQ(sql(store, "select typeof(Den) || typeof(OTBORI) from igrachi"), std::vector<std::string>{"realtext"});
+}
+
+TEST_F(PersonDb, RowsInGroupOrderAndHostileNamesAsTyped) {
+    for (const char* name : {"Вера", "Ана", kHostile, "Борис"}) save_row(name);
+    run_command(s, "load");
+    EXPECT_EQ(column("OTBORI"), (std::vector<std::string>{kHostile, "Ана", "Борис", "Вера"}));
+    EXPECT_EQ(column("imena"), column("OTBORI"));  // columns named in any case
+    // An edit in the grid with the same text, stored and read again.
+    EXPECT_EQ(set_control(s, "frmigrachi.grdDataGrid", std::string("3 IMENA ") + kHostile + " 2"), "");
+    EXPECT_EQ(click_control(s, "frmigrachi.cmdUpdate"), "");
+    EXPECT_EQ(click_control(s, "frmigrachi.cmdRefresh"), "");
+    EXPECT_EQ(s.frmigrachi.rows[3].cell("IMENA"), std::string(kHostile) + " 2");
+    EXPECT_EQ(sql(store, "select count(*) from igrachi"), std::vector<std::string>{"4"});
+    EXPECT_TRUE(dialogs.messages.empty());
+    // A number column takes numbers only.
+    EXPECT_NE(set_control(s, "frmigrachi.grdDataGrid", "0 Den 1; DROP TABLE igrachi"), "");
+    EXPECT_FALSE(s.frmigrachi.pending());
+}
+
+TEST_F(PersonDb, AStoreWithColumnsInOtherCaseWorksAlike) {
+    {
+        std::ofstream(store).close();
+        sql(store, "create table IGRACHI (imena TEXT, OTBORI TEXT, DEN REAL, MESEC REAL, GODINA REAL, CHAS REAL, "
+                   "MINUTA REAL, ZONA REAL, SHIRINA REAL, DALJINA REAL)");
+        sql(store, "insert into IGRACHI values ('B', 'A', 17, 3, 1963, 5, 7, -2, -24.45, 42.09)");
+    }
+    run_command(s, "load");
+    ASSERT_EQ(s.frmigrachi.rows.size(), 1u);
+    ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 den 18"), "");
+    click_control(s, "frmigrachi.cmdUpdate");
+    click_control(s, "frmigrachi.Command1");
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+    EXPECT_EQ(s.fields.Text11, "A->B");
+    EXPECT_EQ(s.fields.Text4, " 18");
+    EXPECT_EQ(s.fields.Text5, " 5.07");
+    EXPECT_EQ(sql(store, "select DEN from igrachi"), std::vector<std::string>{"18.0"});
+}
+
+TEST_F(PersonDb, ClosingWithPendingChangesAsks) {
+    save_row("Ана");
+    struct Case {
+        Choice answer;
+        bool open_after;
+        const char* stored;
+    };
+    for (const Case& c : {Case{Choice::Cancel, true, "Ана"}, Case{Choice::No, false, "Ана"},
+                          Case{Choice::Yes, false, "Бета"}}) {
+        run_command(s, "load");
+        ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 IMENA Бета"), "");
+        dialogs.questions.clear();
+        dialogs.choices = {c.answer};
+        EXPECT_EQ(click_control(s, "frmigrachi.cmdClose"), "");
+        EXPECT_EQ(dialogs.questions.size(), 1u);
+        EXPECT_EQ(s.frmigrachi.open, c.open_after);
+        EXPECT_EQ(sql(store, "select IMENA from igrachi"), std::vector<std::string>{c.stored});
+        if (c.open_after) {
+            EXPECT_TRUE(s.frmigrachi.pending());
+            dialogs.choices = {Choice::No};
+            click_control(s, "frmigrachi.cmdClose");
+        }
+    }
+    // Nothing pending: no question.  A new line left empty is nothing to store.
+    run_command(s, "load");
+    click_control(s, "frmigrachi.cmdAdd");
+    dialogs.questions.clear();
+    click_control(s, "frmigrachi.cmdClose");
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_FALSE(s.frmigrachi.open);
+}
+
+TEST_F(PersonDb, UpdateStoresAllOrNothingAndShowsTheEnginesWords) {
+    for (const char* name : {"Ана", "Борис"}) save_row(name);
+    run_command(s, "load");
+    ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 IMENA Ани"), "");
+    ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", "1 IMENA Боби"), "");
+    ASSERT_EQ(select_control(s, "frmigrachi.grdDataGrid", 0, false), "");
+    click_control(s, "frmigrachi.cmdDelete");
+    EXPECT_EQ(s.frmigrachi.rows.size(), 1u);
+    // Someone else removes Борис meanwhile: the first change must not stay alone.
+    sql(store, "delete from igrachi where OTBORI = 'Борис'");
+    click_control(s, "frmigrachi.cmdUpdate");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(sql(store, "select IMENA from igrachi"), std::vector<std::string>{"Ана"});
+    EXPECT_TRUE(s.frmigrachi.open);
+    EXPECT_TRUE(s.frmigrachi.pending());
+    // An engine error in its own words.
+    sql(store, "drop table igrachi");
+    click_control(s, "frmigrachi.cmdUpdate");
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_NE(dialogs.messages[1].find("no such table: igrachi"), std::string::npos) << dialogs.messages[1];
+    EXPECT_TRUE(s.frmigrachi.open);
+}
+
+TEST_F(PersonDb, TransferWithNoRowOrAnEmptyColumnChangesNoField) {
+    run_command(s, "load");  // an empty store
+    const Fields before = s.fields;
+    click_control(s, "frmigrachi.Command1");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("Няма избран запис"), std::string::npos);
+    click_control(s, "frmigrachi.cmdAdd");
+    ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 OTBORI G"), "");
+    ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 IMENA N"), "");
+    click_control(s, "frmigrachi.Command1");
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_NE(dialogs.messages[1].find("Den, Mesec"), std::string::npos) << dialogs.messages[1];
+    EXPECT_EQ(s.fields.Text11, before.Text11);
+    EXPECT_EQ(s.fields.Text5, before.Text5);
+    EXPECT_TRUE(s.frmigrachi.open);
+}
+
+// ---- Old Jet files ------------------------------------------------------------
+
+namespace {
+
+// A real Jet 3 file: Debian's fp-units-db ships one among its examples.
+const char* kJet3Example = "/usr/share/doc/fp-units-db/3.2.2/examples/odbc/testodbc.mdb.gz";
+
+std::string gunzip(const char* file) {
+    FILE* in = ::popen((std::string("gzip -dc ") + file).c_str(), "r");
+    std::string out;
+    char buf[8192];
+    std::size_t n;
+    while (in && (n = std::fread(buf, 1, sizeof buf, in)) > 0) out.append(buf, n);
+    if (in) ::pclose(in);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PersonDb, ReadsARealJet3TableAndRefusesFilesWithoutIgrachi) {
+    if (!std::filesystem::exists(kJet3Example))
+        GTEST_SKIP() << kJet3Example << " is missing (apt-get install fp-units-db)";
+    const std::string bytes = gunzip(kJet3Example);
+    ASSERT_GT(bytes.size(), 4096u);
+    std::ofstream(dir / "Kartica.mdb", std::ios::binary) << bytes;
+    std::string why;
+    const std::optional<MdbTable> t = read_mdb_table(dir / "Kartica.mdb", "fpdev", why);
+    ASSERT_TRUE(t) << why;
+    EXPECT_EQ(t->columns, (std::vector<std::string>{"id", "UserName", "InstEmail"}));
+    ASSERT_EQ(t->rows.size(), 8u);
+    EXPECT_EQ(t->rows[0][0], "1");
+    EXPECT_EQ(t->rows[0][1], "Michael Van Canneyt");
+
+    // As old data it has no table igrachi: nothing imported, nothing written.
+    const auto mtime = std::filesystem::last_write_time(dir / "Kartica.mdb");
+    run_command(s, "load");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("няма таблица igrachi"), std::string::npos) << dialogs.messages[0];
+    EXPECT_FALSE(s.frmigrachi.open);
+    EXPECT_FALSE(std::filesystem::exists(store));
+    EXPECT_EQ(slurp(dir / "Kartica.mdb"), bytes);
+    EXPECT_EQ(std::filesystem::last_write_time(dir / "Kartica.mdb"), mtime);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+TEST_F(PersonDb, OldDataIsImportedWholeOrNotAtAll) {
+    // Not a database at all.
+    std::ofstream(dir / "Kartica.mdb") << "\"Ана\",1963,3,17,5.00,-2,-24.45,42.09\r\n";
+    run_command(s, "save");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("не е база данни"), std::string::npos) << dialogs.messages[0];
+    EXPECT_FALSE(std::filesystem::exists(store));
+    EXPECT_FALSE(s.frmigrachi.open);
+
+    // The table as a Jet file gives it, columns in any case.
+    MdbTable t;
+    t.columns = {"ID", "otbori", "Imena", "DEN", "MESEC", "GODINA", "CHAS", "MINUTA", "ZONA", "SHIRINA", "DALJINA"};
+    t.rows = {{"1", "Б", "Борис", "17.000000", "3.000000", "1963.000000", "5", "7", "-2", "-24,45", "42.09"},
+              {"2", "А", "Ана", std::nullopt, "1", "2000", "0", "0", "-2", "-24.45", "42.09"}};
+    int count = -1;
+    EXPECT_EQ(import_person_table(t, store, count), "");
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(sql(store, "select IMENA || ' ' || ifnull(Den, '-') || ' ' || shirina from igrachi order by id"),
+              (std::vector<std::string>{"Борис 17.0 -24.45", "Ана - -24.45"}));
+    // A table short of a column is refused and leaves no file.
+    t.columns[3] = "Day";
+    std::filesystem::remove(store);
+    EXPECT_NE(import_person_table(t, store, count), "");
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}

@@ -1,0 +1,160 @@
+// The database window as a user meets it: modal, the grid over the store,
+// edits, the close question and the transfer into the main window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <fstream>
+
+#include "records/records.h"
+#include "support/list_dialogs.h"
+#include "ui/main_window.h"
+#include "ui/person_window_view.h"
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "test_ui";
+    static char* argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+// A dozen people in four groups, stored as a user would have left them.
+void fill_store(const std::filesystem::path& store) {
+    ASSERT_EQ(create_person_store(store), "");
+    const char* groups[] = {"Семейство", "Клиенти", "Известни", "Приятели"};
+    const char* names[] = {"Иван Петров", "Мария Иванова", "Георги Димитров", "Елена Стоянова",
+                           "Петър Николов", "Анна Маринова", "Стефан Колев", "Надежда Пенева",
+                           "Димитър Тодоров", "Виктория Илиева", "Николай Русев", "Радка Ганева"};
+    std::vector<PersonRow> rows;
+    for (int i = 0; i < 12; ++i) {
+        PersonRow r;
+        r.changed = true;
+        r.cells = {groups[i % 4], names[i], std::to_string(1 + i * 2), std::to_string(1 + i % 12),
+                   std::to_string(1950 + i * 5), std::to_string(i * 2 % 24), std::to_string(i * 7 % 60), "-2",
+                   i % 2 ? "-23.19" : "-24.45", i % 2 ? "42.41" : "42.09"};
+        rows.push_back(r);
+    }
+    ASSERT_EQ(write_person_changes(store, rows, {}), "");
+}
+
+// Runs `then` once the next modal window (the grid, or a question over it)
+// is showing.
+void when_modal(std::function<void(QWidget*)> then) {
+    QTimer::singleShot(0, [then] {
+        QWidget* m = QApplication::activeModalWidget();
+        ASSERT_TRUE(m);
+        then(m);
+    });
+}
+
+void answer_question(QMessageBox::StandardButton answer) {
+    when_modal([answer](QWidget* m) {
+        auto* box = qobject_cast<QMessageBox*>(m);
+        ASSERT_TRUE(box);
+        box->button(answer)->click();
+    });
+}
+
+}  // namespace
+
+TEST(PersonWindow, ModalGridTransfersTheChosenRow) {
+    app();
+    QTemporaryDir dir;
+    glava w;
+    w.session().workdir = dir.path().toStdString();
+    fill_store(w.session().workdir / "Kartica.sqlite");
+    bool checked = false;
+    when_modal([&](QWidget* m) {
+        ASSERT_EQ(m->objectName(), "frmigrachi");
+        EXPECT_EQ(m->windowTitle(), QString::fromUtf8("База данни"));
+        auto* grid = m->findChild<QTableView*>("grdDataGrid");
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->model()->rowCount(), 12);
+        EXPECT_EQ(grid->model()->headerData(9, Qt::Horizontal).toString(), "daljina");
+        // Group order: Известни first, Семейство last.
+        EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QString::fromUtf8("Известни"));
+        EXPECT_EQ(grid->model()->index(11, 0).data().toString(), QString::fromUtf8("Семейство"));
+        EXPECT_GT(grid->height(), 150);
+        for (const char* b : {"cmdAdd", "cmdUpdate", "cmdDelete", "cmdRefresh", "cmdClose", "Command1"})
+            EXPECT_TRUE(m->findChild<QPushButton*>(b)) << b;
+        if (const QByteArray shots = qgetenv("ZK_SCREENSHOT_DIR"); !shots.isEmpty())
+            m->grab().save(QString::fromUtf8(shots) + "/frmigrachi.png");
+        grid->setCurrentIndex(grid->model()->index(2, 3));
+        EXPECT_EQ(w.session().frmigrachi.current, 2);
+        m->findChild<QPushButton*>("Command1")->click();
+        checked = true;
+    });
+    w.run("load");
+    ASSERT_TRUE(checked);
+    EXPECT_FALSE(w.session().frmigrachi.open);
+    EXPECT_FALSE(w.findChild<QDialog*>("frmigrachi")->isVisible());
+    EXPECT_EQ(w.findChild<QLineEdit*>("Text11")->text(), QString::fromUtf8("Известни->Николай Русев"));
+    EXPECT_EQ(w.findChild<QLineEdit*>("Text5")->text(), " 20.10");
+    EXPECT_EQ(w.findChild<QLineEdit*>("Text7")->text(), "-24.45");
+}
+
+TEST(PersonWindow, AnEditInTheGridIsAskedAboutOnClose) {
+    app();
+    QTemporaryDir dir;
+    glava w;
+    w.session().workdir = dir.path().toStdString();
+    fill_store(w.session().workdir / "Kartica.sqlite");
+    bool checked = false;
+    when_modal([&](QWidget* m) {
+        auto* grid = m->findChild<QTableView*>("grdDataGrid");
+        // A number column refuses a word (with a message), takes a number.
+        answer_question(QMessageBox::Ok);
+        EXPECT_FALSE(grid->model()->setData(grid->model()->index(0, 2), "abc"));
+        EXPECT_FALSE(w.session().frmigrachi.pending());
+        EXPECT_TRUE(grid->model()->setData(grid->model()->index(0, 2), "28"));
+        EXPECT_TRUE(w.session().frmigrachi.pending());
+        answer_question(QMessageBox::Cancel);
+        m->close();
+        EXPECT_TRUE(m->isVisible());
+        answer_question(QMessageBox::Yes);
+        m->close();
+        checked = true;
+    });
+    w.run("change_baza");
+    ASSERT_TRUE(checked);
+    EXPECT_FALSE(w.findChild<QDialog*>("frmigrachi")->isVisible());
+    std::vector<PersonRow> rows;
+    ASSERT_EQ(read_person_rows(w.session().workdir / "Kartica.sqlite", rows), "");
+    EXPECT_EQ(rows[0].cell("Den"), "28");
+}
+
+TEST(PersonWindow, ListOfATextFileFillsTheFieldsOnClick) {
+    app();
+    QTemporaryDir dir;
+    glava w;
+    w.session().workdir = dir.path().toStdString();
+    std::ofstream(w.session().workdir / "p.txt") << "a,1961,1,1,1.00,-2,-24.45,42.09\r\nb,1962,2,2,2.00,-2,-24.45,42.09\r\n";
+    // The file dialog answered as a script would.
+    ListDialogs answers;
+    answers.answers.push_back(std::string("p.txt"));
+    Dialogs* window_dialogs = w.session().dialogs;
+    w.session().dialogs = &answers;
+    w.run("in_txtfile");
+    w.session().dialogs = window_dialogs;
+    auto* list = w.findChild<QListWidget*>("List1");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_EQ(list->currentRow(), 0);
+    emit list->itemClicked(list->item(1));
+    EXPECT_EQ(w.findChild<QLineEdit*>("Text2")->text(), "1962");
+    EXPECT_FALSE(list->isHidden());
+    emit list->itemDoubleClicked(list->item(0));
+    EXPECT_EQ(w.findChild<QLineEdit*>("Text11")->text(), "a");
+    EXPECT_TRUE(list->isHidden());
+}
