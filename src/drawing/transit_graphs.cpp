@@ -1,6 +1,7 @@
 #include "drawing/transit_graphs.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "chart/read_data.h"
@@ -330,7 +331,10 @@ std::string bar_description(const GraphBar& bar, GraphKind kind) {
 namespace {
 
 void run_graph(Session& s, GraphKind kind) {
-    const FieldData d = read_data(s.fields);
+    // A typo in a field never becomes a graph.
+    const std::optional<FieldData> checked = read_checked_data(s);
+    if (!checked) return;
+    const FieldData& d = *checked;
     const ChartState& st = s.st;
     build_transit_graph(s.Form1, kind, d, st.lg_radix, st.zone_radix, st.tgr_radix, st.fi_radix, st.psi_radix);
     s.Form1.created = true;

@@ -149,7 +149,7 @@ TEST_F(FieldChecks, EveryCommandThatReadsTheFieldsChecksThem) {
                              "ddirec_moon", "rdirec_moon", "user_direction", "DProgression", "RProgression",
                              "user_progression", "DTransit", "RTransit", "sun_revol", "moon_revol", "dharmon",
                              "rharmon", "dir_year", "prog_year", "prog_prog", "trans_year", "trans_trans", "efemerm",
-                             "efemeryear"}) {
+                             "efemeryear", "yden_trans", "ymon_trns", "year_trans"}) {
         dialogs.messages.clear();
         dialogs.asked.clear();
         dialogs.answers = {"1", "1", "1"};
@@ -161,6 +161,7 @@ TEST_F(FieldChecks, EveryCommandThatReadsTheFieldsChecksThem) {
         EXPECT_EQ(s.Text9, text9_before) << name;
         EXPECT_EQ(s.Text10, text10_before) << name;
         EXPECT_FALSE(s.Form11.created) << name;
+        EXPECT_FALSE(s.Form1.created) << name;
         EXPECT_EQ(s.fields.Text2, fields_before.Text2) << name;
     }
 }
