@@ -10,6 +10,8 @@ const CommandTable& command_table() {
         add_drawing_commands(t);
         add_motion_commands(t);
         add_table_commands(t);
+        add_group_commands(t);
+        add_help_commands(t);
         return t;
     }();
     return table;

@@ -31,3 +31,5 @@ void add_chart_commands(CommandTable& table);
 void add_drawing_commands(CommandTable& table);
 void add_motion_commands(CommandTable& table);
 void add_table_commands(CommandTable& table);
+void add_group_commands(CommandTable& table);
+void add_help_commands(CommandTable& table);
