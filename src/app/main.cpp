@@ -3,15 +3,19 @@
 
 #include <clocale>
 
+#include "ui/browser_window.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
+    // The help browser's web view shares its graphics context with the windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // The toolkit takes the desktop's locale; C numbers keep the ephemeris
     // library's text files read with a decimal point.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Zodikon");
     QApplication::setApplicationVersion(ZODIKON_VERSION);
+    QApplication::setWindowIcon(program_icon());
     glava w;
     w.show();
     return QApplication::exec();

@@ -1,6 +1,7 @@
 // The ephemeris functions every position in the program comes from.  Times are
 // MJD (Julian Day - 2415020) in dynamical time; all angles are radians.
 #pragma once
+#include <string>
 
 // Sun: geocentric ecliptic longitude (its true longitude) and latitude, mean
 // equinox of date, without nutation and aberration.  `rsn` is not filled.
@@ -30,6 +31,10 @@ void ab_eq(double mjd, double lsn, double* ra, double* dec);
 // 3000 BC to 3000 AD) since the last clear: the values given then are zeros.
 bool ephemeris_failed();
 void clear_ephemeris_failure();
+
+// The ephemeris library's version ("2.10.03") and the folder of its data files.
+std::string ephemeris_library_version();
+std::string ephemeris_data_path();
 
 namespace astro32_bench {
 // Makes exactly the library calls that one `planets` evaluation makes, with

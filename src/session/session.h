@@ -9,6 +9,7 @@
 
 #include "chart/chart_state.h"
 #include "drawing/display_list.h"
+#include "help/help.h"
 #include "session/dialogs.h"
 
 // The seven input boxes and the name field, as typed.
@@ -52,6 +53,8 @@ struct Session {
 
     DisplayList wheel;     // Picture1
     TableWindow Form11;
+    AboutBoxState Aboutbox;
+    BrowserState frmBrowser;
 
     Dialogs* dialogs = nullptr;
     std::function<LocalTime()> clock;

@@ -24,6 +24,7 @@ const WindowTable& window_table() {
     static const WindowTable table = [] {
         WindowTable t;
         add_main_windows(t);
+        add_help_windows(t);
         return t;
     }();
     return table;

@@ -98,3 +98,4 @@ std::string join_lines(const std::vector<std::string>& lines);
 
 // Each subsystem adds its windows here.
 void add_main_windows(WindowTable& table);
+void add_help_windows(WindowTable& table);

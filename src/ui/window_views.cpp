@@ -1,8 +1,9 @@
 #include "ui/window_views.h"
 
+#include "ui/browser_window.h"
+
 // Each window subsystem adds its view here.
 std::unique_ptr<WindowView> make_window_view(const std::string& window, ViewHost& host) {
-    (void)window;
-    (void)host;
+    if (auto v = make_help_view(window, host)) return v;
     return nullptr;
 }
