@@ -41,7 +41,7 @@ std::string built_qt_version() { return ZODIKON_QT_VERSION; }
 std::string about_description() {
     return "Астрологичен калкулатор\n"
            "Qt " + built_qt_version() + ", Swiss Ephemeris " + ephemeris_library_version() + "\n"
-           "Лиценз: GNU Affero General Public License, версия 3 или по-нова (AGPL-3.0-or-later)";
+           "Лиценз: AGPL-3.0-or-later (GNU Affero General Public License, версия 3 или по-нова)";
 }
 
 namespace {
@@ -68,7 +68,8 @@ std::vector<std::string> ephemeris_files(const fs::path& dir) {
     return names;
 }
 
-// The first font file under the usual font folders whose name starts with `stem`.
+// The first font file under the usual font folders named `stem` (or a
+// variant of it such as "Symbola_hint"), in TrueType or OpenType.
 std::string font_file(const std::string& stem) {
     std::vector<fs::path> dirs = {"/usr/share/fonts", "/usr/local/share/fonts"};
     if (const char* home = std::getenv("HOME")) {
@@ -78,9 +79,9 @@ std::string font_file(const std::string& stem) {
     for (const fs::path& dir : dirs) {
         std::error_code ec;
         for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
             const std::string ext = it->path().extension().string();
-            if (name.rfind(stem, 0) == 0 && (ext == ".ttf" || ext == ".otf" || ext == ".TTF"))
+            const std::string base = it->path().stem().string();
+            if ((base == stem || base.rfind(stem + "_", 0) == 0) && (ext == ".ttf" || ext == ".otf"))
                 return it->path().string();
         }
     }

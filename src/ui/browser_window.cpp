@@ -173,6 +173,7 @@ Aboutbox::Aboutbox(ViewHost& host, QWidget* parent)
     lblDescription = new QLabel(this);
     lblDescription->setObjectName("lblDescription");
     lblDescription->setWordWrap(true);
+    lblDescription->setMinimumWidth(420);
     auto* Line1 = new QFrame(this);
     Line1->setObjectName("Line1");
     Line1->setFrameShape(QFrame::HLine);

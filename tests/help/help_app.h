@@ -3,6 +3,8 @@
 #pragma once
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QWidget>
 
 inline QApplication& help_app() {
@@ -25,5 +27,9 @@ inline QApplication& help_app() {
 inline void save_screenshot(QWidget* w, const char* name) {
     const QString dir = qEnvironmentVariable("ZK_SCREENSHOT_DIR");
     if (dir.isEmpty()) return;
+    // Let a web page paint what it has just put on the page.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 700) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     w->grab().save(QDir(dir).filePath(QString(name) + ".png"));
 }
