@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <unistd.h>
 
 #include "help/help.h"
 #include "render/paint.h"  // qstr
@@ -262,12 +263,28 @@ private:
     QPointer<Aboutbox> box_;
 };
 
+// The web engine stops the whole program when it is started as root with
+// its sandbox on; then the browser is not opened at all.
+bool web_view_can_start() {
+    if (::geteuid() != 0) return true;
+    return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+           qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox");
+}
+
 // Opens one more browser window for each time the menu was chosen.
 class BrowserView : public WindowView {
 public:
     explicit BrowserView(ViewHost& host) : host_(host) {}
     void show_state() override {
         BrowserState& b = host_.session().frmBrowser;
+        if (b.open_requests > 0 && !web_view_can_start()) {
+            b.open_requests = 0;
+            host_.session().tell("Браузърът не може да работи с права на root без променливата "
+                                 "QTWEBENGINE_DISABLE_SANDBOX=1. Ръководството е във файла " +
+                                     QUrl(home_page_address()).toLocalFile().toStdString(),
+                                 "Zodikon");
+            return;
+        }
         for (; b.open_requests > 0; --b.open_requests) {
             auto* w = new frmBrowser(host_.host_widget());
             w->StartingAddress = home_page_address();

@@ -6,7 +6,9 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTimer>
+#include <unistd.h>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -14,6 +16,7 @@
 #include <functional>
 
 #include "help_app.h"
+#include "support/list_dialogs.h"
 #include "ui/browser_window.h"
 #include "ui/main_window.h"
 
@@ -112,11 +115,17 @@ TEST(Browser, AddressOpensOnEnterOnlyAndSearchFindsSections) {
     EXPECT_EQ(b.windowTitle(), "Zodikon — търсене в ръководството");
 
     // The search box over the guide, with no network.
-    const QVariant found = run_js(&b,
-                                  "document.getElementById('q').value = 'Зона  ИЗТОЧН';"
-                                  "document.getElementById('q').dispatchEvent(new Event('input'));"
-                                  "Array.from(document.querySelectorAll('#results a')).map(a => a.textContent)");
-    const QStringList titles = found.toStringList();
+    // The guide is read while the page loads: typing before it is read shows
+    // the results once it is.
+    run_js(&b,
+           "document.getElementById('q').value = 'Зона  ИЗТОЧН';"
+           "document.getElementById('q').dispatchEvent(new Event('input')); 0");
+    QStringList titles;
+    wait_until([&] {
+        titles = run_js(&b, "Array.from(document.querySelectorAll('#results a')).map(a => a.textContent)")
+                     .toStringList();
+        return !titles.isEmpty();
+    });
     EXPECT_TRUE(titles.contains("Полетата и форматите им")) << titles.join(" | ").toStdString();
     save_screenshot(&b, "browser_search");
 
@@ -147,4 +156,36 @@ TEST(Browser, BadAddressesDoNoHarm) {
     b.button("Unknown");
     EXPECT_TRUE(b.isVisible());
     EXPECT_NE(b.windowTitle(), "Working...");
+}
+
+TEST(Browser, HomeAndSearchPagesAreSettings) {
+    help_app();
+    QSettings settings("Zodikon", "Zodikon");
+    settings.setValue("browser/home", search_page_address());
+    settings.sync();
+    glava w;
+    w.run("Brouser");
+    settings.remove("browser/home");
+    settings.sync();
+    ASSERT_EQ(browsers(w).size(), 1);
+    frmBrowser* b = browsers(w).first();
+    ASSERT_TRUE(wait_ready(b));
+    EXPECT_EQ(b->windowTitle(), "Zodikon — търсене в ръководството");
+    EXPECT_TRUE(home_page_address().endsWith("/index.html"));
+}
+
+TEST(Browser, AsRootWithTheSandboxOnSaysWhyAndOpensNothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root is refused";
+    help_app();
+    const QByteArray saved = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    glava w;
+    ListDialogs dialogs;
+    w.session().dialogs = &dialogs;
+    w.run("Brouser");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", saved);
+    EXPECT_TRUE(browsers(w).isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("QTWEBENGINE_DISABLE_SANDBOX=1"), std::string::npos);
+    EXPECT_NE(dialogs.messages[0].find("/index.html"), std::string::npos);
 }
