@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     // The toolkit takes the desktop's locale; C numbers keep the ephemeris
     // library's text files read with a decimal point.
     std::setlocale(LC_NUMERIC, "C");
+    // Settings live in ~/.config/Zodikon/Zodikon.conf.
+    QApplication::setOrganizationName("Zodikon");
     QApplication::setApplicationName("Zodikon");
     QApplication::setApplicationVersion(ZODIKON_VERSION);
     QApplication::setWindowIcon(program_icon());

@@ -1,6 +1,7 @@
 // The main window's chart state: the natal chart, the second (current) chart
 // and the shared scratch arrays, by the names every command uses.
 #pragma once
+#include "core/house_systems.h"
 #include "core/types.h"
 
 struct ChartState {
@@ -19,4 +20,6 @@ struct ChartState {
     double tgr_radix = 0, fi_radix = 0, psi_radix = 0;
     double tgr_current = 0;
     int koor_flag = 0;  // 0 ecliptic, 1 equatorial listing
+    // The house system chart commands cast their cusps in (a setting).
+    HouseSystem house_system = HouseSystem::Described;
 };

@@ -7,9 +7,9 @@
 #include "core/atomic_file.h"
 #include "core/astro32.h"
 #include "core/ephemeris.h"
-#include "core/houses.h"
+#include "core/house_systems.h"
 #include "core/textnum.h"
-#include "drawing/wheel.h"
+#include "drawing/views.h"
 #include "session/commands.h"
 
 void compute_natal_chart(Session& s) {
@@ -18,9 +18,8 @@ void compute_natal_chart(Session& s) {
     const double mjd = st.mjd_radix;
     planets(mjd + 1, st.lg_radix_next, st.sb_chart);
     planets(mjd, st.lg_radix, st.sb_chart);
-    houses(mjd, st.zone_radix + st.tgr_radix, st.fi_radix, st.psi_radix, st.house_radix);
-    st.lg_radix[kAscendant] = st.house_radix[3];
-    st.lg_radix[kMc] = st.house_radix[0];
+    cast_houses(st.house_system, mjd, st.zone_radix + st.tgr_radix, st.fi_radix, st.psi_radix, st.house_radix,
+                st.lg_radix);
     speed_rule(st.lg_radix_next, st.lg_radix, st.speed_radix);
     for (int i = 1; i <= 13; ++i) {
         double ra, dec;
@@ -38,8 +37,7 @@ void compute_natal_chart(Session& s) {
 
 void draw_natal_wheel(Session& s) {
     ChartState& st = s.st;
-    draw_chart(s.wheel, st.house_radix, st.lg_radix, st.speed_radix, st.house_radix, st.lg_radix,
-               st.speed_radix, 0);
+    draw_wheel(s, st.house_radix, st.lg_radix, st.speed_radix, st.lg_radix, st.speed_radix, 0);
 }
 
 std::string natal_file_text(const ChartState& st) {

@@ -9,6 +9,7 @@
 #include "cli/script.h"
 #include "core/ephemeris.h"
 #include "session/session.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -28,7 +29,9 @@ bool parse_clock(const std::string& text, LocalTime& t) {
            t.hour <= 23 && t.minute >= 0 && t.minute <= 59;
 }
 
-constexpr const char* kUsage = "usage: zodikon-cli [--clock \"YYYY-MM-DD HH:MM\"] [SCRIPT]\n";
+constexpr const char* kUsage =
+    "usage: zodikon-cli [--clock \"YYYY-MM-DD HH:MM\"] [--setting houses=NAME] [--setting orb.ROW=DEGREES]... "
+    "[SCRIPT]\n";
 
 int usage() {
     std::cerr << kUsage;
@@ -53,6 +56,16 @@ int main(int argc, char** argv) {
             }
             s.clock = [t] { return t; };
             ++i;
+        } else if (a == "--setting") {
+            if (i + 1 >= argc) return usage();
+            const std::string kv = argv[++i];
+            const std::size_t eq = kv.find('=');
+            const std::string why = eq == std::string::npos ? "--setting wants KEY=VALUE"
+                                                            : apply_setting(s, kv.substr(0, eq), kv.substr(eq + 1));
+            if (!why.empty()) {
+                std::cerr << "zodikon-cli: " << why << "\n";
+                return 2;
+            }
         } else if (a == "-h" || a == "--help") {
             std::cout << kUsage;
             return 0;

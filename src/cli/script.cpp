@@ -12,6 +12,7 @@
 #include "drawing/display_json.h"
 #include "cli/wheel_export.h"
 #include "session/commands.h"
+#include "session/settings.h"
 #include "session/windows.h"
 
 namespace {
@@ -183,6 +184,11 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
         }
         if (w.size() != 1) throw ScriptError("usage: dump [wheel|WINDOW]");
         out << dump_json(s) << "\n";
+        return;
+    }
+    if (verb == "setting") {
+        if (w.size() != 3) throw ScriptError("usage: setting houses NAME, or setting orb.ROW DEGREES");
+        check(apply_setting(s, w[1], w[2]));
         return;
     }
     if (verb == "click") {

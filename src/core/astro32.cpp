@@ -218,6 +218,14 @@ void ab_eq(double mjd, double, double* ra, double* dec) {
 bool ephemeris_failed() { return g_failed; }
 void clear_ephemeris_failure() { g_failed = false; }
 
+bool library_houses(double jd_ut, double lat_deg, double lon_east_deg, char hsys, double cusps[13],
+                    double ascmc[10]) {
+    ensure_library();
+    char serr[AS_MAXCH] = "";
+    double cusp_speed[13], ascmc_speed[10];
+    return swe_houses_ex2(jd_ut, 0, lat_deg, lon_east_deg, hsys, cusps, ascmc, cusp_speed, ascmc_speed, serr) >= 0;
+}
+
 namespace astro32_bench {
 void bare_library_calls(double mjd) {
     ensure_library();

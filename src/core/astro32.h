@@ -35,6 +35,15 @@ void clear_ephemeris_failure();
 // The ephemeris library's version ("2.10.03") and the folder of its data files.
 std::string ephemeris_library_version();
 std::string ephemeris_data_path();
+// House cusps of one of the library's systems (`hsys` its letter: 'T', 'P',
+// 'K', 'R', 'C', 'O', 'E', 'W') for a moment in Universal Time (Julian Day),
+// latitude in degrees (north positive) and longitude in degrees (east
+// positive), with true sidereal time and true obliquity.  cusps[1..12] are
+// houses 1..12, ascmc[0] the Ascendant and ascmc[1] the MC, in degrees.
+// Returns false when the system is not defined there (Placidus and Koch
+// beyond the polar circles): the cusps are then Porphyry's.
+bool library_houses(double jd_ut, double lat_deg, double lon_east_deg, char hsys, double cusps[13],
+                    double ascmc[10]);
 
 namespace astro32_bench {
 // Makes exactly the library calls that one `planets` evaluation makes, with

@@ -10,22 +10,19 @@ void graph_radix(Session& s) {
     // stays as it is.
     compute_natal_chart(s);
     printr_koor(s, st.lg_radix, st.sb_chart, st.house_radix);
-    draw_chart(s.wheel, st.house_radix, st.lg_radix, st.speed_radix, st.house_radix, st.lg_radix,
-               st.speed_radix, 0);
+    draw_wheel(s, st.house_radix, st.lg_radix, st.speed_radix, st.lg_radix, st.speed_radix, 0);
 }
 
 void graph_current(Session& s) {
     ChartState& st = s.st;
     printr_koor(s, st.lg_current, st.sb_chart, st.house_current);
-    draw_chart(s.wheel, st.house_current, st.lg_current, st.speed_current, st.house_current, st.lg_current,
-               st.speed_current, 0);
+    draw_wheel(s, st.house_current, st.lg_current, st.speed_current, st.lg_current, st.speed_current, 0);
 }
 
 void Graph_radcur(Session& s) {
     ChartState& st = s.st;
     print_koor(s, st.lg_radix, st.sb_chart, st.house_current);
-    draw_chart(s.wheel, st.house_radix, st.lg_radix, st.speed_radix, st.house_current, st.lg_current,
-               st.speed_current, 1);
+    draw_wheel(s, st.house_radix, st.lg_radix, st.speed_radix, st.lg_current, st.speed_current, 1);
 }
 
 void Graph_curtorad(Session& s) {
@@ -38,6 +35,17 @@ void Graph_curtorad(Session& s) {
         st.house_radix[i] = st.house_current[i];
     }
     printr_koor(s, st.lg_radix, st.sb_chart, st.house_radix);
-    draw_chart(s.wheel, st.house_radix, st.lg_radix, st.speed_radix, st.house_radix, st.lg_radix,
-               st.speed_radix, 0);
+    draw_wheel(s, st.house_radix, st.lg_radix, st.speed_radix, st.lg_radix, st.speed_radix, 0);
+}
+
+void draw_wheel(Session& s, const CuspArray& shouse, const PointArray& lg, const PointArray& vlg,
+                const PointArray& sg, const PointArray& vsg, int cur_flag) {
+    s.wheel_inputs = {true, shouse, lg, vlg, sg, vsg, cur_flag};
+    redraw_wheel(s);
+}
+
+void redraw_wheel(Session& s) {
+    const WheelInputs& w = s.wheel_inputs;
+    if (!w.drawn) return;
+    draw_chart(s.wheel, w.shouse, w.lg, w.vlg, w.shouse, w.sg, w.vsg, w.cur_flag, s.orbs);
 }

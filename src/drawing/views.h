@@ -10,3 +10,11 @@ void graph_current(Session& s);
 void Graph_radcur(Session& s);
 // "Текущ->Рожден": the second chart becomes the natal chart.
 void Graph_curtorad(Session& s);
+
+// Draws the wheel (inner chart with its houses and aspects; with `cur_flag`
+// the outer chart) with the orbs the Session holds, and remembers what it drew
+// so that a change of setting can draw it again.
+void draw_wheel(Session& s, const CuspArray& shouse, const PointArray& lg, const PointArray& vlg,
+                const PointArray& sg, const PointArray& vsg, int cur_flag);
+// Draws the last wheel again with the settings as they are now.
+void redraw_wheel(Session& s);

@@ -111,31 +111,35 @@ std::string nth_letter(const char* letters, int p) {
 std::string print_form(int v) { return (v < 0 ? "-" : " ") + std::to_string(std::abs(v)) + " "; }
 
 struct AspectRow {
-    bool (*holds)(double d);
+    // The row's first angle is tested with its orb inclusive, the others of
+    // its group strictly.
+    double angles[4];
+    int n_angles;
     Rgb color;
     int width;  // 0: leave as it is
     int style;  // -1: leave as it is
     const char* mark;
+
+    bool holds(double d, double orb) const {
+        if (std::abs(angles[0] - d) <= orb) return true;
+        for (int i = 1; i < n_angles; ++i)
+            if (std::abs(angles[i] - d) < orb) return true;
+        return false;
+    }
 };
 
-// Orb tests: "at most" is inclusive, the extra terms of the grouped rows are strict.
-constexpr AspectRow kAspectRows[] = {
-    {[](double d) { return std::abs(180 - d) <= 10; }, kBlack, 1, -1, "\""},
-    {[](double d) { return std::abs(90 - d) <= 7; }, kBlue, 1, -1, "#"},
-    {[](double d) { return std::abs(120 - d) <= 8; }, kRed, 1, -1, "$"},
-    {[](double d) { return std::abs(60 - d) <= 6; }, kRed, 1, -1, "'"},
-    {[](double d) { return std::abs(45 - d) <= 3; }, kBlue, 1, 1, "("},
-    {[](double d) { return std::abs(135 - d) <= 3; }, kBlue, 1, 1, ")"},
-    {[](double d) { return std::abs(30 - d) <= 2; }, kRed, 0, -1, "%"},
-    {[](double d) { return std::abs(150 - d) <= 2 || std::abs(30 - d) < 2; }, kRed, 1, 2, "&"},
-    {[](double d) {
-         return std::abs(144 - d) <= 2 || std::abs(72 - d) < 2 || std::abs(36 - d) < 2 || std::abs(108 - d) < 2;
-     },
-     kGreen, 1, 0, "&"},
-    {[](double d) {
-         return std::abs(140 - d) <= 2 || std::abs(40 - d) < 2 || std::abs(80 - d) < 2 || std::abs(100 - d) < 2;
-     },
-     kBlack, 1, 0, "&"},
+// In the order tested; each row's orb is the setting of the same row.
+constexpr AspectRow kAspectRows[kAspectRowCount] = {
+    {{180}, 1, kBlack, 1, -1, "\""},
+    {{90}, 1, kBlue, 1, -1, "#"},
+    {{120}, 1, kRed, 1, -1, "$"},
+    {{60}, 1, kRed, 1, -1, "'"},
+    {{45}, 1, kBlue, 1, 1, "("},
+    {{135}, 1, kBlue, 1, 1, ")"},
+    {{30}, 1, kRed, 0, -1, "%"},
+    {{150, 30}, 2, kRed, 1, 2, "&"},
+    {{144, 72, 36, 108}, 4, kGreen, 1, 0, "&"},
+    {{140, 40, 80, 100}, 4, kBlack, 1, 0, "&"},
 };
 
 // Points within 6 degrees of point j among points 1..j (j itself included).
@@ -156,7 +160,8 @@ std::string point_text(const PointArray& speed, int j) {
 }  // namespace
 
 void draw_chart(DisplayList& out, const CuspArray& shouse, const PointArray& lg, const PointArray& vlg,
-                const CuspArray& /*shouse2*/, const PointArray& sg, const PointArray& vsg, int cur_flag) {
+                const CuspArray& /*shouse2*/, const PointArray& sg, const PointArray& vsg, int cur_flag,
+                const AspectOrbs& orbs) {
     Surface pic(out);
     double x1, y1, x2, y2;
 
@@ -201,8 +206,9 @@ void draw_chart(DisplayList& out, const CuspArray& shouse, const PointArray& lg,
         for (int k = j + 1; k <= 12; ++k) {
             double d = std::abs(lg[j] - lg[k]);
             if (d > 180) d = 360 - d;
-            for (const AspectRow& row : kAspectRows) {
-                if (!row.holds(d)) continue;
+            for (int r = 0; r < kAspectRowCount; ++r) {
+                const AspectRow& row = kAspectRows[r];
+                if (!row.holds(d, orbs[r])) continue;
                 if (row.width > 0) pic.draw_width(row.width);
                 if (row.style >= 0) pic.draw_style(row.style);
                 polar_xy(x1, y1, wheel_angle(lg[j]), R / 1.9);

@@ -1,7 +1,27 @@
 // The chart wheel as a display list.
 #pragma once
+#include <array>
+
 #include "core/types.h"
 #include "drawing/display_list.h"
+
+// The wheel's aspect rows, in the order they are tested, and their orbs in
+// degrees (a setting; these are the defaults).
+inline constexpr int kAspectRowCount = 10;
+using AspectOrbs = std::array<double, kAspectRowCount>;
+inline constexpr AspectOrbs kDefaultOrbs = {10, 7, 8, 6, 3, 3, 2, 2, 2, 2};
+struct AspectRowName {
+    const char* name;  // UTF-8
+    const char* angles;
+};
+inline constexpr AspectRowName kAspectRowNames[kAspectRowCount] = {
+    {"Опозиция", "180°"},        {"Квадратура", "90°"},
+    {"Тригон", "120°"},          {"Секстил", "60°"},
+    {"Полуквадрат", "45°"},      {"Сескиквадрат", "135°"},
+    {"Полусекстил", "30°"},      {"Квинконс", "150° (и 30°)"},
+    {"Квинтили", "144°, 72°, 36°, 108°"}, {"Новили", "140°, 40°, 80°, 100°"},
+};
+inline constexpr double kMaxOrbDeg = 15;
 
 void polar_xy(double& x, double& y, double ang, double r);
 
@@ -9,4 +29,5 @@ void polar_xy(double& x, double& y, double ang, double r);
 // non-zero the outer chart `sg` around the zodiac ring.  `shouse2` is accepted
 // and not used.
 void draw_chart(DisplayList& out, const CuspArray& shouse, const PointArray& lg, const PointArray& vlg,
-                const CuspArray& shouse2, const PointArray& sg, const PointArray& vsg, int cur_flag);
+                const CuspArray& shouse2, const PointArray& sg, const PointArray& vsg, int cur_flag,
+                const AspectOrbs& orbs = kDefaultOrbs);

@@ -1,5 +1,5 @@
 #include "chart/listing.h"
-#include "drawing/wheel.h"
+#include "drawing/views.h"
 #include "motions/motions.h"
 #include "session/commands.h"
 
@@ -10,8 +10,7 @@ void show_second_chart(Session& s, const ChartState& computed) {
     s.st = computed;
     ChartState& st = s.st;
     print_koor(s, st.lg_radix, st.sb_chart, st.house_current);
-    draw_chart(s.wheel, st.house_radix, st.lg_radix, st.speed_radix, st.house_current, st.lg_current,
-               st.speed_current, 1);
+    draw_wheel(s, st.house_radix, st.lg_radix, st.speed_radix, st.lg_current, st.speed_current, 1);
 }
 
 void add_motion_commands(CommandTable& table) {

@@ -3,7 +3,7 @@
 #include "chart/read_data.h"
 #include "core/angles.h"
 #include "core/ephemeris.h"
-#include "core/houses.h"
+#include "core/house_systems.h"
 #include "core/textnum.h"
 #include "motions/motions.h"
 
@@ -20,9 +20,7 @@ namespace {
 void natal_bodies_directed_angles(ChartState& st, double mjdold, double cusp_mjd, double tgrold, int zoneold,
                                   double psiold, double fiold, PointArray& sg, CuspArray& shouse) {
     planets(mjdold, sg, st.sb_chart);
-    houses(cusp_mjd, zoneold + tgrold, fiold, psiold, shouse);
-    sg[kAscendant] = shouse[3];
-    sg[kMc] = shouse[0];
+    cast_houses(st.house_system, cusp_mjd, zoneold + tgrold, fiold, psiold, shouse, sg);
 }
 
 }  // namespace

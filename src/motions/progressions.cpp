@@ -1,6 +1,6 @@
 #include "chart/read_data.h"
 #include "core/ephemeris.h"
-#include "core/houses.h"
+#include "core/house_systems.h"
 #include "core/textnum.h"
 #include "motions/motions.h"
 
@@ -12,9 +12,7 @@ void progressed_chart(ChartState& st, double h, PointArray& sg, PointArray& vsg,
                       double tgrold, int zoneold, double psiold, double fiold) {
     planets(h + 1, st.lg_current_next, st.sb_chart);
     planets(h, sg, st.sb_chart);
-    houses(h, zoneold + tgrold, fiold, psiold, shouse);
-    sg[kAscendant] = shouse[3];
-    sg[kMc] = shouse[0];
+    cast_houses(st.house_system, h, zoneold + tgrold, fiold, psiold, shouse, sg);
     speed_rule(st.lg_current_next, sg, vsg);
 }
 

@@ -4,7 +4,7 @@
 
 #include "chart/read_data.h"
 #include "core/ephemeris.h"
-#include "core/houses.h"
+#include "core/house_systems.h"
 #include "core/textnum.h"
 #include "motions/motions.h"
 
@@ -81,9 +81,8 @@ void revolution(Session& s, int p) {
     double hour = 0;
     mjd_date(r.mjd, day, month, year, hour);
     st.tgr_current = hour;
-    houses(r.mjd, st.tgr_current - delta_t(year), d.fi, d.psi, st.house_current);
-    st.lg_current[kAscendant] = st.house_current[3];
-    st.lg_current[kMc] = st.house_current[0];
+    cast_houses(st.house_system, r.mjd, st.tgr_current - delta_t(year), d.fi, d.psi, st.house_current,
+                st.lg_current);
     // Motion over the search's small step: only its sign is shown.
     speed_rule(st.lg_current_next, st.lg_current, st.speed_current);
     write_moment_fields(s.fields, r.mjd, d.zone);

@@ -1,14 +1,12 @@
 #include "chart/read_data.h"
 #include "core/ephemeris.h"
-#include "core/houses.h"
+#include "core/house_systems.h"
 #include "motions/motions.h"
 
 void cast_transit(ChartState& st, double t, double ut, double fi, double psi) {
     planets(t + 1, st.lg_current_next, st.sb_chart);
     planets(t, st.lg_current, st.sb_chart);
-    houses(t, ut, fi, psi, st.house_current);
-    st.lg_current[kAscendant] = st.house_current[3];
-    st.lg_current[kMc] = st.house_current[0];
+    cast_houses(st.house_system, t, ut, fi, psi, st.house_current, st.lg_current);
 }
 
 void DTransit(Session& s) {

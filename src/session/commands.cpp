@@ -1,6 +1,7 @@
 #include "session/commands.h"
 
 #include "core/astro32.h"
+#include "core/house_systems.h"
 #include "session/session.h"
 
 const CommandTable& command_table() {
@@ -12,6 +13,7 @@ const CommandTable& command_table() {
         add_table_commands(t);
         add_group_commands(t);
         add_help_commands(t);
+        add_settings_commands(t);
         return t;
     }();
     return table;
@@ -27,7 +29,13 @@ bool run_command(Session& s, std::string_view name) {
     const Command* c = find_command(name);
     if (!c || !c->run) return false;
     clear_ephemeris_failure();
+    clear_house_fallback();
     c->run(s);
+    if (house_fallback_happened())
+        s.tell(std::string("Системата домове \"") + house_system_info(s.st.house_system).caption +
+                   "\" не е определена на тази географска ширина (отвъд полярния кръг): домовете са изчислени по "
+                   "Порфирий.",
+               "Домове");
     // The ephemeris gives zeros outside its range; a chart built on them must
     // not pass for a real one.
     if (ephemeris_failed()) s.tell(kOutOfEphemerisMessage, "Zodikon");

@@ -33,3 +33,4 @@ void add_motion_commands(CommandTable& table);
 void add_table_commands(CommandTable& table);
 void add_group_commands(CommandTable& table);
 void add_help_commands(CommandTable& table);
+void add_settings_commands(CommandTable& table);

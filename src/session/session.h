@@ -9,6 +9,7 @@
 
 #include "chart/chart_state.h"
 #include "drawing/display_list.h"
+#include "drawing/wheel.h"
 #include "help/help.h"
 #include "session/dialogs.h"
 
@@ -35,6 +36,14 @@ struct TableWindow {
     int runs = 0;  // table commands so far: each one replaces what the window shows
 };
 
+// What the wheel was last drawn from.
+struct WheelInputs {
+    bool drawn = false;
+    CuspArray shouse{};
+    PointArray lg{}, vlg{}, sg{}, vsg{};
+    int cur_flag = 0;
+};
+
 struct LocalTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
 };
@@ -52,6 +61,8 @@ struct Session {
     bool copyc_checked = true;
 
     DisplayList wheel;     // Picture1
+    AspectOrbs orbs = kDefaultOrbs;  // the wheel's aspect orbs (a setting)
+    WheelInputs wheel_inputs;
     TableWindow Form11;
     AboutBoxState Aboutbox;
     BrowserState frmBrowser;

@@ -15,10 +15,13 @@
 #include <QSaveFile>
 
 #include "render/paint.h"
+#include "core/house_systems.h"
+#include "drawing/views.h"
 #include "session/commands.h"
 #include "session/windows.h"
 #include "ui/fonts.h"
 #include "ui/menu_tree.h"
+#include "ui/settings_ui.h"
 #include "ui/table_window.h"
 #include "ui/wheel_view.h"
 
@@ -43,6 +46,7 @@ glava::glava(QWidget* parent) : QMainWindow(parent) {
     s_.clock = system_clock_now;
     build_controls();
     build_menu();
+    load_settings(s_);
     start_session(s_);
     refresh();
     // Fixed size, no maximize button, no sizing border.
@@ -173,9 +177,17 @@ void glava::run(const QString& name) {
     if (name == "copyc") return copy_text(s_.Text9);
     if (name == "FILE_PRINT") return print_window(this);
     if (name == "FILE_EXIT") return quit_asked();
+    if (name == "Set_asp") {
+        if (edit_orbs(this, s_)) {
+            redraw_wheel(s_);
+            save_settings(s_);
+        }
+        return refresh();
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     run_command(s_, name.toStdString());
     QApplication::restoreOverrideCursor();
+    if (name.startsWith("house_")) save_settings(s_);
     refresh();
 }
 
@@ -204,6 +216,9 @@ void glava::refresh() {
     actions_["eqlipt"]->setChecked(s_.eqlipt_checked);
     actions_["ekvator"]->setChecked(s_.ekvator_checked);
     actions_["copyc"]->setChecked(s_.copyc_checked);
+    for (const HouseSystemInfo& h : kHouseSystems)
+        actions_[QString("house_") + h.name]->setChecked(s_.st.house_system == h.system);
+    setWindowTitle(main_caption(s_));
     Picture1->update();
     if (s_.Form11.created) {
         if (!Form11) Form11 = new TableWindowView([this](QWidget* w) { print_window(w); }, this);

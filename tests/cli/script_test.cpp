@@ -136,6 +136,29 @@ TEST_F(Script, BadWindowLinesStopWithStatusTwo) {
     }
 }
 
+// Settings make a script's result independent of the desktop's choices.
+TEST_F(Script, HouseSystemAndOrbSettings) {
+    const std::string birth(kBirth);
+    const ScriptRun own = run(birth + "NATAL\nprint natal\n", dir);
+    const ScriptRun described = run(birth + "setting houses placidus\nsetting houses described\nNATAL\nprint natal\n", dir);
+    const ScriptRun placidus = run(birth + "setting houses placidus\nNATAL\nprint natal\n", dir);
+    ASSERT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(described.out, own.out);
+    ASSERT_EQ(placidus.status, 0) << placidus.err;
+    EXPECT_NE(placidus.out, own.out) << "other cusps";
+    EXPECT_EQ(placidus.err, "");
+
+    const ScriptRun polar = run(birth + "set latitude 70.00\nsetting houses koch\nNATAL\n", dir);
+    ASSERT_EQ(polar.status, 0) << polar.err;
+    EXPECT_NE(polar.err.find("Порфирий"), std::string::npos) << polar.err;
+
+    const ScriptRun wide = run(birth + "setting orb.3 9\nNATAL\ndump wheel\n", dir);
+    ASSERT_EQ(wide.status, 0) << wide.err;
+    const char* bad[] = {"setting orb.3 15.5\n", "setting orb.11 2\n", "setting orb.3 x\n", "setting houses Koch\n",
+                         "setting colour red\n"};
+    for (const char* line : bad) EXPECT_EQ(run(line, dir).status, 2) << line;
+}
+
 TEST(ScriptBinary, ReadsAScriptFileWithAFixedClock) {
     const auto file = std::filesystem::temp_directory_path() / ("zk_script_" + std::to_string(::getpid()) + ".txt");
     {

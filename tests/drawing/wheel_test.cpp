@@ -365,3 +365,34 @@ TEST(Wheel, PolarXy) {
     EXPECT_EQ(x, -0.25);
     EXPECT_EQ(y, 0);
 }
+
+// The orbs are a setting: a separation 8.5 degrees from a trine is a trine
+// only with an orb of at least 8.5; the grouped rows widen all their terms.
+TEST(Wheel, OrbsAreASetting) {
+    struct Case {
+        double b;  // with a at 10
+        int row;
+        double orb;
+        std::size_t lines;
+        const char* source;
+    };
+    const Case cases[] = {
+        {138.5, 2, 8, 0, "d = 128.5: outside the default trine orb"},
+        {138.5, 2, 9, 1, "d = 128.5: a trine with an orb of 9"},
+        {130, 2, 0, 1, "d = 120 exactly: orb 0 still draws"},
+        {101, 1, 0, 0, "d = 91: no square with orb 0"},
+        {87.5, 8, 6, 1, "d = 77.5: the 144 group's strict 72 term with an orb of 6"},
+        {87.5, 8, 2, 0, "d = 77.5: not with the default orb of 2"},
+    };
+    for (const Case& c : cases) {
+        PointArray lg{}, speed{};
+        lg[1] = 10;
+        lg[2] = c.b;
+        for (int j = 3; j <= 12; ++j) lg[j] = 263.7;
+        AspectOrbs orbs = kDefaultOrbs;
+        orbs[static_cast<std::size_t>(c.row)] = c.orb;
+        DisplayList out;
+        draw_chart(out, CuspArray{}, lg, speed, CuspArray{}, lg, speed, 0, orbs);
+        EXPECT_EQ(aspects_between(out, 10, c.b).size(), c.lines) << c.source;
+    }
+}

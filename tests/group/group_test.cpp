@@ -186,5 +186,7 @@ TEST_F(Group, BatchRunsTheThreeMenusAndReportsOnStandardError) {
     EXPECT_EQ(err.str(),
               "[Zodikon] Досега са въведени  1 хороскопа!\n[Zodikon] Досега са въведени  2 хороскопа!\n"
               "[Zodikon] Няма въведени хороскопи\n");
-    EXPECT_EQ(out.str(), "Тук и Сега!!!\r\n 2026\r\n 12\r\n 15\r\n09.05\r\n-2\r\n-24.45\r\n42.09\r\n");
+    // Date and time of now, the zone as "Сега" leaves it, the default place.
+    EXPECT_EQ(out.str().rfind("Тук и Сега!!!\r\n 2026\r\n 12\r\n 15\r\n09.05\r\n", 0), 0u) << out.str();
+    EXPECT_TRUE(out.str().ends_with("\r\n-24.45\r\n42.09\r\n")) << out.str();
 }

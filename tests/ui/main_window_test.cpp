@@ -15,9 +15,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QSettings>
 
 #include "ui/main_window.h"
 #include "ui/menu_tree.h"
+#include "ui/settings_ui.h"
 
 namespace {
 
@@ -26,6 +28,10 @@ QApplication& app() {
     static char name[] = "test_ui";
     static char* argv[] = {name, nullptr};
     static QApplication a(argc, argv);
+    // Settings go to a folder of the test run's own, never the user's.
+    static QTemporaryDir settings_dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir.path());
     return a;
 }
 
@@ -83,7 +89,8 @@ TEST_F(MainWindow, MenuTreeInOrderWithLaterItemsDisabled) {
     EXPECT_FALSE(action("ekvator")->isChecked());
     EXPECT_TRUE(action("copyc")->isChecked());
     EXPECT_FALSE(action("load")->isEnabled()) << "the database is not built yet";
-    EXPECT_FALSE(action("Set_house")->isEnabled()) << "settings items carry no action";
+    EXPECT_TRUE(action("house_described")->isChecked()) << "the house system of the listings by default";
+    EXPECT_FALSE(action("house_placidus")->isChecked());
 }
 
 TEST_F(MainWindow, NatalCommandListsWithSymbolsAndCopiesThem) {
@@ -208,4 +215,26 @@ TEST_F(MainWindow, AspectHeadingStandsOverItsColumns) {
     EXPECT_EQ(column, 12);
     const double inside = text10->width() - 2 * text10->frameWidth() - 2 * doc->documentMargin();
     EXPECT_LT(x(row, r.size()), inside) << "the last column is in sight";
+}
+
+// The house system and the orbs are kept across runs; the caption names a
+// system other than the default.
+TEST_F(MainWindow, SettingsAreKeptAcrossRuns) {
+    action("house_placidus")->trigger();
+    EXPECT_TRUE(action("house_placidus")->isChecked());
+    EXPECT_FALSE(action("house_described")->isChecked());
+    EXPECT_TRUE(w->windowTitle().contains(QString::fromUtf8("Плацидус"))) << w->windowTitle().toStdString();
+    w->session().orbs[2] = 9;
+    save_settings(w->session());
+
+    w = std::make_unique<glava>();
+    EXPECT_EQ(w->session().st.house_system, HouseSystem::Placidus);
+    EXPECT_EQ(w->session().orbs[2], 9);
+    EXPECT_TRUE(action("house_placidus")->isChecked());
+
+    // Back to the defaults for the other tests of this run.
+    action("house_described")->trigger();
+    w->session().orbs = kDefaultOrbs;
+    save_settings(w->session());
+    EXPECT_FALSE(w->windowTitle().contains(QString::fromUtf8("домове")));
 }

@@ -1,0 +1,53 @@
+#include "session/settings.h"
+
+#include <cstdlib>
+
+#include "core/house_systems.h"
+#include "core/textnum.h"
+#include "drawing/views.h"
+#include "session/commands.h"
+#include "session/session.h"
+
+std::string apply_setting(Session& s, const std::string& key, const std::string& value) {
+    if (key == "houses") {
+        const std::optional<HouseSystem> h = house_system_by_name(value);
+        if (!h) {
+            std::string names;
+            for (const HouseSystemInfo& i : kHouseSystems) names += std::string(names.empty() ? "" : ", ") + i.name;
+            return "unknown house system \"" + value + "\" (one of " + names + ")";
+        }
+        s.st.house_system = *h;
+        return {};
+    }
+    if (key.rfind("orb.", 0) == 0) {
+        const std::string row_text = key.substr(4);
+        int row = 0;
+        if (row_text.empty() || row_text.size() > 2 || row_text.find_first_not_of("0123456789") != std::string::npos ||
+            (row = std::stoi(row_text)) < 1 || row > kAspectRowCount)
+            return "the aspect row of \"" + key + "\" must be 1 to " + std::to_string(kAspectRowCount);
+        const std::optional<double> deg = parse_answer(value);
+        if (!deg || !(*deg >= 0 && *deg <= kMaxOrbDeg))
+            return "Орбисът трябва да е число от 0 до 15 градуса, не \"" + value + "\".";
+        s.orbs[static_cast<std::size_t>(row - 1)] = *deg;
+        redraw_wheel(s);
+        return {};
+    }
+    return "unknown setting \"" + key + "\" (houses or orb.1 .. orb.10)";
+}
+
+std::string setting_value(const Session& s, const std::string& key) {
+    if (key == "houses") return house_system_info(s.st.house_system).name;
+    if (key.rfind("orb.", 0) == 0) {
+        const int row = std::atoi(key.c_str() + 4);
+        if (row >= 1 && row <= kAspectRowCount) return general_number(s.orbs[static_cast<std::size_t>(row - 1)], 6);
+    }
+    return {};
+}
+
+void add_settings_commands(CommandTable& table) {
+    for (const HouseSystemInfo& h : kHouseSystems)
+        table.push_back({std::string("house_") + h.name, [name = std::string(h.name)](Session& s) {
+                             apply_setting(s, "houses", name);
+                         }});
+    table.push_back({"Set_asp", {}, true});
+}
