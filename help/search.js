@@ -9,7 +9,9 @@ function loadGuide(done) {
   const req = new XMLHttpRequest();
   req.open("GET", "index.html");
   req.onload = () => {
-    const doc = new DOMParser().parseFromString(req.responseText, "text/html");
+    // A blank after each cell, item and paragraph keeps their words apart.
+    const page = req.responseText.replace(/<\/(td|th|li|p|tr|pre)>/g, " $&");
+    const doc = new DOMParser().parseFromString(page, "text/html");
     sections = [];
     let current = null;
     for (const el of doc.body.children) {
@@ -34,7 +36,9 @@ function norm(s) { return s.toLocaleLowerCase("bg").replace(/\s+/g, " "); }
 function snippet(text, word) {
   const flat = text.replace(/\s+/g, " ").trim();
   const at = norm(flat).indexOf(word);
-  const from = Math.max(0, at - 60);
+  let from = Math.max(0, at - 60);
+  // Start at a word, not inside one.
+  if (from > 0) { const blank = flat.indexOf(" ", from); if (blank >= 0 && blank < at) from = blank + 1; }
   const piece = flat.substr(from, 200);
   const li = document.createElement("span");
   const k = norm(piece).indexOf(word);
