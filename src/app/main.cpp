@@ -3,7 +3,8 @@
 
 #include <clocale>
 
-#include "ui/browser_window.h"
+#include "browser/frm_browser.h"
+#include "ui/help_windows.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Zodikon");
     QApplication::setApplicationVersion(ZODIKON_VERSION);
     QApplication::setWindowIcon(program_icon());
+    register_browser();
     glava w;
     w.show();
     return QApplication::exec();

@@ -1,6 +1,6 @@
 #include "ui/window_views.h"
 
-#include "ui/browser_window.h"
+#include "ui/help_windows.h"
 
 // Each window subsystem adds its view here.
 std::unique_ptr<WindowView> make_window_view(const std::string& window, ViewHost& host) {

@@ -17,7 +17,8 @@
 
 #include "help_app.h"
 #include "support/list_dialogs.h"
-#include "ui/browser_window.h"
+#include "browser/frm_browser.h"
+#include "ui/help_windows.h"
 #include "ui/main_window.h"
 
 namespace {

@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QWidget>
 
+#include "browser/frm_browser.h"
+
 inline QApplication& help_app() {
     static int argc = 1;
     static char name[] = "test_help";
@@ -17,7 +19,9 @@ inline QApplication& help_app() {
         const QString config = QDir::temp().filePath("zk_help_config_" + QString::number(QCoreApplication::applicationPid()));
         QDir().mkpath(config);
         qputenv("XDG_CONFIG_HOME", config.toUtf8());
-        return new QApplication(argc, argv);
+        auto* app = new QApplication(argc, argv);
+        register_browser();
+        return app;
     }();
     return *a;
 }

@@ -1,4 +1,4 @@
-#include "ui/browser_window.h"
+#include "ui/help_windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +16,6 @@
 #include <QSettings>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 #include <unistd.h>
 
 #include "help/help.h"
@@ -45,114 +44,6 @@ QString home_page_address() {
 QString search_page_address() {
     const QString fallback = QUrl::fromLocalFile(help_dir() + "/search.html").toString();
     return QSettings("Zodikon", "Zodikon").value("browser/search", fallback).toString();
-}
-
-frmBrowser::frmBrowser(QWidget* parent) : QMainWindow(parent, Qt::Window) {
-    setObjectName("frmBrowser");
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(900, 700);
-
-    tbToolBar = addToolBar("tbToolBar");
-    tbToolBar->setObjectName("tbToolBar");
-    tbToolBar->setMovable(false);
-    tbToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const std::pair<const char*, QIcon> buttons[] = {
-        {"Back", style()->standardIcon(QStyle::SP_ArrowBack)},
-        {"Forward", style()->standardIcon(QStyle::SP_ArrowForward)},
-        {"Stop", style()->standardIcon(QStyle::SP_BrowserStop)},
-        {"Refresh", style()->standardIcon(QStyle::SP_BrowserReload)},
-        {"Home", style()->standardIcon(QStyle::SP_DirHomeIcon)},
-        {"Search", QIcon::fromTheme("edit-find", style()->standardIcon(QStyle::SP_FileDialogContentsView))},
-    };
-    for (const auto& [key, icon] : buttons) {
-        QAction* a = tbToolBar->addAction(icon, key);
-        a->setObjectName(key);
-        connect(a, &QAction::triggered, this, [this, k = QString(key)] { button(k); });
-    }
-
-    auto* central = new QWidget(this);
-    auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(3, 0, 3, 3);
-    picAddress = new QWidget(central);
-    picAddress->setObjectName("picAddress");
-    auto* row = new QHBoxLayout(picAddress);
-    row->setContentsMargins(0, 0, 0, 0);
-    lblAddress = new QLabel("&Address:", picAddress);
-    lblAddress->setObjectName("lblAddress");
-    cboAddress = new QComboBox(picAddress);
-    cboAddress->setObjectName("cboAddress");
-    cboAddress->setEditable(true);
-    cboAddress->setInsertPolicy(QComboBox::InsertAtTop);
-    cboAddress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    lblAddress->setBuddy(cboAddress);
-    row->addWidget(lblAddress);
-    row->addWidget(cboAddress);
-    column->addWidget(picAddress);
-    // Enter in the box, or a choice from its list; other keys only edit.
-    connect(cboAddress, &QComboBox::textActivated, this, [this](const QString& text) { open(text); });
-
-    brwWebBrowser = new QWebEngineView(central);
-    brwWebBrowser->setObjectName("brwWebBrowser");
-    column->addWidget(brwWebBrowser, 1);
-    setCentralWidget(central);
-
-    connect(brwWebBrowser, &QWebEngineView::loadStarted, this, [this] { started(); });
-    connect(brwWebBrowser, &QWebEngineView::loadFinished, this, [this](bool) {
-        busy_ = false;
-        show_page_name();
-        emit page_ready();
-    });
-    connect(brwWebBrowser, &QWebEngineView::titleChanged, this, [this] {
-        if (!busy_) show_page_name();
-    });
-    connect(brwWebBrowser, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
-        if (!url.isEmpty()) cboAddress->setEditText(url.toString());
-    });
-    // A page whose renderer dies leaves the window usable.
-    connect(brwWebBrowser, &QWebEngineView::renderProcessTerminated, this, [this] {
-        busy_ = false;
-        show_page_name();
-    });
-}
-
-void frmBrowser::load() {
-    show();
-    if (StartingAddress.isEmpty()) return;
-    cboAddress->addItem(StartingAddress);
-    cboAddress->setEditText(StartingAddress);
-    open(StartingAddress);
-}
-
-void frmBrowser::open(const QString& address) {
-    const QString text = address.trimmed();
-    if (text.isEmpty()) return;
-    const QUrl url = QUrl::fromUserInput(text, QDir::currentPath(), QUrl::AssumeLocalFile);
-    if (!url.isValid()) return;
-    started();
-    brwWebBrowser->load(url);
-}
-
-void frmBrowser::button(const QString& key) {
-    if (key == "Back") brwWebBrowser->back();
-    else if (key == "Forward") brwWebBrowser->forward();
-    else if (key == "Refresh") brwWebBrowser->reload();
-    else if (key == "Home") open(home_page_address());
-    else if (key == "Search") open(search_page_address());
-    else if (key == "Stop") {
-        brwWebBrowser->stop();
-        busy_ = false;
-        show_page_name();
-    }
-}
-
-void frmBrowser::started() {
-    busy_ = true;
-    setWindowTitle("Working...");
-}
-
-void frmBrowser::show_page_name() {
-    const QString title = brwWebBrowser->title();
-    setWindowTitle(title.isEmpty() ? brwWebBrowser->url().toString() : title);
 }
 
 Aboutbox::Aboutbox(ViewHost& host, QWidget* parent)
@@ -263,6 +154,11 @@ private:
     QPointer<Aboutbox> box_;
 };
 
+BrowserOpener& browser_opener() {
+    static BrowserOpener opener;
+    return opener;
+}
+
 // The web engine stops the whole program when it is started as root with
 // its sandbox on; then the browser is not opened at all.
 bool web_view_can_start() {
@@ -285,11 +181,12 @@ public:
                                  "Zodikon");
             return;
         }
-        for (; b.open_requests > 0; --b.open_requests) {
-            auto* w = new frmBrowser(host_.host_widget());
-            w->StartingAddress = home_page_address();
-            w->load();
+        if (b.open_requests > 0 && !browser_opener()) {
+            b.open_requests = 0;
+            host_.session().tell("Тази програма е построена без браузър.", "Zodikon");
+            return;
         }
+        for (; b.open_requests > 0; --b.open_requests) browser_opener()(host_.host_widget(), home_page_address());
     }
 
 private:
@@ -297,6 +194,8 @@ private:
 };
 
 }  // namespace
+
+void set_browser_opener(BrowserOpener opener) { browser_opener() = std::move(opener); }
 
 std::unique_ptr<WindowView> make_help_view(const std::string& window, ViewHost& host) {
     if (window == "Aboutbox") return std::make_unique<AboutView>(host);
