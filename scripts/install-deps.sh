@@ -8,7 +8,7 @@ packages=(
   qt6-webengine-dev qt6-translations-l10n libgl1-mesa-dri
   xvfb xauth fonts-dejavu-core fonts-symbola
   libswe-dev swetest swe-basic-data
-  libgtest-dev libgmock-dev libbenchmark-dev locales
+  libgtest-dev libgmock-dev libbenchmark-dev locales poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

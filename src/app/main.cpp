@@ -6,6 +6,7 @@
 #include "browser/frm_browser.h"
 #include "ui/help_windows.h"
 #include "ui/main_window.h"
+#include "ui/translations.h"
 
 int main(int argc, char** argv) {
     // The help browser's web view shares its graphics context with the windows.
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(ZODIKON_VERSION);
     QApplication::setWindowIcon(program_icon());
     register_browser();
+    install_toolkit_translation(app);
     glava w;
     w.show();
     return QApplication::exec();

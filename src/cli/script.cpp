@@ -72,7 +72,8 @@ std::string rest_after_words(const std::string& line, int n) {
     return line.substr(i);
 }
 
-std::string pane_text(Session& s, const std::string& pane, std::string& font) {
+// A pane's text and its font; the first `caption_bytes` of it are never glyphs.
+std::string pane_text(Session& s, const std::string& pane, std::string& font, std::size_t& caption_bytes) {
     font = "Horary";
     if (pane == "natal") return s.Text1;
     if (pane == "current") return s.Text9;
@@ -91,6 +92,7 @@ std::string pane_text(Session& s, const std::string& pane, std::string& font) {
     }
     if (pane == "table") {
         font = s.Form11.font;
+        caption_bytes = s.Form11.caption.size() + 2;  // the caption is plain text whatever the font
         return s.Form11.caption + "\r\n" + s.Form11.text;
     }
     throw ScriptError("unknown pane \"" + pane + "\"");
@@ -154,9 +156,10 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
         const std::size_t at = symbols ? 2 : 1;
         if (w.size() != at + 1) throw ScriptError("print needs one pane name");
         std::string font;
-        const std::string text =
-            w[at].find('.') != std::string::npos ? control_text(s, w[at], font) : pane_text(s, w[at], font);
-        out << (symbols ? glyphs_to_unicode(text, font) : text);
+        std::size_t caption = 0;
+        const std::string text = w[at].find('.') != std::string::npos ? control_text(s, w[at], font)
+                                                                       : pane_text(s, w[at], font, caption);
+        out << (symbols ? text.substr(0, caption) + glyphs_to_unicode(text.substr(caption), font) : text);
         return;
     }
     if (verb == "export") {

@@ -22,6 +22,11 @@ struct Primitive {
     std::string font;
     double size = 0;   // points
     std::string text;  // as given to the surface (glyph letters)
+    // A point's glyph on the wheel: 1 inner chart, 2 outer chart, 0 anything
+    // else; `lg_deg` is then the point's longitude.  Lets a view move the
+    // glyphs along their ring without knowing how the wheel was built.
+    int ring = 0;
+    double lg_deg = 0;
 };
 
 struct DisplayList {

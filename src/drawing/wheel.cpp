@@ -1,7 +1,9 @@
 #include "drawing/wheel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 void polar_xy(double& x, double& y, double ang, double r) {
     x = r * std::cos(ang);
@@ -67,6 +69,12 @@ public:
         p.size = size_;
         p.text = text;
         out_.items.push_back(p);
+    }
+    // A point's glyph, marked with its ring and longitude.
+    void print_point(const std::string& text, int ring, double lg_deg) {
+        print(text);
+        out_.items.back().ring = ring;
+        out_.items.back().lg_deg = lg_deg;
     }
 
 private:
@@ -151,6 +159,15 @@ int crowding(const PointArray& a, int j) {
     }
     return n;
 }
+
+// Where a ring's glyphs go: the radius of a glyph with no lower-numbered
+// neighbour, and the offset of its top-left corner.
+struct GlyphRing {
+    double radius, dx, dy;
+};
+constexpr double kR = 0.8;
+constexpr GlyphRing kInnerRing{0.73 * kR * (1 - 0.1), -0.03, -0.02};
+constexpr GlyphRing kOuterRing{(kR / 0.8) * (1 - 0.07), -0.01, -0.01};
 
 std::string point_text(const PointArray& speed, int j) {
     const std::string glyph = nth_letter(kPointGlyphs, j);
@@ -238,12 +255,79 @@ void draw_chart(DisplayList& out, const CuspArray& shouse, const PointArray& lg,
         polar_xy(x1, y1, wheel_angle(lg[j]), 0.73 * R * (1 - 0.1 * n));
         pic.font(kWheelFont, 14);
         pic.move_to(x1 - 0.03, y1 - 0.02);
-        pic.print(point_text(vlg, j));
+        pic.print_point(point_text(vlg, j), 1, lg[j]);
 
         if (cur_flag != 0) {
             polar_xy(x1, y1, wheel_angle(sg[j]), (R / 0.8) * (1 - 0.07 * e));
             pic.move_to(x1 - 0.01, y1 - 0.01);
-            pic.print(point_text(vsg, j));
+            pic.print_point(point_text(vsg, j), 2, sg[j]);
         }
     }
+}
+
+double glyph_width_units(const Primitive& p) {
+    // A symbol is about one em wide; "AC", "MC" and the retrograde mark
+    // make two.  An em of `size` points in the picture box of 369 pixels
+    // at 96 dots per inch, in wheel units (2 across the box).
+    const std::size_t symbols = p.text.size() >= 2 ? 2 : 1;
+    const bool two_letters = p.text == "a" || p.text == "b" || p.text == "Na" || p.text == "Nb";
+    return static_cast<double>(two_letters ? 2 : symbols) * p.size * 96.0 / 72.0 * 2.0 / 369.0;
+}
+
+namespace {
+
+// Moves the glyphs of one ring apart along the ring, as little as it takes.
+void spread_ring(std::vector<Primitive*>& glyphs, const GlyphRing& ring) {
+    const std::size_t n = glyphs.size();
+    if (n == 0) return;
+    std::sort(glyphs.begin(), glyphs.end(), [](const Primitive* a, const Primitive* b) {
+        return std::fmod(std::fmod(a->lg_deg, 360) + 360, 360) < std::fmod(std::fmod(b->lg_deg, 360) + 360, 360);
+    });
+    std::vector<double> at(n), gap(n);
+    for (std::size_t i = 0; i < n; ++i) at[i] = std::fmod(std::fmod(glyphs[i]->lg_deg, 360) + 360, 360);
+    // Least angle between glyph i and the next one: half of each width, and
+    // a little air.
+    for (std::size_t i = 0; i < n; ++i) {
+        const double w = (glyph_width_units(*glyphs[i]) + glyph_width_units(*glyphs[(i + 1) % n])) / 2 * 1.1;
+        gap[i] = w / ring.radius * 180 / 3.14159265358979;
+    }
+    double needed = 0;
+    for (double g : gap) needed += g;
+    const double fit = needed > 360 ? 360 / needed : 1;  // more glyphs than the ring holds: share it
+    for (double& g : gap) g *= fit;
+    // Each crowded pair pushes both glyphs apart by half of what it lacks,
+    // until no pair is too close.
+    for (int pass = 0; pass < 2000; ++pass) {
+        bool moved = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t k = (i + 1) % n;
+            if (n == 1) break;
+            const double apart = k == 0 ? at[0] + 360 - at[i] : at[k] - at[i];
+            const double lack = gap[i] - apart;
+            if (lack <= 1e-9) continue;
+            at[i] -= lack / 2 + 1e-9;
+            at[k] += lack / 2 + 1e-9;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        double x, y;
+        polar_xy(x, y, wheel_angle(at[i]), ring.radius);
+        glyphs[i]->x1 = x + ring.dx;
+        glyphs[i]->y1 = y + ring.dy;
+    }
+}
+
+}  // namespace
+
+void spread_glyphs(DisplayList& list) {
+    std::vector<Primitive*> inner, outer;
+    for (Primitive& p : list.items) {
+        if (p.kind != Primitive::Kind::Text || p.text.empty()) continue;
+        if (p.ring == 1) inner.push_back(&p);
+        if (p.ring == 2) outer.push_back(&p);
+    }
+    spread_ring(inner, kInnerRing);
+    spread_ring(outer, kOuterRing);
 }

@@ -31,3 +31,12 @@ void polar_xy(double& x, double& y, double ang, double r);
 void draw_chart(DisplayList& out, const CuspArray& shouse, const PointArray& lg, const PointArray& vlg,
                 const CuspArray& shouse2, const PointArray& sg, const PointArray& vsg, int cur_flag,
                 const AspectOrbs& orbs = kDefaultOrbs);
+
+// Moves the points' glyphs of each ring apart along the ring so that none
+// overlaps another: every glyph goes to its ring's first radius, and crowded
+// glyphs spread to both sides of their points, as little as it takes.  The
+// rest of the drawing stays as it is.
+void spread_glyphs(DisplayList& list);
+// How wide a point's glyph is on the wheel, in wheel units (an estimate: one
+// em per symbol).
+double glyph_width_units(const Primitive& p);

@@ -1,6 +1,7 @@
 #include "render/paint.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPaintDevice>
@@ -20,26 +21,33 @@ namespace {
 
 QColor qcolor(const Rgb& c) { return QColor(c.r, c.g, c.b); }
 
-// User scale to painter coordinates.
+// User scale to painter coordinates.  The user scale's box maps onto
+// `target`; a `view` wider than that box (in units of the box, 0..1 across)
+// is fitted in whole, centred, the box keeping its proportions.
 class Mapping {
 public:
-    Mapping(const DisplayList& list, const QRectF& target)
-        : list_(list), target_(target),
-          sx_(target.width() / (list.right - list.left)),
-          sy_(target.height() / (list.bottom - list.top)),
-          box_(std::min(target.width(), target.height()) / kPictureBoxPx) {}
+    Mapping(const DisplayList& list, const QRectF& target, const QRectF& view = QRectF(0, 0, 1, 1))
+        : list_(list) {
+        const double k = std::min(1 / view.width(), 1 / view.height());
+        const double w = target.width() * k, h = target.height() * k;
+        origin_ = QPointF(target.left() + (target.width() - view.width() * w) / 2 - view.left() * w,
+                          target.top() + (target.height() - view.height() * h) / 2 - view.top() * h);
+        sx_ = w / (list.right - list.left);
+        sy_ = h / (list.bottom - list.top);
+        box_ = std::min(w, h) / kPictureBoxPx;
+    }
 
     QPointF point(double x, double y) const {
-        return {target_.left() + (x - list_.left) * sx_, target_.top() + (y - list_.top) * sy_};
+        return {origin_.x() + (x - list_.left) * sx_, origin_.y() + (y - list_.top) * sy_};
     }
     double rx(double r) const { return std::abs(r * sx_); }
     double ry(double r) const { return std::abs(r * sy_); }
-    // How much bigger than the window's picture box the target is.
+    // How much bigger than the window's picture box the user scale's box is.
     double box() const { return box_; }
 
 private:
     const DisplayList& list_;
-    QRectF target_;
+    QPointF origin_;
     double sx_, sy_, box_;
 };
 
@@ -53,14 +61,30 @@ QPen pen_for(const Primitive& p, const Mapping& m) {
     return pen;
 }
 
+// The symbol font's symbols fill nearly its whole height, where a glyph
+// font's symbol is about as tall as a capital letter: texts with symbols are
+// drawn this much smaller, so that a symbol is as large as its glyph letter.
+constexpr double kSymbolScale = 0.8;
+
+bool has_symbol(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x2100) return true;
+    return false;
+}
+
+// A text's font at the size it is painted: points as the window shows them
+// (96 dots per inch in a box of 369 pixels), scaled with the box.
+double text_px(const Primitive& p, const Mapping& m) {
+    const double px = p.size * 96.0 / 72.0 * m.box();
+    return has_symbol(qstr(glyphs_to_unicode(p.text, p.font))) ? px * kSymbolScale : px;
+}
+
 void draw_text(const Primitive& p, QPainter& painter, const Mapping& m, const QRectF& target) {
     if (p.text.empty()) return;
     QFont font = display_font(p.font);
-    // Points as the window shows them (96 dots per inch in a box of 369
-    // pixels), scaled with the box and expressed for this device's resolution.
-    const double px = p.size * 96.0 / 72.0 * m.box();
+    // Expressed for this device's resolution.
     const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
-    font.setPointSizeF(std::max(0.1, px * 72.0 / (dpi > 0 ? dpi : 96)));
+    font.setPointSizeF(std::max(0.1, text_px(p, m) * 72.0 / (dpi > 0 ? dpi : 96)));
     painter.setFont(font);
     painter.setPen(qcolor(p.color));
     const QString text = qstr(glyphs_to_unicode(p.text, p.font));
@@ -68,6 +92,72 @@ void draw_text(const Primitive& p, QPainter& painter, const Mapping& m, const QR
     painter.drawText(QRectF(at, QSizeF(target.width(), target.height())),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
 }
+
+// The ink of a text drawn with its top-left corner at `at`, in pixels.
+QRectF text_ink(const Primitive& p, const Mapping& m, QPointF at) {
+    constexpr int kMeasurePx = 100;
+    QFont font = display_font(p.font);
+    font.setPixelSize(kMeasurePx);
+    const QFontMetricsF fm(font);
+    const QString text = qstr(glyphs_to_unicode(p.text, p.font));
+    const QRectF ink = fm.tightBoundingRect(text).translated(0, fm.ascent());
+    const double k = text_px(p, m) / kMeasurePx;
+    return QRectF(at.x() + ink.left() * k, at.y() + ink.top() * k, ink.width() * k, ink.height() * k);
+}
+
+// What the list draws, in units of its user scale's box (0..1 across) and
+// never less than the box itself.
+QRectF drawn_view(const DisplayList& list) {
+    constexpr double kSide = 1000;
+    const QRectF box(0, 0, kSide, kSide);
+    const Mapping m(list, box);
+    QRectF all = box;
+    for (const Primitive& p : list.items) {
+        switch (p.kind) {
+        case Primitive::Kind::Line:
+            all |= QRectF(m.point(p.x1, p.y1), m.point(p.x2, p.y2)).normalized();
+            break;
+        case Primitive::Kind::Circle: {
+            const QPointF c = m.point(p.x1, p.y1);
+            all |= QRectF(c.x() - m.rx(p.r), c.y() - m.ry(p.r), 2 * m.rx(p.r), 2 * m.ry(p.r));
+            break;
+        }
+        case Primitive::Kind::Text:
+            if (!p.text.empty()) all |= text_ink(p, m, m.point(p.x1, p.y1));
+            break;
+        }
+    }
+    // Some air around the outermost ink, for its smoothed edges.
+    const double air = 3 * kSide / kPictureBoxPx;
+    all.adjust(-air, -air, air, air);
+    return QRectF(all.left() / kSide, all.top() / kSide, all.width() / kSide, all.height() / kSide);
+}
+
+void paint_mapped(const DisplayList& list, QPainter& painter, const QRectF& target, const Mapping& m) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.fillRect(target, qcolor(list.background));
+    painter.setBrush(Qt::NoBrush);
+    for (const Primitive& p : list.items) {
+        switch (p.kind) {
+        case Primitive::Kind::Line:
+            painter.setPen(pen_for(p, m));
+            painter.drawLine(m.point(p.x1, p.y1), m.point(p.x2, p.y2));
+            break;
+        case Primitive::Kind::Circle:
+            painter.setPen(pen_for(p, m));
+            painter.drawEllipse(m.point(p.x1, p.y1), m.rx(p.r), m.ry(p.r));
+            break;
+        case Primitive::Kind::Text:
+            draw_text(p, painter, m, target);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+bool has_scale(const DisplayList& list) { return list.right != list.left && list.bottom != list.top; }
 
 QString lower_suffix(const std::string& file) { return QFileInfo(qstr(file)).suffix().toLower(); }
 
@@ -83,34 +173,26 @@ QFont display_font(const std::string& font_name) {
         f.setFamilies({QStringLiteral("Symbola"), QStringLiteral("DejaVu Sans")});
     else
         f.setFamilies({qstr(font_name), QStringLiteral("DejaVu Sans")});
+    // Sizes as asked, to the fraction of a pixel, so a picture looks the same
+    // at any size.
+    f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 
 void paint(const DisplayList& list, QPainter& painter, const QRectF& target) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.fillRect(target, qcolor(list.background));
-    if (list.right != list.left && list.bottom != list.top) {
-        const Mapping m(list, target);
-        painter.setBrush(Qt::NoBrush);
-        for (const Primitive& p : list.items) {
-            switch (p.kind) {
-            case Primitive::Kind::Line:
-                painter.setPen(pen_for(p, m));
-                painter.drawLine(m.point(p.x1, p.y1), m.point(p.x2, p.y2));
-                break;
-            case Primitive::Kind::Circle:
-                painter.setPen(pen_for(p, m));
-                painter.drawEllipse(m.point(p.x1, p.y1), m.rx(p.r), m.ry(p.r));
-                break;
-            case Primitive::Kind::Text:
-                draw_text(p, painter, m, target);
-                break;
-            }
-        }
+    if (!has_scale(list)) {
+        painter.fillRect(target, qcolor(list.background));
+        return;
     }
-    painter.restore();
+    paint_mapped(list, painter, target, Mapping(list, target));
+}
+
+void paint_fitted(const DisplayList& list, QPainter& painter, const QRectF& target) {
+    if (!has_scale(list)) {
+        painter.fillRect(target, qcolor(list.background));
+        return;
+    }
+    paint_mapped(list, painter, target, Mapping(list, target, drawn_view(list)));
 }
 
 QImage render_wheel_image(const DisplayList& list, int size_px) {
@@ -119,7 +201,7 @@ QImage render_wheel_image(const DisplayList& list, int size_px) {
     if (image.isNull()) return image;
     image.fill(Qt::white);
     QPainter painter(&image);
-    paint(list, painter, QRectF(0, 0, size_px, size_px));
+    paint_fitted(list, painter, QRectF(0, 0, size_px, size_px));
     painter.end();
     return image;
 }
@@ -152,7 +234,7 @@ std::string export_wheel(const DisplayList& list, const std::string& file, int s
         QPainter painter;
         drawn = painter.begin(&svg);
         if (drawn) {
-            paint(list, painter, box);
+            paint_fitted(list, painter, box);
             drawn = painter.end();
         }
     } else {
@@ -164,7 +246,7 @@ std::string export_wheel(const DisplayList& list, const std::string& file, int s
         QPainter painter;
         drawn = painter.begin(&pdf);
         if (drawn) {
-            paint(list, painter, box);
+            paint_fitted(list, painter, box);
             drawn = painter.end();
         }
     }

@@ -21,11 +21,16 @@ inline constexpr double kPictureBoxPx = 369.0;
 // after filling `target` with the list's background.
 void paint(const DisplayList& list, QPainter& painter, const QRectF& target);
 
+// Like paint(), with the user scale's box shrunk and centred in `target` as
+// far as it takes to show everything the list draws: nothing that reaches
+// past the box (a glyph at the rim, say) is cut off.
+void paint_fitted(const DisplayList& list, QPainter& painter, const QRectF& target);
+
 // The font a text of `font_name` is shown in: glyph fonts become a font that
 // has the astrological symbols their letters stand for.
 QFont display_font(const std::string& font_name);
 
-// The wheel as a square image of `size_px` pixels on white.
+// The wheel as a square image of `size_px` pixels on white, fitted whole.
 QImage render_wheel_image(const DisplayList& list, int size_px);
 
 // Writes the wheel to `file` as PNG, SVG or PDF by its extension, square with

@@ -82,6 +82,7 @@ void efemerm(Session& s) {
         return;
     }
     show_table_window(s);
+    s.Form11.font = kGlyphTableFont;
     s.Form11.caption = "Ефемериди за месеца";
     std::string text = std::string(kEphemerisHeader) + kCrLf;
     append_month(s.st, d.mm, d.yy, text);
@@ -95,6 +96,7 @@ void efemeryear(Session& s) {
     text.reserve(366 * 180 + 12 * 320);
     for (int month = 1; month <= 12; ++month) {
         show_table_window(s);
+        s.Form11.font = kGlyphTableFont;
         s.Form11.caption = "Ефемериди за годината";
         text += kEphemerisHeader;
         text += kCrLf;

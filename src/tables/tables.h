@@ -29,6 +29,9 @@ std::string ephemeris_line(int day, int month, int year, const PointArray& lg);
 
 // Texts of the input boxes and windows.
 inline constexpr const char* kTableFont = "Courier";
+// The ephemerides write sign and body glyph letters: they are shown as
+// symbols whatever table the window showed before.
+inline constexpr const char* kGlyphTableFont = "Horary";
 inline constexpr const char* kEphemerisHeader =
     "    DATE               б              в                г               д               е                 ж    "
     "            з               и              а             й ";

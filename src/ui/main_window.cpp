@@ -8,11 +8,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QScreen>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
 
 #include "render/paint.h"
 #include "core/house_systems.h"
@@ -21,15 +24,23 @@
 #include "session/windows.h"
 #include "ui/fonts.h"
 #include "ui/menu_tree.h"
+#include "ui/print.h"
 #include "ui/settings_ui.h"
 #include "ui/table_window.h"
 #include "ui/wheel_view.h"
 
 namespace {
 
+// At 100 % a pixel is 15 twips, as on a screen of 96 dots per inch.
 constexpr int kTwipsPerPixel = 15;
-QRect twips(int left, int top, int width, int height) {
-    return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
+constexpr double kMenuPoints = 8;
+constexpr int kZoomStep = 25, kMinZoom = 100, kMaxZoom = 200;
+const char* const kZoomKey = "view/zoom_percent";
+const char* const kSpreadKey = "view/spread_glyphs";
+
+// Menu items that change how the window shows things, not the Session.
+bool is_view_item(const QString& name) {
+    return name == "spread_glyphs" || name == "zoom_in" || name == "zoom_out";
 }
 
 LocalTime system_clock_now() {
@@ -48,11 +59,69 @@ glava::glava(QWidget* parent) : QMainWindow(parent) {
     build_menu();
     load_settings(s_);
     start_session(s_);
-    refresh();
     // Fixed size, no maximize button, no sizing border.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(11100 / kTwipsPerPixel, 7185 / kTwipsPerPixel);
+    QSettings settings;
+    Picture1->set_spread(settings.value(kSpreadKey, false).toBool());
+    zoom_percent_ = settings.value(kZoomKey, default_zoom_percent()).toInt();
+    apply_zoom();
+    refresh();
+}
+
+int glava::default_zoom_percent() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96;
+    return clamp_zoom(static_cast<int>(std::lround(dpi / 96 * 100 / kZoomStep)) * kZoomStep);
+}
+
+int glava::clamp_zoom(int percent) { return std::clamp(percent, kMinZoom, kMaxZoom); }
+
+void glava::set_zoom(int percent) {
+    zoom_percent_ = clamp_zoom(percent);
+    QSettings().setValue(kZoomKey, zoom_percent_);
+    apply_zoom();
+    refresh();
+}
+
+void glava::set_spread(bool spread) {
+    Picture1->set_spread(spread);
+    QSettings().setValue(kSpreadKey, spread);
+    refresh();
+}
+
+void glava::place(QWidget* w, QRect twips_rect, const QFont& font, bool fit_text) {
+    placed_.push_back({w, twips_rect, font, fit_text});
+}
+
+void glava::apply_zoom() {
+    const double z = zoom_percent_ / 100.0;
+    const auto px = [z](int twips_value) { return static_cast<int>(std::lround(twips_value * z / kTwipsPerPixel)); };
+    QRect inside;
+    for (const Placed& p : placed_) {
+        QFont f = p.font;
+        f.setPointSizeF(p.font.pointSizeF() * z);
+        p.widget->setFont(f);
+        if (p.fit_text) {
+            p.widget->move(px(p.twips.left()), px(p.twips.top()));
+            p.widget->adjustSize();
+        } else {
+            p.widget->setGeometry(px(p.twips.left()), px(p.twips.top()), px(p.twips.width()), px(p.twips.height()));
+        }
+        if (p.widget->parentWidget() == central_) inside |= p.widget->geometry();
+    }
+    QFont menu_font = menuBar()->font();
+    menu_font.setPointSizeF(kMenuPoints * z);
+    menuBar()->setFont(menu_font);
+    // The inside holds every control, with a margin on the right and below
+    // as on the left.
+    const int margin = px(120);
+    const QSize content(inside.right() + 1 + margin, inside.bottom() + 1 + margin);
+    central_->setFixedSize(content);
+    setFixedSize(content.width(), content.height() + menuBar()->heightForWidth(content.width()));
+    // The aspect table's column spacing depends on its font size.
+    Text10->clear();
+    if (Form11) Form11->set_zoom(z);
 }
 
 glava::~glava() = default;
@@ -64,36 +133,40 @@ void glava::build_controls() {
     QPalette pal = central_->palette();
     pal.setColor(QPalette::Window, Qt::white);
     central_->setPalette(pal);
-    QFont base("Arial", 9);
+    const QFont base("Arial", 9);
     central_->setFont(base);
     setCentralWidget(central_);
 
     Picture1 = new WheelView(s_.wheel, central_);
     Picture1->setObjectName("Picture1");
-    Picture1->setGeometry(twips(120, 0, 5535, 5535));
+    place(Picture1, QRect(120, 0, 5535, 5535), base);
 
     List1 = new QListWidget(Picture1);
     List1->setObjectName("List1");
-    List1->setGeometry(twips(120, 240, 3735, 5235));
+    place(List1, QRect(120, 240, 3735, 5235), base);
     List1->hide();
 
+    // Result panes: read-only, their text selectable and copyable, and out
+    // of the way of Tab from field to field.
     auto pane = [this](const char* name, QRect r, double size) {
         auto* t = new QPlainTextEdit(central_);
         t->setObjectName(name);
-        t->setGeometry(r);
-        t->setFont(symbol_font(size));
         t->setLineWrapMode(QPlainTextEdit::NoWrap);
+        t->setReadOnly(true);
+        t->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        t->setFocusPolicy(Qt::ClickFocus);
+        place(t, r, symbol_font(size));
         return t;
     };
     // The glyph-font panes are shown with a font that has the symbols, at a
     // size that fits the listing in the pane.
-    Text1 = pane("Text1", twips(5640, 240, 2895, 3855), 9);
-    Text9 = pane("Text9", twips(8520, 240, 2775, 3735), 9);
-    Text10 = pane("Text10", twips(5640, 3960, 5895, 3135), 9);
+    Text1 = pane("Text1", QRect(5640, 240, 2895, 3855), 9);
+    Text9 = pane("Text9", QRect(8520, 240, 2775, 3735), 9);
+    Text10 = pane("Text10", QRect(5640, 3960, 5895, 3135), 9);
 
     Label4 = new QLabel(central_);
     Label4->setObjectName("Label4");
-    Label4->move(6000 / kTwipsPerPixel, 0);
+    place(Label4, QRect(6000, 0, 0, 0), base, true);
 
     QFont field_font("Arial");
     field_font.setPointSizeF(8.25);
@@ -101,26 +174,25 @@ void glava::build_controls() {
     auto field = [&](const char* name, QRect r, std::string Fields::*member) {
         auto* e = new QLineEdit(central_);
         e->setObjectName(name);
-        e->setGeometry(r);
         e->setFrame(false);
-        e->setFont(field_font);
+        place(e, r, field_font);
         connect(e, &QLineEdit::textEdited, this, [this, e, member] { s_.fields.*member = e->text().toStdString(); });
         return e;
     };
-    Text6 = field("Text6", twips(360, 6120, 420, 255), &Fields::Text6);
-    Text7 = field("Text7", twips(840, 6120, 780, 255), &Fields::Text7);
-    Text8 = field("Text8", twips(1680, 6120, 780, 255), &Fields::Text8);
-    Text2 = field("Text2", twips(2760, 6120, 780, 255), &Fields::Text2);
-    Text3 = field("Text3", twips(3600, 6120, 540, 255), &Fields::Text3);
-    Text4 = field("Text4", twips(4200, 6120, 540, 255), &Fields::Text4);
-    Text5 = field("Text5", twips(4800, 6120, 720, 255), &Fields::Text5);
-    Text11 = field("Text11", twips(2520, 6360, 3015, 375), &Fields::Text11);
-    Text11->setFont(QFont("Times New Roman", 12));
+    Text6 = field("Text6", QRect(360, 6120, 420, 255), &Fields::Text6);
+    Text7 = field("Text7", QRect(840, 6120, 780, 255), &Fields::Text7);
+    Text8 = field("Text8", QRect(1680, 6120, 780, 255), &Fields::Text8);
+    Text2 = field("Text2", QRect(2760, 6120, 780, 255), &Fields::Text2);
+    Text3 = field("Text3", QRect(3600, 6120, 540, 255), &Fields::Text3);
+    Text4 = field("Text4", QRect(4200, 6120, 540, 255), &Fields::Text4);
+    Text5 = field("Text5", QRect(4800, 6120, 720, 255), &Fields::Text5);
+    Text11 = field("Text11", QRect(2520, 6360, 3015, 375), &Fields::Text11);
+    placed_.back().font = QFont("Times New Roman", 12);
 
     auto label = [&](const char* name, int x, int y, const char* text) {
         auto* l = new QLabel(QString::fromUtf8(text), central_);
         l->setObjectName(name);
-        l->move(x / kTwipsPerPixel, y / kTwipsPerPixel);
+        place(l, QRect(x, y, 0, 0), base, true);
         return l;
     };
     label("Label1", 360, 5640, " Зона  Г.дъл   Г.шир ");
@@ -130,17 +202,15 @@ void glava::build_controls() {
     for (auto [name, x] : {std::pair{"Command1", 5400}, std::pair{"Command2", 5640}}) {
         auto* b = new QPushButton(central_);
         b->setObjectName(name);
-        b->setGeometry(twips(x, 3840, 135, 255));
+        place(b, QRect(x, 3840, 135, 255), base);
         b->setEnabled(find_command(name) != nullptr);
         connect(b, &QPushButton::clicked, this, [this, n = std::string("glava.") + name] { click(n); });
     }
 }
 
 void glava::build_menu() {
-    // The whole menu bar fits the fixed window in one row.
-    QFont menu_font = menuBar()->font();
-    menu_font.setPointSizeF(8);
-    menuBar()->setFont(menu_font);
+    // The whole menu bar fits the fixed window in one row (its font size is
+    // set with the zoom).
     QMenu* menus[3] = {nullptr, nullptr, nullptr};
     for (int i = 0; i < kMenuTreeSize; ++i) {
         const MenuEntry& e = kMenuTree[i];
@@ -160,8 +230,10 @@ void glava::build_menu() {
         a->setCheckable(e.checkable);
         a->setChecked(e.checked);
         const Command* c = find_command(e.name);
-        const bool works = c && (c->run || c->needs_window);
+        const bool works = is_view_item(name) || (c && (c->run || c->needs_window));
         a->setEnabled(works);
+        if (name == "zoom_in") a->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+        if (name == "zoom_out") a->setShortcuts(QKeySequence::ZoomOut);
         // Check marks follow the Session, not the click.
         if (e.checkable) connect(a, &QAction::triggered, a, [a, e] { a->setChecked(e.checked); });
         connect(a, &QAction::triggered, this, [this, name] { run(name); });
@@ -177,6 +249,9 @@ void glava::run(const QString& name) {
     if (name == "copyc") return copy_text(s_.Text9);
     if (name == "FILE_PRINT") return print_window(this);
     if (name == "FILE_EXIT") return quit_asked();
+    if (name == "spread_glyphs") return set_spread(!Picture1->spread());
+    if (name == "zoom_in") return set_zoom(zoom_percent_ + kZoomStep);
+    if (name == "zoom_out") return set_zoom(zoom_percent_ - kZoomStep);
     if (name == "Set_asp") {
         if (edit_orbs(this, s_)) {
             redraw_wheel(s_);
@@ -216,12 +291,16 @@ void glava::refresh() {
     actions_["eqlipt"]->setChecked(s_.eqlipt_checked);
     actions_["ekvator"]->setChecked(s_.ekvator_checked);
     actions_["copyc"]->setChecked(s_.copyc_checked);
+    actions_["spread_glyphs"]->setChecked(Picture1->spread());
     for (const HouseSystemInfo& h : kHouseSystems)
         actions_[QString("house_") + h.name]->setChecked(s_.st.house_system == h.system);
     setWindowTitle(main_caption(s_));
     Picture1->update();
     if (s_.Form11.created) {
-        if (!Form11) Form11 = new TableWindowView([this](QWidget* w) { print_window(w); }, this);
+        if (!Form11) {
+            Form11 = new TableWindowView([this](QWidget* w) { print_window(w); }, this);
+            Form11->set_zoom(zoom_percent_ / 100.0);
+        }
         Form11->show_state(s_.Form11);
         s_.Form11.visible = false;  // a request to show; the window keeps its own visibility
     }
@@ -258,7 +337,7 @@ void glava::select(const std::string& window_dot_control, int n, bool twice) {
 }
 
 void glava::copy_chart() {
-    QGuiApplication::clipboard()->setImage(render_wheel_image(s_.wheel, Picture1->width()));
+    QGuiApplication::clipboard()->setImage(render_wheel_image(Picture1->shown(), Picture1->width()));
 }
 
 void glava::copy_text(const std::string& text) {
@@ -267,27 +346,16 @@ void glava::copy_text(const std::string& text) {
     QGuiApplication::clipboard()->setText(shown_text(text, "Horary"));
 }
 
-namespace {
-
-// The image as large as the page allows, from its top-left corner.
-void draw_on_page(QPainter& p, const QPixmap& image) {
-    const QSize size = image.size().scaled(p.viewport().size(), Qt::KeepAspectRatio);
-    p.drawPixmap(QRect(QPoint(0, 0), size), image);
-}
-
-}  // namespace
-
 void glava::print_window(QWidget* what) {
-    const QPixmap image = what->grab();
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (!info.isNull()) {
-        QPrinter printer(info);
+        QPrinter printer(info, QPrinter::HighResolution);
         QPainter p(&printer);
         if (!p.isActive()) {
             QMessageBox::warning(this, "Print", "Печатът не може да започне.");
             return;
         }
-        draw_on_page(p, image);
+        draw_on_page(p, what);
         return;
     }
     const auto answer = QMessageBox::question(
@@ -296,23 +364,11 @@ void glava::print_window(QWidget* what) {
     if (answer != QMessageBox::Yes) return;
     const QString file = QFileDialog::getSaveFileName(this, "PDF", "zodikon.pdf", "PDF (*.pdf)");
     if (file.isEmpty()) return;
-    // Written completely or not at all.
-    QSaveFile out(file);
-    bool written = out.open(QIODevice::WriteOnly);
-    if (written) {
-        {
-            QPdfWriter pdf(&out);
-            pdf.setPageSize(QPageSize(QPageSize::A4));
-            QPainter p(&pdf);
-            draw_on_page(p, image);
-        }
-        written = out.commit();
-    }
-    if (!written)
-        QMessageBox::warning(this, "Print",
-                             QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, out.errorString()));
+    const QString why = write_pdf(what, file);
+    if (!why.isEmpty())
+        QMessageBox::warning(this, "Print", QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, why));
 }
 
 void glava::quit_asked() {
-    if (dialogs_.confirm("Сигурен ли сте ?", "Quit")) QApplication::quit();
+    if (dialogs_.confirm("Сигурен ли сте ?", "Изход")) QApplication::quit();
 }

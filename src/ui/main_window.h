@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "session/session.h"
 #include "ui/qt_dialogs.h"
@@ -38,7 +39,24 @@ public:
     // The view of a secondary window, once it has been shown (for tests).
     WindowView* view(const std::string& window) const;
 
+    // Zoom of the whole window, 100 to 200 %, and the spreading of crowded
+    // glyphs on the wheel; both kept between runs.
+    int zoom_percent() const { return zoom_percent_; }
+    void set_zoom(int percent);
+    void set_spread(bool spread);
+    // The zoom that suits the screen: its resolution against 96 dots per inch.
+    static int default_zoom_percent();
+
 private:
+    struct Placed {
+        QWidget* widget;
+        QRect twips;  // at 100 %; a label keeps only its corner and fits its text
+        QFont font;   // at 100 %
+        bool fit_text;
+    };
+    static int clamp_zoom(int percent);
+    void place(QWidget* w, QRect twips_rect, const QFont& font, bool fit_text = false);
+    void apply_zoom();
     void build_controls();
     void build_menu();
     void copy_chart();
@@ -57,5 +75,7 @@ private:
               *Text7 = nullptr, *Text8 = nullptr, *Text11 = nullptr;
     QMap<QString, QAction*> actions_;
     TableWindowView* Form11 = nullptr;
+    std::vector<Placed> placed_;
+    int zoom_percent_ = 100;
     std::map<std::string, std::unique_ptr<WindowView>> views_;
 };

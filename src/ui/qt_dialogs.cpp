@@ -40,7 +40,7 @@ void QtDialogs::message(const std::string& text, const std::string& title) {
 }
 
 bool QtDialogs::confirm(const std::string& text, const std::string& title) {
-    QMessageBox box(QMessageBox::Information, qstr(title), qstr(text), QMessageBox::Ok | QMessageBox::Cancel, parent_);
+    QMessageBox box(QMessageBox::Question, qstr(title), qstr(text), QMessageBox::Ok | QMessageBox::Cancel, parent_);
     return box.exec() == QMessageBox::Ok;
 }
 

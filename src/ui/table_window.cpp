@@ -1,9 +1,76 @@
 #include "ui/table_window.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "core/glyphs.h"
 #include "ui/fonts.h"
+
+namespace {
+
+struct Word {
+    qsizetype start, end;
+};
+
+std::vector<Word> words_of(const QString& line) {
+    std::vector<Word> words;
+    for (qsizetype i = 0; i < line.size();) {
+        if (line[i] == ' ') {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < line.size() && line[i] != ' ') ++i;
+        words.push_back({start, i});
+    }
+    return words;
+}
+
+// `heading` with each word that does not stand over the same word of `row`
+// centred over it, at least one blank apart.
+QString centred_over(const QString& heading, const QString& row) {
+    const std::vector<Word> h = words_of(heading), r = words_of(row);
+    QString out;
+    for (std::size_t i = 0; i < h.size(); ++i) {
+        const qsizetype length = h[i].end - h[i].start;
+        const double centre = (r[i].start + r[i].end) / 2.0;
+        const double own_centre = (h[i].start + h[i].end) / 2.0;
+        qsizetype at = own_centre >= r[i].start && own_centre <= r[i].end
+                           ? h[i].start
+                           : static_cast<qsizetype>(std::floor(centre - length / 2.0 + 0.5));
+        at = std::max(at, out.isEmpty() ? qsizetype{0} : out.size() + 1);
+        out += QString(at - out.size(), ' ') + heading.mid(h[i].start, length);
+    }
+    return out;
+}
+
+}  // namespace
+
+QString table_shown_text(const std::string& text, const std::string& font) {
+    QString all = qstr(glyphs_to_unicode(text, font));
+    all.replace("\r\n", "\n");
+    if (!is_glyph_font(font)) return all;
+    // The headings of the glyph tables are spaced for the glyph font's
+    // proportional widths; in a fixed-width font they are set anew.
+    QStringList lines = all.split('\n');
+    const auto has_digit = [](const QString& line) {
+        return std::any_of(line.begin(), line.end(), [](QChar c) { return c.isDigit(); });
+    };
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const std::size_t words = words_of(lines[i]).size();
+        const bool heading = words >= 2 && !has_digit(lines[i]) && words == words_of(lines[i + 1]).size();
+        if (heading) lines[i] = centred_over(lines[i], lines[i + 1]);
+    }
+    return lines.join('\n');
+}
 
 TableWindowView::TableWindowView(std::function<void(QWidget*)> print, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
@@ -14,30 +81,63 @@ TableWindowView::TableWindowView(std::function<void(QWidget*)> print, QWidget* p
     connect(p, &QAction::triggered, this, [this, print] { print(this); });
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName("Text1");
-    // Vertical scroll bar only: lines longer than the window wrap, so no
-    // column of a wide table is out of sight.
-    Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Lines never wrap: a long line scrolls sideways, so the columns of a
+    // table stay columns.
+    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(Text1);
-    setFixedSize(10590 / 15, 7050 / 15 + menuBar()->sizeHint().height());
+    show_font();
+    fit_width();
+}
+
+void TableWindowView::set_zoom(double zoom) {
+    zoom_ = zoom;
+    show_font();
+    fit_width();
+}
+
+void TableWindowView::show_font() {
+    // A fixed-width font in every table, so columns line up; glyph letters
+    // become symbols, which the fixed-width font mostly has and the symbol
+    // font supplies otherwise.
+    QFont f;
+    if (is_glyph_font(shown_font_) || shown_font_.empty()) {
+        f.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Symbola")});
+    } else {
+        f.setFamilies({qstr(shown_font_), QStringLiteral("DejaVu Sans Mono")});
+    }
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPointSizeF(font_size_ * zoom_);
+    Text1->setFont(f);
+}
+
+void TableWindowView::fit_width() {
+    // Wide enough for the widest line where the screen allows, never
+    // narrower than the window was designed.
+    const QFontMetricsF fm(Text1->font());
+    double widest = 0;
+    for (const QString& line : Text1->toPlainText().split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
+    const int chrome = 2 * Text1->frameWidth() + static_cast<int>(2 * Text1->document()->documentMargin()) +
+                       Text1->verticalScrollBar()->sizeHint().width() + 2;
+    int width = std::max(static_cast<int>(std::lround(10590 / 15.0 * zoom_)), static_cast<int>(std::ceil(widest)) + chrome);
+    const int height = static_cast<int>(std::lround(7050 / 15.0 * zoom_)) + menuBar()->sizeHint().height();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        width = std::min(width, screen->availableGeometry().width() - 16);
+    setFixedSize(width, height);
 }
 
 void TableWindowView::show_state(const TableWindow& state) {
     setWindowTitle(qstr(state.caption));
     // Text1 is editable; a new table replaces whatever was typed into it.
     if (state.runs != shown_runs_ || state.text != shown_text_ || state.font != shown_font_) {
-        const bool glyphs = is_glyph_font(state.font);
-        QFont f = glyphs ? symbol_font(state.font_size) : QFont(qstr(state.font), state.font_size);
-        if (!glyphs) f.setStyleHint(QFont::TypeWriter);
-        Text1->setFont(f);
-        // Table lines end in CR LF; the view shows each as one line.
-        QString t = shown_text(state.text, state.font);
-        t.replace("\r\n", "\n");
-        Text1->setPlainText(t);
-        shown_text_ = state.text;
+        font_size_ = state.font_size;
         shown_font_ = state.font;
+        show_font();
+        Text1->setPlainText(table_shown_text(state.text, state.font));
+        shown_text_ = state.text;
         shown_runs_ = state.runs;
+        fit_width();
     }
     if (state.visible && !isVisible()) show();
     if (state.visible) raise();

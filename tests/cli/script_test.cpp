@@ -187,3 +187,23 @@ TEST(ScriptBinary, ReadsAScriptFileWithAFixedClock) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args;
     }
 }
+
+// The table's caption is plain text; only the table's own glyph letters
+// become symbols, and only in a table written in glyph letters.
+TEST_F(Script, PrintSymbolsConvertsTheTableNotItsCaption) {
+    const ScriptRun r = run(std::string(kBirth) +
+                                "NATAL\nefemerm\nprint --symbols table\ndir_year 1\nprint --symbols table\n",
+                            dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string month = "Ефемериди за месеца\r\n";
+    ASSERT_EQ(r.out.substr(0, month.size()), month);
+    const std::size_t header = month.size();
+    EXPECT_EQ(r.out.substr(header, 23 + std::string("☿").size()), "    DATE               ☿") << "the header's letters as symbols";
+    EXPECT_NE(r.out.find("17-03-1963   "), std::string::npos);
+    const std::size_t directions = r.out.find("Дирекции за годината");
+    ASSERT_NE(directions, std::string::npos) << "the timing table's caption, letters kept";
+    const std::string ephemeris = r.out.substr(header, directions - header);
+    EXPECT_EQ(ephemeris.find("Л"), std::string::npos) << "no sign letter left in the ephemeris";
+    EXPECT_NE(ephemeris.find("♓"), std::string::npos);
+    EXPECT_NE(r.out.find("Меркурий", directions), std::string::npos) << "a plain-font table keeps its words";
+}

@@ -366,6 +366,60 @@ TEST(Wheel, PolarXy) {
     EXPECT_EQ(y, 0);
 }
 
+// Spreading moves only the points' glyphs: each to its ring's first radius,
+// crowded ones apart along the ring until no two overlap, lone ones not at all.
+TEST(Wheel, SpreadGlyphsApartAlongTheRing) {
+    PointArray lg{}, sg{}, speed{}, outer_speed{};
+    // A stellium: points 1..6 within 4 degrees, 5 of them across 0 Aries;
+    // the rest well apart.
+    const double crowded[] = {358.0, 358.5, 359.2, 0.1, 0.8, 2.0};
+    for (int j = 1; j <= 6; ++j) lg[j] = crowded[j - 1];
+    for (int j = 7; j <= 12; ++j) lg[j] = 40.0 * (j - 5);
+    for (int j = 1; j <= 12; ++j) sg[j] = j <= 4 ? 200 + 0.5 * j : 20.0 * j;
+    speed[2] = -0.1;        // "N" before Venus: a wider glyph
+    outer_speed[3] = -0.1;
+    CuspArray cusps{};
+    for (int j = 0; j <= 11; ++j) cusps[j] = 30.0 * j;
+    DisplayList drawn;
+    draw_chart(drawn, cusps, lg, speed, cusps, sg, outer_speed, 1);
+    DisplayList spread = drawn;
+    spread_glyphs(spread);
+    ASSERT_EQ(spread.items.size(), drawn.items.size());
+
+    // One em of a 14-point glyph in the 369-pixel box is 0.1012 wheel units.
+    constexpr double kEm = 14 * 96.0 / 72.0 * 2 / 369;
+    struct Ring {
+        int ring;
+        double radius, dx, dy;
+    };
+    for (const Ring r : {Ring{1, 0.5256, -0.03, -0.02}, Ring{2, 0.93, -0.01, -0.01}}) {
+        std::vector<const Primitive*> glyphs;
+        for (std::size_t i = 0; i < spread.items.size(); ++i) {
+            const Primitive& p = spread.items[i];
+            if (p.ring == 0) {
+                EXPECT_EQ(p.x1, drawn.items[i].x1) << "item " << i << " stays";
+                EXPECT_EQ(p.y1, drawn.items[i].y1) << "item " << i << " stays";
+            }
+            if (p.ring != r.ring) continue;
+            glyphs.push_back(&p);
+            EXPECT_NEAR(std::hypot(p.x1 - r.dx, p.y1 - r.dy), r.radius, 1e-9) << p.text;
+        }
+        ASSERT_EQ(glyphs.size(), 12u);
+        for (std::size_t a = 0; a < glyphs.size(); ++a)
+            for (std::size_t b = a + 1; b < glyphs.size(); ++b) {
+                const double ems = (glyphs[a]->text.size() + glyphs[b]->text.size()) / 2.0;
+                EXPECT_GE(std::hypot(glyphs[a]->x1 - glyphs[b]->x1, glyphs[a]->y1 - glyphs[b]->y1), ems * kEm)
+                    << "ring " << r.ring << ": " << glyphs[a]->text << " and " << glyphs[b]->text;
+            }
+    }
+    // Points with room around them keep the place of an uncrowded glyph.
+    for (int j : {8, 10, 12}) {
+        const Primitive* p = glyphs_of(spread, j)[0];
+        EXPECT_NEAR(p->x1, 0.5256 * std::cos(wheel_angle(lg[j])) - 0.03, 1e-9) << j;
+        EXPECT_NEAR(p->y1, 0.5256 * std::sin(wheel_angle(lg[j])) - 0.02, 1e-9) << j;
+    }
+}
+
 // The orbs are a setting: a separation 8.5 degrees from a trine is a trine
 // only with an orb of at least 8.5; the grouped rows widen all their terms.
 TEST(Wheel, OrbsAreASetting) {

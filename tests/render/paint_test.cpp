@@ -215,3 +215,48 @@ TEST_F(Render, ExportWritesEachFormatOrSaysWhy) {
             ++leftovers;
     EXPECT_EQ(leftovers, 0u) << "no temporary files left";
 }
+
+// Outer-ring glyphs at the rim reach past the user scale's box; the wheel's
+// pictures show them whole, where painting the box alone cuts them.
+TEST_F(Render, FittedWheelShowsEverythingItDraws) {
+    PointArray lg{}, speed{}, sg{};
+    for (int j = 1; j <= 12; ++j) {
+        lg[j] = 30.0 * j + 5;
+        sg[j] = j <= 4 ? 90.0 * j - 2 : 30.0 * j + 17;  // glyphs at the bottom, right, top and left rim
+    }
+    CuspArray cusps{};
+    for (int j = 0; j <= 11; ++j) cusps[j] = 30.0 * j + 7;
+    DisplayList w;
+    draw_chart(w, cusps, lg, speed, cusps, sg, speed, 1);
+    auto edge_ink = [](const QImage& img) {
+        int n = 0;
+        for (int i = 0; i < img.width(); ++i)
+            for (int y : {0, 1, img.height() - 2, img.height() - 1}) n += dark(img.pixel(i, y)) ? 1 : 0;
+        for (int i = 0; i < img.height(); ++i)
+            for (int x : {0, 1, img.width() - 2, img.width() - 1}) n += dark(img.pixel(x, i)) ? 1 : 0;
+        return n;
+    };
+    QImage cut(369, 369, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&cut);
+    paint(w, p, QRectF(0, 0, 369, 369));
+    p.end();
+    EXPECT_GT(edge_ink(cut), 0) << "the glyphs do reach past the box";
+    for (int size : {369, 800}) {
+        const QImage whole = render_wheel_image(w, size);
+        EXPECT_EQ(edge_ink(whole), 0) << size;
+        EXPECT_GT(count_pixels(whole, dark), count_pixels(cut, dark) / 2) << "still as large as it fits";
+    }
+}
+
+// A symbol is about as large as a capital letter of the same size.
+TEST_F(Render, SymbolsAreAsLargeAsCapitalLetters) {
+    auto capital = one_text("H", 14);
+    capital.items[0].font = "Arial";
+    const int letter = ink_height(render_wheel_image(capital, 738));
+    ASSERT_GT(letter, 0);
+    for (const char* glyph : {"A", "E", "Q", "W"}) {  // Aries, Leo, Sun, Saturn
+        const int symbol = ink_height(render_wheel_image(one_text(glyph, 14), 738));
+        EXPECT_LE(symbol, letter * 1.2) << glyph << ": " << symbol << " against " << letter;
+        EXPECT_GE(symbol, letter * 0.7) << glyph << ": " << symbol << " against " << letter;
+    }
+}

@@ -212,7 +212,7 @@ TEST(Ephemerides, WindowReuseAndMonthsThatDoNotExist) {
     s.Form11.visible = false;  // the user closed it
     efemerm(s);
     EXPECT_TRUE(s.Form11.created && s.Form11.visible) << "shown again";
-    EXPECT_EQ(s.Form11.font, "Courier") << "the month table keeps the font it finds";
+    EXPECT_EQ(s.Form11.font, "Horary") << "glyph letters, shown as symbols after any other table";
     EXPECT_EQ(s.Form11.caption, "Ефемериди за месеца");
     EXPECT_EQ(split_lines(s.Form11.text).size(), 31u) << "header and 30 days of April";
 }

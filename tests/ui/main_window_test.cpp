@@ -15,11 +15,18 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QLayout>
 #include <QSettings>
+#include <QFontMetricsF>
+#include <QProcess>
+#include <QScreen>
 
+#include "core/glyphs.h"
 #include "ui/main_window.h"
 #include "ui/menu_tree.h"
+#include "ui/print.h"
 #include "ui/settings_ui.h"
+#include "ui/translations.h"
 
 namespace {
 
@@ -39,6 +46,7 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         app();
+        QSettings().clear();
         ASSERT_TRUE(dir.isValid());
         w = std::make_unique<glava>();
         w->session().workdir = dir.path().toStdString();
@@ -63,7 +71,15 @@ TEST_F(MainWindow, OpensWithDefaultsAtFixedSize) {
     EXPECT_EQ(field("Text8"), "42.09");
     EXPECT_FALSE(field("Text2").trimmed().isEmpty());
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
-    EXPECT_EQ(w->size(), QSize(740, 479));
+    // The window's inside holds every control, with room to spare.
+    w->layout()->activate();
+    const QWidget* inside = w->centralWidget();
+    EXPECT_GE(inside->y(), w->menuBar()->geometry().bottom()) << "below the menu bar";
+    for (const QWidget* c : inside->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r(c->mapTo(w.get(), QPoint(0, 0)), c->size());
+        EXPECT_TRUE(w->rect().contains(r)) << c->objectName().toStdString();
+        EXPECT_TRUE(inside->rect().contains(c->geometry())) << c->objectName().toStdString();
+    }
     EXPECT_TRUE(w->windowTitle().startsWith("Zodikon "));
     const struct { const char* name; QRect r; } places[] = {
         {"Picture1", {8, 0, 369, 369}}, {"Text1", {376, 16, 193, 257}}, {"Text9", {568, 16, 185, 249}},
@@ -115,24 +131,23 @@ TEST_F(MainWindow, NatalCommandListsWithSymbolsAndCopiesThem) {
     EXPECT_FALSE(action("eqlipt")->isChecked());
 }
 
-namespace {
-// Answers the next modal box with `button` once it is up.
-void answer_next_box(QMessageBox::StandardButton button) {
-    QTimer::singleShot(50, [button] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        box->button(button)->click();
-    });
-}
-}  // namespace
-
 TEST_F(MainWindow, ExitAsksAndCancelChangesNothing) {
     action("NATAL")->trigger();
     const QString before = pane("Text1");
     bool quit = false;
     QObject::connect(&app(), &QCoreApplication::aboutToQuit, [&] { quit = true; });
-    answer_next_box(QMessageBox::Cancel);
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        icon = box->icon();
+        box->button(QMessageBox::Cancel)->click();
+    });
     action("FILE_EXIT")->trigger();
+    EXPECT_EQ(title, QString::fromUtf8("Изход"));
+    EXPECT_EQ(icon, QMessageBox::Question);
     EXPECT_FALSE(quit);
     EXPECT_EQ(pane("Text1"), before);
     EXPECT_EQ(field("Text6"), "-2");
@@ -215,6 +230,190 @@ TEST_F(MainWindow, AspectHeadingStandsOverItsColumns) {
     EXPECT_EQ(column, 12);
     const double inside = text10->width() - 2 * text10->frameWidth() - 2 * doc->documentMargin();
     EXPECT_LT(x(row, r.size()), inside) << "the last column is in sight";
+}
+
+// The toolkit's own buttons and dialogs speak Bulgarian.
+TEST_F(MainWindow, ToolkitTextsAreBulgarian) {
+    ASSERT_TRUE(install_toolkit_translation(app()));
+    QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8("Отказ"));
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QString::fromUtf8("Добре"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8("Преглед на:"));
+}
+
+TEST_F(MainWindow, ResultPanesAreReadOnlyAndSkippedByTab) {
+    action("NATAL")->trigger();
+    for (const char* name : {"Text1", "Text9", "Text10"}) {
+        auto* p = w->findChild<QPlainTextEdit*>(name);
+        EXPECT_TRUE(p->isReadOnly()) << name;
+        EXPECT_TRUE(p->textInteractionFlags() & Qt::TextSelectableByMouse) << name;
+        EXPECT_TRUE(p->textInteractionFlags() & Qt::TextSelectableByKeyboard) << name;
+        EXPECT_FALSE(p->focusPolicy() & Qt::TabFocus) << name;
+    }
+    // From the zone field, Tab passes over the panes to the next field.
+    QWidget* at = w->findChild<QLineEdit*>("Text6");
+    QStringList tabbed;
+    for (int i = 0; i < 40; ++i) {
+        at = at->nextInFocusChain();
+        if (at->isEnabled() && (at->focusPolicy() & Qt::TabFocus) && w->isAncestorOf(at))
+            tabbed << at->objectName();
+    }
+    for (const char* name : {"Text1", "Text9", "Text10"}) EXPECT_FALSE(tabbed.contains(name)) << name;
+    EXPECT_TRUE(tabbed.contains("Text2"));
+}
+
+// Zoom scales the window, its controls, their fonts and the wheel, stays
+// between 100 and 200 %, and is kept for the next run.
+TEST_F(MainWindow, ZoomScalesEverythingAndIsKept) {
+    action("NATAL")->trigger();
+    w->set_zoom(100);
+    const QSize small = w->size();
+    action("zoom_in")->trigger();
+    action("zoom_in")->trigger();
+    ASSERT_EQ(w->zoom_percent(), 150);
+    EXPECT_EQ(w->findChild<QWidget*>("Picture1")->geometry(), QRect(12, 0, 554, 554));
+    EXPECT_EQ(w->findChild<QWidget*>("Text10")->geometry(), QRect(564, 396, 590, 314));
+    EXPECT_DOUBLE_EQ(w->findChild<QWidget*>("Text2")->font().pointSizeF(), 8.25 * 1.5);
+    EXPECT_DOUBLE_EQ(w->findChild<QWidget*>("Text10")->font().pointSizeF(), 9 * 1.5);
+    EXPECT_NEAR(w->width(), small.width() * 1.5, 2);
+    EXPECT_FALSE(pane("Text10").isEmpty()) << "the panes are shown again";
+    action("copyh")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->image().width(), 554) << "the wheel as large as its box";
+    glava again;
+    EXPECT_EQ(again.zoom_percent(), 150) << "kept";
+    for (int i = 0; i < 8; ++i) action("zoom_in")->trigger();
+    EXPECT_EQ(w->zoom_percent(), 200);
+    for (int i = 0; i < 8; ++i) action("zoom_out")->trigger();
+    EXPECT_EQ(w->zoom_percent(), 100);
+    EXPECT_TRUE(action("zoom_in")->shortcuts().contains(QKeySequence("Ctrl++")));
+    EXPECT_TRUE(action("zoom_out")->shortcuts().contains(QKeySequence("Ctrl+-")));
+}
+
+// Off at first: the wheel as drawn.  On, crowded glyphs move apart, and the
+// choice is kept for the next run.
+TEST_F(MainWindow, SpreadGlyphsIsACheckItemKept) {
+    QAction* spread = action("spread_glyphs");
+    ASSERT_TRUE(spread->isEnabled());
+    EXPECT_FALSE(spread->isChecked());
+    auto set = [&](const char* name, const char* text) {
+        auto* e = w->findChild<QLineEdit*>(name);
+        e->setText(text);
+        emit e->textEdited(text);
+    };
+    set("Text2", "1962");  // seven bodies within 16 degrees of Aquarius
+    set("Text3", "02");
+    set("Text4", "05");
+    set("Text5", "12.00");
+    action("NATAL")->trigger();
+    action("copyh")->trigger();
+    const QImage as_drawn = QApplication::clipboard()->image();
+    spread->trigger();
+    EXPECT_TRUE(spread->isChecked());
+    action("copyh")->trigger();
+    EXPECT_NE(QApplication::clipboard()->image(), as_drawn);
+    glava again;
+    bool kept = false;
+    for (QAction* a : again.findChildren<QAction*>())
+        if (a->objectName() == "spread_glyphs") kept = a->isChecked();
+    EXPECT_TRUE(kept);
+    spread->trigger();
+    EXPECT_FALSE(spread->isChecked());
+    action("copyh")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->image(), as_drawn);
+}
+
+namespace {
+QPlainTextEdit* table_text() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "Form11") return top->findChild<QPlainTextEdit*>("Text1");
+    return nullptr;
+}
+double x_at(const QTextBlock& b, qsizetype at) { return b.layout()->lineAt(0).cursorToX(static_cast<int>(at)); }
+}  // namespace
+
+// The ephemeris shows symbols in a fixed-width font: every column stays a
+// column from line to line, the header's symbols stand over their columns,
+// and long lines scroll sideways instead of wrapping.
+TEST_F(MainWindow, EphemerisTableShowsSymbolsInColumns) {
+    action("efemerm")->trigger();
+    QPlainTextEdit* text = table_text();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_NE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const QString shown = text->toPlainText();
+    EXPECT_TRUE(shown.contains(QChar(0x2609))) << "the Sun in the header";
+    for (const QChar letter : QString::fromUtf8("АБВГДЕЖЗИЙКЛбвгдежзиай"))
+        EXPECT_FALSE(shown.contains(letter)) << "no glyph letter left";
+    const QTextDocument* doc = text->document();
+    ASSERT_GE(doc->blockCount(), 20);
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
+    const QTextBlock header = doc->begin(), first = header.next(), later = doc->findBlockByNumber(19);
+    for (const QTextBlock& b : {header, first, later}) layout->ensureBlockLayout(b);
+    const QString h = header.text(), d = first.text();
+    ASSERT_EQ(d.size(), later.text().size());
+    for (qsizetype i = 0; i <= d.size(); ++i)
+        ASSERT_DOUBLE_EQ(x_at(first, i), x_at(later, i)) << "column position " << i;
+    // Data columns: after the date, " 00S00'00''" for each body.
+    int body = 0;
+    for (qsizetype at = h.indexOf("DATE") + 4; at < h.size(); ++at) {
+        if (h[at] == ' ') continue;
+        const qsizetype from = 12 + 11 * body + 1, to = from + 10;
+        const double centre = (x_at(header, at) + x_at(header, at + 1)) / 2;
+        EXPECT_GT(centre, x_at(first, from)) << "body " << body + 1;
+        EXPECT_LT(centre, x_at(first, to)) << "body " << body + 1;
+        ++body;
+    }
+    EXPECT_EQ(body, 10);
+    // In the year table, only the twelve headers are set anew: every data
+    // line, the last of each month included, is shown as held.
+    action("efemeryear")->trigger();
+    const QStringList held = QString::fromStdString(glyphs_to_unicode(w->session().Form11.text, "Horary"))
+                                 .split("\r\n", Qt::SkipEmptyParts);
+    const QStringList lines = text->toPlainText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), held.size());
+    int headers = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (held[i].startsWith("    DATE")) {
+            ++headers;
+            continue;
+        }
+        EXPECT_EQ(lines[i], held[i]) << "line " << i;
+    }
+    EXPECT_EQ(headers, 12);
+    QWidget* form = text->window();
+    const QFontMetricsF fm(text->font());
+    const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+    EXPECT_GE(form->width(), std::min(fm.horizontalAdvance(d), screen - 100.0)) << "wide enough for a line";
+    EXPECT_LE(form->width(), screen);
+}
+
+// Printing draws the window's inside through the painter: its texts are
+// text in the PDF and the wheel is lines and curves, not a picture.
+TEST_F(MainWindow, PrintToPdfKeepsTextAndVectors) {
+    action("NATAL")->trigger();
+    const QString file = dir.filePath("window.pdf");
+    ASSERT_EQ(write_pdf(w.get(), file), QString());
+    if (qEnvironmentVariableIsSet("ZK_KEEP_PDF")) QFile::copy(file, qEnvironmentVariable("ZK_KEEP_PDF"));
+    auto run = [](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString("failed: ") + program;
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString text = run("pdftotext", {"-layout", file, "-"});
+    ASSERT_FALSE(text.startsWith("failed")) << "pdftotext (poppler-utils) is needed";
+    EXPECT_TRUE(text.contains(QString::fromUtf8("РОЖДЕНИ"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Тук и Сега!!!")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("♓"))) << "symbols of the panes and the wheel";
+    EXPECT_FALSE(text.contains(QString::fromUtf8("Вход/Изход"))) << "no menu bar";
+    // Images in the PDF, one line each after a two-line heading: none as
+    // large as a quarter of the wheel.
+    const QStringList images = run("pdfimages", {"-list", file}).split('\n', Qt::SkipEmptyParts).mid(2);
+    for (const QString& line : images) {
+        const QStringList f = line.simplified().split(' ');
+        ASSERT_GE(f.size(), 5);
+        EXPECT_LT(f[3].toInt() * f[4].toInt(), 92 * 92) << line.toStdString();
+    }
 }
 
 // The house system and the orbs are kept across runs; the caption names a
