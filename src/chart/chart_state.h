@@ -13,6 +13,7 @@ struct ChartState {
     CuspArray ra_house{}, decl_house{};
     // Group-chart sums.
     PointArray egr_sin_lg{}, egr_cos_lg{}, egr_sin_house{}, egr_cos_house{}, egr_count{};
+    int egr_n = 0;  // members entered since the last clearing
 
     double mjd_radix = 0;
     int yy_radix = 0, mm_radix = 0, dd_radix = 0, zone_radix = 0;

@@ -9,13 +9,19 @@ namespace {
 
 constexpr const char* kModuleName = "libzodikon_export.so";
 
-// Next to the running program first (an installed or built zodikon-cli),
-// then where the build put it (test programs run from other folders).
+// Next to the running program first (a built zodikon-cli), then in the
+// installed module folder beside it, then where the build put it (test
+// programs run from other folders).
 std::vector<std::filesystem::path> module_candidates() {
     std::vector<std::filesystem::path> places;
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) places.push_back(self.parent_path() / kModuleName);
+    if (!ec) {
+        places.push_back(self.parent_path() / kModuleName);
+#ifdef ZK_EXPORT_MODULE_FROM_BIN
+        places.push_back((self.parent_path() / ZK_EXPORT_MODULE_FROM_BIN / kModuleName).lexically_normal());
+#endif
+    }
 #ifdef ZK_EXPORT_MODULE_BUILD_PATH
     places.emplace_back(ZK_EXPORT_MODULE_BUILD_PATH);
 #endif

@@ -257,3 +257,11 @@ void bare_library_calls(double mjd) {
     swe_calc(jd, SE_EARTH, kEarthVelocityFlags, x, serr);
 }
 }  // namespace astro32_bench
+
+std::string ephemeris_library_version() {
+    char version[256] = {0};
+    swe_version(version);
+    return version;
+}
+
+std::string ephemeris_data_path() { return kEphemerisPath; }

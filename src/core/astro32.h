@@ -1,6 +1,7 @@
 // The ephemeris functions every position in the program comes from.  Times are
 // MJD (Julian Day - 2415020) in dynamical time; all angles are radians.
 #pragma once
+#include <string>
 
 // Sun: geocentric ecliptic longitude (its true longitude) and latitude, mean
 // equinox of date, without nutation and aberration.  `rsn` is not filled.
@@ -37,6 +38,9 @@ bool ephemeris_failed();
 bool ephemeris_covers(double mjd);
 void clear_ephemeris_failure();
 
+// The ephemeris library's version ("2.10.03") and the folder of its data files.
+std::string ephemeris_library_version();
+std::string ephemeris_data_path();
 // House cusps of one of the library's systems (`hsys` its letter: 'T', 'P',
 // 'K', 'R', 'C', 'O', 'E', 'W') for a moment in Universal Time (Julian Day),
 // latitude in degrees (north positive) and longitude in degrees (east

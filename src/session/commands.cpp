@@ -14,6 +14,8 @@ const CommandTable& command_table() {
         add_midpoint_commands(t);
         add_status_commands(t);
         add_records_commands(t);
+        add_group_commands(t);
+        add_help_commands(t);
         add_settings_commands(t);
         return t;
     }();

@@ -34,4 +34,6 @@ void add_table_commands(CommandTable& table);
 void add_midpoint_commands(CommandTable& table);
 void add_status_commands(CommandTable& table);
 void add_records_commands(CommandTable& table);
+void add_group_commands(CommandTable& table);
+void add_help_commands(CommandTable& table);
 void add_settings_commands(CommandTable& table);

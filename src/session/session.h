@@ -13,6 +13,7 @@
 #include "drawing/wheel.h"
 #include "midpoints/midpoints.h"
 #include "records/records.h"
+#include "help/help.h"
 #include "session/dialogs.h"
 #include "status/status.h"
 
@@ -77,6 +78,8 @@ struct Session {
     GraphWindow Form1;
     PersonGrid frmigrachi;    // the database window
     std::string CommonDialog1;  // the text file last chosen for List1
+    AboutBoxState Aboutbox;
+    BrowserState frmBrowser;
 
     Dialogs* dialogs = nullptr;
     std::function<LocalTime()> clock;

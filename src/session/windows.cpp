@@ -28,6 +28,7 @@ const WindowTable& window_table() {
         add_status_windows(t);
         add_graph_windows(t);
         add_records_windows(t);
+        add_help_windows(t);
         return t;
     }();
     return table;

@@ -102,3 +102,4 @@ void add_midpoint_windows(WindowTable& table);
 void add_status_windows(WindowTable& table);
 void add_graph_windows(WindowTable& table);
 void add_records_windows(WindowTable& table);
+void add_help_windows(WindowTable& table);

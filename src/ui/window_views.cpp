@@ -1,6 +1,7 @@
 #include "ui/window_views.h"
 
 #include "ui/graph_window.h"
+#include "ui/help_windows.h"
 #include "ui/midpoint_views.h"
 #include "ui/person_window_view.h"
 #include "ui/status_view.h"
@@ -11,5 +12,6 @@ std::unique_ptr<WindowView> make_window_view(const std::string& window, ViewHost
     if (auto v = make_midpoint_view(window, host)) return v;
     if (auto v = make_status_view(window, host)) return v;
     if (window == "frmigrachi") return std::make_unique<PersonWindowView>(host);
+    if (auto v = make_help_view(window, host)) return v;
     return nullptr;
 }

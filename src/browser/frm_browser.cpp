@@ -1,0 +1,127 @@
+#include "browser/frm_browser.h"
+
+#include <QAction>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include "ui/help_windows.h"
+
+frmBrowser::frmBrowser(QWidget* parent) : QMainWindow(parent, Qt::Window) {
+    setObjectName("frmBrowser");
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(900, 700);
+
+    tbToolBar = addToolBar("tbToolBar");
+    tbToolBar->setObjectName("tbToolBar");
+    tbToolBar->setMovable(false);
+    tbToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const std::pair<const char*, QIcon> buttons[] = {
+        {"Back", style()->standardIcon(QStyle::SP_ArrowBack)},
+        {"Forward", style()->standardIcon(QStyle::SP_ArrowForward)},
+        {"Stop", style()->standardIcon(QStyle::SP_BrowserStop)},
+        {"Refresh", style()->standardIcon(QStyle::SP_BrowserReload)},
+        {"Home", style()->standardIcon(QStyle::SP_DirHomeIcon)},
+        {"Search", QIcon::fromTheme("edit-find", style()->standardIcon(QStyle::SP_FileDialogContentsView))},
+    };
+    for (const auto& [key, icon] : buttons) {
+        QAction* a = tbToolBar->addAction(icon, key);
+        a->setObjectName(key);
+        connect(a, &QAction::triggered, this, [this, k = QString(key)] { button(k); });
+    }
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(3, 0, 3, 3);
+    picAddress = new QWidget(central);
+    picAddress->setObjectName("picAddress");
+    auto* row = new QHBoxLayout(picAddress);
+    row->setContentsMargins(0, 0, 0, 0);
+    lblAddress = new QLabel("&Address:", picAddress);
+    lblAddress->setObjectName("lblAddress");
+    cboAddress = new QComboBox(picAddress);
+    cboAddress->setObjectName("cboAddress");
+    cboAddress->setEditable(true);
+    cboAddress->setInsertPolicy(QComboBox::InsertAtTop);
+    cboAddress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    lblAddress->setBuddy(cboAddress);
+    row->addWidget(lblAddress);
+    row->addWidget(cboAddress);
+    column->addWidget(picAddress);
+    // Enter in the box, or a choice from its list; other keys only edit.
+    connect(cboAddress, &QComboBox::textActivated, this, [this](const QString& text) { open(text); });
+
+    brwWebBrowser = new QWebEngineView(central);
+    brwWebBrowser->setObjectName("brwWebBrowser");
+    column->addWidget(brwWebBrowser, 1);
+    setCentralWidget(central);
+
+    connect(brwWebBrowser, &QWebEngineView::loadStarted, this, [this] { started(); });
+    connect(brwWebBrowser, &QWebEngineView::loadFinished, this, [this](bool) {
+        busy_ = false;
+        show_page_name();
+        emit page_ready();
+    });
+    connect(brwWebBrowser, &QWebEngineView::titleChanged, this, [this] {
+        if (!busy_) show_page_name();
+    });
+    connect(brwWebBrowser, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
+        if (!url.isEmpty()) cboAddress->setEditText(url.toString());
+    });
+    // A page whose renderer dies leaves the window usable.
+    connect(brwWebBrowser, &QWebEngineView::renderProcessTerminated, this, [this] {
+        busy_ = false;
+        show_page_name();
+    });
+}
+
+void frmBrowser::load() {
+    show();
+    if (StartingAddress.isEmpty()) return;
+    cboAddress->addItem(StartingAddress);
+    cboAddress->setEditText(StartingAddress);
+    open(StartingAddress);
+}
+
+void frmBrowser::open(const QString& address) {
+    const QString text = address.trimmed();
+    if (text.isEmpty()) return;
+    const QUrl url = QUrl::fromUserInput(text, QDir::currentPath(), QUrl::AssumeLocalFile);
+    if (!url.isValid()) return;
+    started();
+    brwWebBrowser->load(url);
+}
+
+void frmBrowser::button(const QString& key) {
+    if (key == "Back") brwWebBrowser->back();
+    else if (key == "Forward") brwWebBrowser->forward();
+    else if (key == "Refresh") brwWebBrowser->reload();
+    else if (key == "Home") open(home_page_address());
+    else if (key == "Search") open(search_page_address());
+    else if (key == "Stop") {
+        brwWebBrowser->stop();
+        busy_ = false;
+        show_page_name();
+    }
+}
+
+void frmBrowser::started() {
+    busy_ = true;
+    setWindowTitle("Working...");
+}
+
+void frmBrowser::show_page_name() {
+    const QString title = brwWebBrowser->title();
+    setWindowTitle(title.isEmpty() ? brwWebBrowser->url().toString() : title);
+}
+
+void register_browser() {
+    set_browser_opener([](QWidget* parent, const QString& address) {
+        auto* w = new frmBrowser(parent);
+        w->StartingAddress = address;
+        w->load();
+    });
+}

@@ -1,0 +1,173 @@
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "core/astro32.h"
+#include "help/help.h"
+#include "session/commands.h"
+#include "session/session.h"
+#include "session/windows.h"
+
+#ifndef ZODIKON_QT_VERSION
+#define ZODIKON_QT_VERSION "unknown"
+#endif
+
+namespace fs = std::filesystem;
+
+std::string about_version_text(const std::string& version) {
+    // Major, minor and revision, each 0 when the version does not name it.
+    int part[3] = {0, 0, 0};
+    std::istringstream in(version);
+    for (int& p : part) {
+        std::string piece;
+        if (!std::getline(in, piece, '.')) break;
+        try {
+            p = std::stoi(piece);
+        } catch (...) {
+            p = 0;
+        }
+    }
+    return "Version " + std::to_string(part[0]) + "." + std::to_string(part[1]) + "." + std::to_string(part[2]);
+}
+
+std::string built_qt_version() { return ZODIKON_QT_VERSION; }
+
+std::string about_description() {
+    return "Астрологичен калкулатор\n"
+           "Qt " + built_qt_version() + ", Swiss Ephemeris " + ephemeris_library_version() + "\n"
+           "Лиценз: AGPL-3.0-or-later (GNU Affero General Public License, версия 3 или по-нова)";
+}
+
+namespace {
+
+std::string os_release_name() {
+    std::ifstream in("/etc/os-release");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
+        std::string v = line.substr(12);
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        return v;
+    }
+    return "unknown";
+}
+
+// Ephemeris data files in the folder, by name.
+std::vector<std::string> ephemeris_files(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".se1") names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The first font file under the usual font folders named `stem` (or a
+// variant of it such as "Symbola_hint"), in TrueType or OpenType.
+std::string font_file(const std::string& stem) {
+    std::vector<fs::path> dirs = {"/usr/share/fonts", "/usr/local/share/fonts"};
+    if (const char* home = std::getenv("HOME")) {
+        dirs.push_back(fs::path(home) / ".local/share/fonts");
+        dirs.push_back(fs::path(home) / ".fonts");
+    }
+    for (const fs::path& dir : dirs) {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string ext = it->path().extension().string();
+            const std::string base = it->path().stem().string();
+            if ((base == stem || base.rfind(stem + "_", 0) == 0) && (ext == ".ttf" || ext == ".otf"))
+                return it->path().string();
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string system_info_text(const Session& s) {
+    struct utsname u {};
+    if (::uname(&u) != 0) return {};
+    std::ostringstream o;
+    o << "Zodikon " << ZODIKON_VERSION << "\n";
+    o << "Operating system: " << os_release_name() << "\n";
+    o << "Kernel: " << u.sysname << " " << u.release << " (" << u.machine << ")\n";
+    o << "Qt: " << built_qt_version() << "\n";
+    o << "Swiss Ephemeris: " << ephemeris_library_version() << "\n";
+    const fs::path ephe = ephemeris_data_path();
+    const std::vector<std::string> files = ephemeris_files(ephe);
+    o << "Ephemeris data folder: " << ephe.string() << "\n";
+    o << "Ephemeris files found: ";
+    if (files.empty()) o << "none (the built-in analytical ephemeris is used)";
+    for (std::size_t i = 0; i < files.size(); ++i) o << (i ? ", " : "") << files[i];
+    o << "\n";
+    // The symbols of the panes and the wheel come from these fonts.
+    for (const char* font : {"Symbola", "DejaVuSans"}) {
+        const std::string file = font_file(font);
+        o << "Font " << font << ": " << (file.empty() ? "not found" : file) << "\n";
+    }
+    std::error_code ec;
+    const fs::path work = fs::absolute(s.workdir, ec);
+    o << "Working directory: " << (ec ? s.workdir.string() : work.lexically_normal().string()) << " ("
+      << (::access(s.workdir.c_str(), W_OK) == 0 ? "writable" : "NOT writable") << ")\n";
+    return o.str();
+}
+
+void HELP_ABOUT(Session& s) {
+    AboutBoxState& a = s.Aboutbox;
+    a.created = true;
+    a.visible = true;
+    a.caption = std::string("About ") + kAppTitle;
+    a.lblTitle = kAppTitle;
+    a.lblVersion = about_version_text(ZODIKON_VERSION);
+    a.lblDescription = about_description();
+}
+
+void Brouser(Session& s) {
+    s.frmBrowser.created = true;
+    ++s.frmBrowser.open_requests;
+}
+
+void about_ok(Session& s) {
+    s.Aboutbox = AboutBoxState{};
+}
+
+void about_sysinfo(Session& s) {
+    s.Aboutbox.sysinfo = system_info_text(s);
+    if (s.Aboutbox.sysinfo.empty()) {
+        s.tell(kSysInfoUnavailable, kAppTitle);
+        return;
+    }
+    s.Aboutbox.sysinfo_visible = true;
+}
+
+void add_help_commands(CommandTable& table) {
+    table.push_back({"HELP_ABOUT", HELP_ABOUT});
+    // A browser is a window of its own: the batch front end has none to offer.
+    table.push_back({"Brouser", Brouser, true});
+}
+
+void add_help_windows(WindowTable& table) {
+    WindowDef about;
+    about.name = "Aboutbox";
+    about.exists = [](const Session& s) { return s.Aboutbox.created; };
+    about.controls = {
+        label_control("caption", [](const Session& s) { return s.Aboutbox.caption; }),
+        label_control("lblTitle", [](const Session& s) { return s.Aboutbox.lblTitle; }),
+        label_control("lblVersion", [](const Session& s) { return s.Aboutbox.lblVersion; }),
+        label_control("lblDescription", [](const Session& s) { return s.Aboutbox.lblDescription; }),
+        button_control("cmdOK", about_ok),
+        button_control("cmdSysInfo", about_sysinfo),
+        label_control("txtSysInfo", [](const Session& s) { return s.Aboutbox.sysinfo; }),
+    };
+    table.push_back(about);
+    WindowDef browser;
+    browser.name = "frmBrowser";
+    browser.exists = [](const Session& s) { return s.frmBrowser.created; };
+    table.push_back(browser);
+}

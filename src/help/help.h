@@ -1,0 +1,43 @@
+// The help menu: the About box and the web browser windows.
+#pragma once
+#include <string>
+
+struct Session;
+
+// The About box `Aboutbox`: created by its menu, unloaded by OK.
+struct AboutBoxState {
+    bool created = false;
+    bool visible = false;  // a request to show it
+    std::string caption, lblTitle, lblVersion, lblDescription;
+    // What "System Info..." gathered last, and a request to show it.
+    std::string sysinfo;
+    bool sysinfo_visible = false;
+};
+
+// Browser windows: each menu choice asks the window for one more.
+struct BrowserState {
+    bool created = false;
+    int open_requests = 0;
+};
+
+inline constexpr const char* kAppTitle = "Zodikon";
+inline constexpr const char* kSysInfoUnavailable = "System Information Is Unavailable At This Time";
+
+// "Version 0.1.0": major, minor and revision of the program's version.
+std::string about_version_text(const std::string& version);
+// The versions of the toolkit and the ephemeris library, and the licence.
+std::string about_description();
+// The Qt version the program was built with.
+std::string built_qt_version();
+
+// What the program knows of its environment, for a bug report: operating
+// system and kernel, versions, the ephemeris data and symbol fonts found, the
+// working directory and whether it can be written.  Empty when the system
+// cannot be asked.
+std::string system_info_text(const Session& s);
+
+// Menu commands and the About box's buttons.
+void HELP_ABOUT(Session& s);
+void Brouser(Session& s);
+void about_ok(Session& s);
+void about_sysinfo(Session& s);
