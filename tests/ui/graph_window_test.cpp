@@ -10,23 +10,12 @@
 #include <QTimer>
 #include <QTemporaryDir>
 
+#include "support/qt_app.h"
 #include "ui/graph_window.h"
 #include "ui/main_window.h"
 
-namespace {
-
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
-
-}  // namespace
-
 TEST(GraphWindowView, OpensReusedWithTooltipsOnBars) {
-    app();
+    test_app();
     QTemporaryDir dir;
     glava w;
     Session& s = w.session();

@@ -25,6 +25,7 @@
 #include <QScreen>
 
 #include "core/glyphs.h"
+#include "support/qt_app.h"
 #include "ui/main_window.h"
 #include "ui/menu_tree.h"
 #include "ui/print.h"
@@ -33,22 +34,10 @@
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    // Settings go to a folder of the test run's own, never the user's.
-    static QTemporaryDir settings_dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir.path());
-    return a;
-}
-
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        app();
+        test_app();
         QSettings().clear();
         ASSERT_TRUE(dir.isValid());
         w = std::make_unique<glava>();
@@ -143,7 +132,7 @@ TEST_F(MainWindow, ExitAsksAndCancelChangesNothing) {
     const QString before = pane("Text1");
     const QString zone = field("Text6");
     bool quit = false;
-    QObject::connect(&app(), &QCoreApplication::aboutToQuit, [&] { quit = true; });
+    QObject::connect(&test_app(), &QCoreApplication::aboutToQuit, [&] { quit = true; });
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QTimer::singleShot(50, [&] {
@@ -299,7 +288,7 @@ TEST_F(MainWindow, AspectHeadingStandsOverItsColumns) {
 
 // The toolkit's own buttons and dialogs speak Bulgarian.
 TEST_F(MainWindow, ToolkitTextsAreBulgarian) {
-    ASSERT_TRUE(install_toolkit_translation(app()));
+    ASSERT_TRUE(install_toolkit_translation(test_app()));
     QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8("Отказ"));
     EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QString::fromUtf8("Добре"));

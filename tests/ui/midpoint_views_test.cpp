@@ -14,24 +14,16 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
+#include "support/qt_app.h"
 #include "ui/main_window.h"
 #include "ui/midpoint_views.h"
 
 namespace {
 
-// One application for the whole binary, whichever test makes it, and never
-// destroyed: Qt's own globals are gone by the time static objects die.
-void app() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    if (!qApp) new QApplication(argc, argv);
-}
-
 class MidpointViews : public ::testing::Test {
 protected:
     void SetUp() override {
-        app();
+        test_app();
         ASSERT_TRUE(dir.isValid());
         w = std::make_unique<glava>();
         Session& s = w->session();

@@ -16,18 +16,11 @@
 
 #include "records/records.h"
 #include "support/list_dialogs.h"
+#include "support/qt_app.h"
 #include "ui/main_window.h"
 #include "ui/person_window_view.h"
 
 namespace {
-
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
 
 // A dozen people in four groups, stored as a user would have left them.
 void fill_store(const std::filesystem::path& store) {
@@ -69,7 +62,7 @@ void answer_question(QMessageBox::StandardButton answer) {
 }  // namespace
 
 TEST(PersonWindow, ModalGridTransfersTheChosenRow) {
-    app();
+    test_app();
     QTemporaryDir dir;
     glava w;
     w.session().workdir = dir.path().toStdString();
@@ -105,7 +98,7 @@ TEST(PersonWindow, ModalGridTransfersTheChosenRow) {
 }
 
 TEST(PersonWindow, AnEditInTheGridIsAskedAboutOnClose) {
-    app();
+    test_app();
     QTemporaryDir dir;
     glava w;
     w.session().workdir = dir.path().toStdString();
@@ -135,7 +128,7 @@ TEST(PersonWindow, AnEditInTheGridIsAskedAboutOnClose) {
 }
 
 TEST(PersonWindow, ListOfATextFileFillsTheFieldsOnClick) {
-    app();
+    test_app();
     QTemporaryDir dir;
     glava w;
     w.session().workdir = dir.path().toStdString();

@@ -14,24 +14,13 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include "support/qt_app.h"
 #include "support/test_session.h"
 #include "ui/main_window.h"
 #include "ui/status_view.h"
 
-namespace {
-
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
-
-}  // namespace
-
 TEST(StatusWindow, DialogOkDrawsTheTickedPointsInPointOrder) {
-    app();
+    test_app();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     glava w;

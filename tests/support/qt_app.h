@@ -1,0 +1,22 @@
+// One application object for a window test program, whichever test makes it
+// first, and never destroyed: Qt's own globals are gone by the time static
+// objects die.  The settings of the run go to a folder of its own, never the
+// user's, so no test sees what a desktop chose and none leaves a choice there.
+#pragma once
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+inline QApplication& test_app() {
+    static int argc = 1;
+    static char name[] = "zodikon_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = [] {
+        auto* app = qApp ? qobject_cast<QApplication*>(qApp) : new QApplication(argc, argv);
+        static QTemporaryDir settings_dir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir.path());
+        return app;
+    }();
+    return *a;
+}
