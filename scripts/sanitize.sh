@@ -17,7 +17,7 @@ else
   tests=()
   for d in tests/*/; do
     name=$(basename "$d")
-    [ "$name" = ui ] && continue                          # needs a window
+    case "$name" in ui|help) continue ;; esac             # need a window
     compgen -G "$d*.cpp" >/dev/null || continue           # support, data
     tests+=("test_$name")
   done
