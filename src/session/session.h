@@ -11,9 +11,9 @@
 #include "drawing/display_list.h"
 #include "drawing/transit_graphs.h"
 #include "drawing/wheel.h"
+#include "help/help.h"
 #include "midpoints/midpoints.h"
 #include "records/records.h"
-#include "help/help.h"
 #include "session/dialogs.h"
 #include "status/status.h"
 
@@ -71,11 +71,15 @@ struct Session {
     DisplayList wheel;     // Picture1
     AspectOrbs orbs = kDefaultOrbs;  // the wheel's aspect orbs (a setting)
     WheelInputs wheel_inputs;
+    // The secondary windows, each created on first use.
     TableWindow Form11;
-    MidpointsWindow midpoints; DanniWindow danni; TableMidpointsWindow tablemidpoints; ForsePointWindow Forse_point;
+    GraphWindow Form1;
+    MidpointsWindow midpoints;
+    DanniWindow danni;
+    TableMidpointsWindow tablemidpoints;
+    ForsePointWindow Forse_point;
     Dialogt1t2State Dialogt1t2;
     Formt1t2State formt1t2;
-    GraphWindow Form1;
     PersonGrid frmigrachi;    // the database window
     std::string CommonDialog1;  // the text file last chosen for List1
     AboutBoxState Aboutbox;
