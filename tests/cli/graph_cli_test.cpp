@@ -10,14 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+#include "support/batch_program.h"
 
-std::string read_all(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream o;
-    o << in.rdbuf();
-    return o.str();
-}
+namespace {
 
 // Width and height from a PNG's header.
 std::pair<int, int> png_size(const std::string& png) {
@@ -30,27 +25,7 @@ std::pair<int, int> png_size(const std::string& png) {
     return {be32(16), be32(20)};
 }
 
-class GraphCli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("zk_graph_cli_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    int run(const std::string& script) {
-        std::ofstream(dir / "script.txt", std::ios::binary) << script;
-        const std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
-                                ZK_CLI_BINARY + "' script.txt > out.txt 2> err.txt";
-        const int rc = std::system(cmd.c_str());
-        out = read_all(dir / "out.txt");
-        err = read_all(dir / "err.txt");
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
-
-    std::filesystem::path dir;
-    std::string out, err;
-};
+using GraphCli = BatchProgram;
 
 const char* kBirth = "set year 1963\nset month 03\nset day 17\nset time 05.00\nNATAL\nset year 2024\n";
 

@@ -90,6 +90,18 @@ TEST_F(Script, BadLinesStopWithStatusTwo) {
         {"NATAL 12\n", "did not ask"},
         {"copyh\n", "window"},
         {"NATAL\nuser_direction \"open\n", "line 2"},
+        // Windows and their controls.
+        {"print Form11.Text1\n", "has not been opened yet"},
+        {"dump Form11\n", "has not been opened yet"},
+        {"set Nowhere.Text1 5\n", "unknown window"},
+        {"click glava.Command9\n", "no control"},
+        {"set glava.Text1 x\n", "takes no value"},
+        {"click glava.Text2\n", "cannot be clicked"},
+        {"select glava.Text2 0\n", "no lines"},
+        {"select glava.List1 x\n", "whole number"},
+        {"select glava.List1 0 twice\n", "usage"},
+        {"efemerm\nexport Form11 t.png\n", "no picture"},
+        {"click glava.Command1 5\n", "did not ask"},
     };
     for (const Case& c : cases) {
         const ScriptRun r = run(c.script, dir);
@@ -202,28 +214,6 @@ TEST_F(Script, WindowControlsAreSetClickedAndRead) {
     EXPECT_NE(r.out.find("\"window\": \"Form11\""), std::string::npos);
     EXPECT_NE(r.out.find("{\"name\": \"Text2\", \"kind\": \"text\", \"value\": \"2027\"}"), std::string::npos);
     EXPECT_NE(r.out.find("{\"name\": \"Command1\", \"kind\": \"button\"}"), std::string::npos);
-}
-
-TEST_F(Script, BadWindowLinesStopWithStatusTwo) {
-    struct Case { const char* script; const char* says; };
-    const Case cases[] = {
-        {"print Form11.Text1\n", "has not been opened yet"},
-        {"dump Form11\n", "has not been opened yet"},
-        {"set Nowhere.Text1 5\n", "unknown window"},
-        {"click glava.Command9\n", "no control"},
-        {"set glava.Text1 x\n", "takes no value"},
-        {"click glava.Text2\n", "cannot be clicked"},
-        {"select glava.Text2 0\n", "no lines"},
-        {"select glava.List1 x\n", "whole number"},
-        {"select glava.List1 0 twice\n", "usage"},
-        {"efemerm\nexport Form11 t.png\n", "no picture"},
-        {"click glava.Command1 5\n", "did not ask"},
-    };
-    for (const Case& c : cases) {
-        const ScriptRun r = run(c.script, dir);
-        EXPECT_EQ(r.status, 2) << c.script;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.script << " -> " << r.err;
-    }
 }
 
 // Settings make a script's result independent of the desktop's choices.

@@ -16,17 +16,11 @@
 
 #include "session/commands.h"
 #include "session/session.h"
+#include "support/batch_program.h"
 #include "support/file_faults.h"
 #include "support/test_session.h"
 
 namespace {
-
-std::string read_all(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream o;
-    o << in.rdbuf();
-    return o.str();
-}
 
 std::size_t count_of(const std::string& text, const std::string& what) {
     std::size_t n = 0;
@@ -34,28 +28,7 @@ std::size_t count_of(const std::string& text, const std::string& what) {
     return n;
 }
 
-class WheelCli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("zk_wheel_cli_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    // Runs the batch program in `dir` with no display of any kind.
-    int run(const std::string& script) {
-        std::ofstream(dir / "script.txt", std::ios::binary) << script;
-        const std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
-                                ZK_CLI_BINARY + "' --clock '2026-12-15 09:05' script.txt > out.txt 2> err.txt";
-        const int rc = std::system(cmd.c_str());
-        out = read_all(dir / "out.txt");
-        err = read_all(dir / "err.txt");
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
-
-    std::filesystem::path dir;
-    std::string out, err;
-};
+using WheelCli = BatchProgram;
 
 const char* kBirth = "set year 1963\nset month 03\nset day 17\nset time 05.00\nNATAL\n";
 
