@@ -8,6 +8,13 @@
 #include "session/commands.h"
 #include "session/session.h"
 
+std::string read_orb(const std::string& value, double& deg) {
+    const std::optional<double> d = parse_answer(value);
+    if (!d || !(*d >= 0 && *d <= kMaxOrbDeg)) return "Орбисът трябва да е число от 0 до 15 градуса, не \"" + value + "\".";
+    deg = *d;
+    return {};
+}
+
 std::string apply_setting(Session& s, const std::string& key, const std::string& value) {
     if (key == "houses") {
         const std::optional<HouseSystem> h = house_system_by_name(value);
@@ -25,10 +32,9 @@ std::string apply_setting(Session& s, const std::string& key, const std::string&
         if (row_text.empty() || row_text.size() > 2 || row_text.find_first_not_of("0123456789") != std::string::npos ||
             (row = std::stoi(row_text)) < 1 || row > kAspectRowCount)
             return "the aspect row of \"" + key + "\" must be 1 to " + std::to_string(kAspectRowCount);
-        const std::optional<double> deg = parse_answer(value);
-        if (!deg || !(*deg >= 0 && *deg <= kMaxOrbDeg))
-            return "Орбисът трябва да е число от 0 до 15 градуса, не \"" + value + "\".";
-        s.orbs[static_cast<std::size_t>(row - 1)] = *deg;
+        double deg = 0;
+        if (std::string why = read_orb(value, deg); !why.empty()) return why;
+        s.orbs[static_cast<std::size_t>(row - 1)] = deg;
         redraw_wheel(s);
         return {};
     }

@@ -10,6 +10,8 @@ struct Session;
 // or "orb.N" (N the aspect row 1..10, value degrees 0..15).  Returns "" when
 // taken, else why not (nothing changed then).
 std::string apply_setting(Session& s, const std::string& key, const std::string& value);
+// An orb as typed: degrees 0..15.  Returns "" and sets `deg`, else why not.
+std::string read_orb(const std::string& value, double& deg);
 // The name of a setting's value now ("placidus", "8").
 std::string setting_value(const Session& s, const std::string& key);
 

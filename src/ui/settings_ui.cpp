@@ -65,19 +65,17 @@ bool edit_orbs(QWidget* parent, Session& s) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     // OK takes the orbs only when every one is in range; otherwise it says
     // which and the dialog stays open.
-    Session trial = s;
+    AspectOrbs chosen = s.orbs;
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        Session t = s;
         for (int row = 1; row <= kAspectRowCount; ++row) {
-            const std::string why =
-                apply_setting(t, orb_setting(row), edits[static_cast<std::size_t>(row - 1)]->text().toStdString());
+            const auto r = static_cast<std::size_t>(row - 1);
+            const std::string why = read_orb(edits[r]->text().toStdString(), chosen[r]);
             if (!why.empty()) {
                 QMessageBox::warning(&dialog, QString::fromUtf8("Аспекти"),
-                                     QString::fromUtf8(kAspectRowNames[row - 1].name) + ": " + qstr(why));
+                                     QString::fromUtf8(kAspectRowNames[r].name) + ": " + qstr(why));
                 return;
             }
         }
-        trial.orbs = t.orbs;
         dialog.accept();
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -85,8 +83,8 @@ bool edit_orbs(QWidget* parent, Session& s) {
     layout->addLayout(grid);
     layout->addWidget(defaults);
     layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted || trial.orbs == s.orbs) return false;
-    s.orbs = trial.orbs;
+    if (dialog.exec() != QDialog::Accepted || chosen == s.orbs) return false;
+    s.orbs = chosen;
     return true;
 }
 
