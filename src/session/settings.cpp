@@ -10,7 +10,8 @@
 
 std::string read_orb(const std::string& value, double& deg) {
     const std::optional<double> d = parse_answer(value);
-    if (!d || !(*d >= 0 && *d <= kMaxOrbDeg)) return "Орбисът трябва да е число от 0 до 15 градуса, не \"" + value + "\".";
+    if (!d || !(*d >= 0 && *d <= kMaxOrbDeg))
+        return "Орбисът трябва да е число от 0 до 15 градуса, не \"" + value + "\".";
     deg = *d;
     return {};
 }

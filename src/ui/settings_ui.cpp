@@ -59,8 +59,7 @@ bool edit_orbs(QWidget* parent, Session& s) {
     auto* defaults = new QPushButton(QString::fromUtf8("Стойности по подразбиране"));
     defaults->setObjectName("defaults");
     QObject::connect(defaults, &QPushButton::clicked, &dialog, [&edits] {
-        for (int row = 1; row <= kAspectRowCount; ++row)
-            edits[static_cast<std::size_t>(row - 1)]->setText(QString::number(kDefaultOrbs[static_cast<std::size_t>(row - 1)]));
+        for (std::size_t r = 0; r < edits.size(); ++r) edits[r]->setText(QString::number(kDefaultOrbs[r]));
     });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     // OK takes the orbs only when every one is in range; otherwise it says
@@ -91,6 +90,7 @@ bool edit_orbs(QWidget* parent, Session& s) {
 QString main_caption(const Session& s) {
     QString caption = QString("Zodikon %1").arg(ZODIKON_VERSION);
     if (s.st.house_system != HouseSystem::Described)
-        caption += QString::fromUtf8(" — домове: ") + QString::fromUtf8(house_system_info(s.st.house_system).caption);
+        caption += QString::fromUtf8(" — домове: ") +
+                   QString::fromUtf8(house_system_info(s.st.house_system).caption);
     return caption;
 }
