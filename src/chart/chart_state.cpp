@@ -39,3 +39,23 @@ void keep_longitudes_in_circle(ChartState& st) {
     for (PointArray* a : {&st.speed_radix, &st.speed_current})
         for (int i : {kAscendant, kMc}) (*a)[i] = circle_deg((*a)[i]);
 }
+
+namespace {
+bool any_point_set(const PointArray& lg) {
+    for (int i = 1; i <= 12; ++i)
+        if (lg[i] != 0) return true;
+    return false;
+}
+}  // namespace
+
+bool has_natal_chart(const ChartState& st) { return any_point_set(st.lg_radix); }
+bool has_second_chart(const ChartState& st) { return any_point_set(st.lg_current); }
+
+std::string no_natal_chart_message(const std::string& why) {
+    return "Първо изчислете рождената карта (\"Pождение\"): " + why;
+}
+
+std::string no_second_chart_message(const std::string& why) {
+    return "Първо изчислете текуща карта (дирекция, прогресия, транзит, революция или хармоник от менюто "
+           "\"Движения\"): " + why;
+}

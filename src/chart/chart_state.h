@@ -1,6 +1,8 @@
 // The main window's chart state: the natal chart, the second (current) chart
 // and the shared scratch arrays, by the names every command uses.
 #pragma once
+#include <string>
+
 #include "core/house_systems.h"
 #include "core/types.h"
 
@@ -35,3 +37,14 @@ void keep_longitudes_in_circle(ChartState& st);
 
 inline constexpr const char* kNotFiniteMessage =
     "Изчислението не даде числа (стойностите са безкрайни или неопределени): нищо не е променено.";
+
+// Whether this run holds a natal chart (the natal command, the group merge or
+// the current chart taken over as natal filled `lg_radix`) and a second chart
+// (a motion command filled `lg_current`).  No chart has all twelve points at
+// exactly 0 degrees, the state before any command.
+bool has_natal_chart(const ChartState& st);
+bool has_second_chart(const ChartState& st);
+// What a command that needs the chart says instead: `why` tells what it
+// would do with it.
+std::string no_natal_chart_message(const std::string& why);
+std::string no_second_chart_message(const std::string& why);

@@ -48,9 +48,9 @@ std::string natal_file_text(const ChartState& st) {
     return text;
 }
 
-void NATAL(Session& s) {
+bool NATAL(Session& s) {
     const std::optional<FieldData> checked = read_checked_data(s);
-    if (!checked) return;
+    if (!checked) return false;
     const FieldData d = *checked;
     ChartState st = s.st;
     st.yy_radix = d.yy;
@@ -67,7 +67,7 @@ void NATAL(Session& s) {
     keep_longitudes_in_circle(st);
     if (!chart_is_finite(st)) {
         s.tell(kNotFiniteMessage, "Zodikon");
-        return;
+        return false;
     }
     s.List1_visible = false;
     s.st = st;
@@ -77,6 +77,7 @@ void NATAL(Session& s) {
     draw_natal_wheel(s);
     if (!why.empty())
         s.tell("Файлът \"" + file.string() + "\" не може да бъде записан: " + why, "Zodikon");
+    return true;
 }
 
 namespace {

@@ -8,8 +8,9 @@ void compute_natal_chart(ChartState& st);
 // Wheel of the natal chart alone.
 void draw_natal_wheel(Session& s);
 
-// Menu commands.
-void NATAL(Session& s);
+// Menu commands.  NATAL is true when it stored a chart (false when it
+// refused the fields or the result).
+bool NATAL(Session& s);
 void now_date(Session& s);
 void eqlipt(Session& s);
 void ekvator(Session& s);

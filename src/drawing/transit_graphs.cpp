@@ -331,6 +331,11 @@ std::string bar_description(const GraphBar& bar, GraphKind kind) {
 namespace {
 
 void run_graph(Session& s, GraphKind kind) {
+    // Transits to an empty chart would be bars against 0 degrees Aries.
+    if (!has_natal_chart(s.st)) {
+        s.tell(no_natal_chart_message("графиката показва транзитите към нея."), "Zodikon");
+        return;
+    }
     // A typo in a field never becomes a graph.
     const std::optional<FieldData> checked = read_checked_data(s);
     if (!checked) return;

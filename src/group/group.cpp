@@ -62,8 +62,10 @@ std::string group_count_message(int n) {
 
 void input_natal(Session& s) {
     ChartState& st = s.st;
+    // A refused member (a field at fault, a moment beyond the ephemeris) is
+    // not added: the sums would take the previous chart a second time.
+    if (!NATAL(s)) return;
     if (st.egr_count[kCountSlot] == -1) st.egr_n = 0;
-    NATAL(s);
     for (int i = 1; i <= 12; ++i) {
         const double a = st.lg_radix[i] * kToRad;
         const double h = st.house_radix[i - 1] * kToRad;

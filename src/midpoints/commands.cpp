@@ -1,5 +1,6 @@
 // The midpoint commands, the force-centre window's handlers, and the four
 // windows in the control table.
+#include "chart/chart_state.h"
 #include "core/textnum.h"
 #include "midpoints/midpoints.h"
 #include "session/commands.h"
@@ -20,21 +21,56 @@ void show_glyph_table(Session& s, const PointArray& p) {
     w.Text1 = t.rows;
 }
 
-// One half of the force-centre window.
-void compute_half(const std::array<bool, 15>& checks, const std::array<std::string, 15>& texts,
-                  std::string& result) {
+constexpr const char* kForceTitle = "Силов център";
+constexpr const char* kRowCaptions[15] = {"Меркурий", "Венера", "Марс",   "Юпитер",   "Сатурн",
+                                          "Уран",     "Нептун", "Плутон", "Слънце",   "Луна",
+                                          "Ас",       "МС",     "по избор", "по избор", "по избор"};
+
+// One half of the force-centre window.  A ticked row whose box holds no
+// number is refused, never read as 0 degrees.
+void compute_half(Session& s, const char* half, const std::array<bool, 15>& checks,
+                  const std::array<std::string, 15>& texts, std::string& result) {
     std::array<ForceRow, 15> rows;
     for (std::size_t k = 0; k < rows.size(); ++k) rows[k] = {checks[k], texts[k]};
+    result.clear();
+    if (const int k = unreadable_force_row(rows); k >= 0) {
+        s.tell(std::string(half) + ", ред " + std::to_string(k + 1) + " \"" + kRowCaptions[k] +
+                   "\": в полето трябва да има число (градуси), а има \"" + texts[k] +
+                   "\". Поправете го или махнете отметката.",
+               kForceTitle);
+        return;
+    }
     result = force_centre_text(force_centre(rows));
+}
+
+// The midpoint commands read the natal chart, some also the second one: before
+// they exist there is nothing to show.
+bool have_charts(Session& s, bool second_too, const std::string& what) {
+    if (!has_natal_chart(s.st)) {
+        s.tell(no_natal_chart_message(what + " се смятат от нея."), "Zodikon");
+        return false;
+    }
+    if (second_too && !has_second_chart(s.st)) {
+        s.tell(no_second_chart_message(what + " се смятат от нея."), "Zodikon");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-void tab_midpoints(Session& s) { show_glyph_table(s, s.st.lg_radix); }
+void tab_midpoints(Session& s) {
+    if (!have_charts(s, false, "полупунктовете")) return;
+    show_glyph_table(s, s.st.lg_radix);
+}
 
-void tabmidpoints1(Session& s) { show_glyph_table(s, s.st.lg_current); }
+void tabmidpoints1(Session& s) {
+    if (!have_charts(s, true, "текущите полупунктове")) return;
+    show_glyph_table(s, s.st.lg_current);
+}
 
 void midpp(Session& s) {
+    if (!have_charts(s, true, "аспектите между полупунктовете")) return;
     s.List1_visible = false;
     s.midpoints.created = true;
     s.midpoints.visible = true;
@@ -42,13 +78,18 @@ void midpp(Session& s) {
 }
 
 void PPtoRadix(Session& s) {
+    if (!have_charts(s, true, "текущите полупунктове")) return;
     s.danni.Text1 = midpoint_aspect_list(s.st.lg_radix, s.st.lg_current);
     s.danni.created = true;
     s.danni.visible = true;
 }
 
 void CombinInfluence(Session& s) {
+    if (!have_charts(s, false, "точките на силовия център")) return;
     ForsePointWindow& w = s.Forse_point;
+    // The rows are refilled: a result of the rows before would not be theirs.
+    w.Text3.clear();
+    w.Text4.clear();
     for (int k = 0; k < 15; ++k) {
         w.Check1[k] = true;
         w.Check2[k] = true;
@@ -66,10 +107,12 @@ void CombinInfluence(Session& s) {
     w.visible = true;
 }
 
-void forse_point_natal(Session& s) { compute_half(s.Forse_point.Check1, s.Forse_point.Text1, s.Forse_point.Text3); }
+void forse_point_natal(Session& s) {
+    compute_half(s, "Рождени", s.Forse_point.Check1, s.Forse_point.Text1, s.Forse_point.Text3);
+}
 
 void forse_point_current(Session& s) {
-    compute_half(s.Forse_point.Check2, s.Forse_point.Text2, s.Forse_point.Text4);
+    compute_half(s, "Текущи", s.Forse_point.Check2, s.Forse_point.Text2, s.Forse_point.Text4);
 }
 
 void add_midpoint_commands(CommandTable& table) {
@@ -119,6 +162,18 @@ WindowDef tablemidpoints_window() {
     return w;
 }
 
+// A change of a tick or a longitude makes the half's result stale: it is
+// emptied until "Изчисли" is pressed again.
+Control clearing_result(int half, Control c) {
+    c.write = [half, read = c.read, write = std::move(c.write)](Session& s, const std::string& value) {
+        const std::string before = read(s);
+        std::string why = write(s, value);
+        if (why.empty() && read(s) != before) (half == 1 ? s.Forse_point.Text3 : s.Forse_point.Text4).clear();
+        return why;
+    };
+    return c;
+}
+
 WindowDef forse_point_window() {
     WindowDef w;
     w.name = "Forse_point";
@@ -126,16 +181,16 @@ WindowDef forse_point_window() {
     for (int half = 1; half <= 2; ++half) {
         for (int k = 0; k < 15; ++k) {
             const std::string index = "(" + std::to_string(k) + ")";
-            w.controls.push_back(check_control("Check" + std::to_string(half) + index,
-                                               [half, k](Session& s) -> bool& {
-                                                   return (half == 1 ? s.Forse_point.Check1
-                                                                     : s.Forse_point.Check2)[k];
-                                               }));
-            w.controls.push_back(text_control("Text" + std::to_string(half) + index,
-                                              [half, k](Session& s) -> std::string& {
-                                                  return (half == 1 ? s.Forse_point.Text1
-                                                                    : s.Forse_point.Text2)[k];
-                                              }));
+            w.controls.push_back(clearing_result(half, check_control("Check" + std::to_string(half) + index,
+                                                                     [half, k](Session& s) -> bool& {
+                                                                         return (half == 1 ? s.Forse_point.Check1
+                                                                                           : s.Forse_point.Check2)[k];
+                                                                     })));
+            w.controls.push_back(clearing_result(half, text_control("Text" + std::to_string(half) + index,
+                                                                    [half, k](Session& s) -> std::string& {
+                                                                        return (half == 1 ? s.Forse_point.Text1
+                                                                                          : s.Forse_point.Text2)[k];
+                                                                    })));
         }
     }
     w.controls.push_back(text_control("Text3", [](Session& s) -> std::string& { return s.Forse_point.Text3; }));

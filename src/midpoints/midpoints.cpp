@@ -141,10 +141,11 @@ std::optional<double> force_centre(const std::array<ForceRow, 15>& rows) {
     double S = 0, C = 0;
     int used = 0;
     for (const ForceRow& row : rows) {
-        if (!row.ticked || row.text.empty()) continue;
-        const double v = leading_number(row.text);
-        S += std::sin(v * pi / 180);
-        C += std::cos(v * pi / 180);
+        if (!row.ticked) continue;
+        const std::optional<double> v = parse_answer(row.text);
+        if (!v) continue;
+        S += std::sin(*v * pi / 180);
+        C += std::cos(*v * pi / 180);
         ++used;
     }
     // Unit vectors that cancel leave only rounding noise (0 and 180 give a
@@ -153,6 +154,12 @@ std::optional<double> force_centre(const std::array<ForceRow, 15>& rows) {
     double r = std::atan2(S, C) * 180 / pi;
     if (r < 0) r += 360;
     return r;
+}
+
+int unreadable_force_row(const std::array<ForceRow, 15>& rows) {
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        if (rows[k].ticked && !parse_answer(rows[k].text)) return static_cast<int>(k);
+    return -1;
 }
 
 std::string force_centre_text(const std::optional<double>& r) {

@@ -40,13 +40,16 @@ std::string midpoint_cell(double m);
 // The force centre of one half of the force-centre window: the direction of
 // the sum of unit vectors at the ticked rows' longitudes, in [0, 360);
 // nullopt when that sum has no direction (nothing ticked, or points that
-// cancel out).  A ticked row with an empty box is skipped; any other text
-// reads as its leading number (0 when it starts with none).
+// cancel out).  A ticked row counts only when its box holds one finite
+// number of degrees (as an input box takes it); see `unreadable_force_row`.
 struct ForceRow {
     bool ticked = false;
     std::string_view text;
 };
 std::optional<double> force_centre(const std::array<ForceRow, 15>& rows);
+// The first ticked row (0..14) whose box holds no finite number ("", "abc",
+// "nan", "1e400"), or -1: the window refuses to compute with it.
+int unreadable_force_row(const std::array<ForceRow, 15>& rows);
 // The result box's text for a force centre ("000.0000000", or the message
 // that there is no direction).
 std::string force_centre_text(const std::optional<double>& r);

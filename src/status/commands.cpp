@@ -1,13 +1,18 @@
 // The status dialog's buttons and the status window's computation.
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "core/atomic_file.h"
+#include "core/astro32.h"
 #include "core/ephemeris.h"
 #include "core/textnum.h"
 #include "chart/natal.h"
+#include "chart/read_data.h"
 #include "session/commands.h"
 #include "session/session.h"
 #include "status/status.h"
@@ -16,21 +21,39 @@ namespace {
 
 constexpr const char* kDialogTitle = "Dialog T1-T2";
 
-// True when the text starts with a number as the fields are read (blanks
-// skipped, optional sign, then a digit, possibly after the point).
-bool has_leading_number(const std::string& text) {
-    bool seen_sign = false, seen_dot = false;
-    for (char c : text) {
+// A field's number as the main fields are read: blanks skipped, an optional
+// sign, digits with one '.', and nothing but blanks after it.  `fault` says
+// what is wrong when there is no such number.
+struct DialogNumber {
+    double value = 0;
+    std::string fault;
+};
+
+DialogNumber dialog_number(const std::string& text) {
+    std::string number;
+    bool seen_sign = false, seen_dot = false, seen_digit = false;
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == ' ' || c == '\t') continue;
-        if ((c == '-' || c == '+') && !seen_sign && !seen_dot) {
+        if ((c == '-' || c == '+') && !seen_sign && !seen_digit && !seen_dot) {
             seen_sign = true;
+            if (c == '+') continue;
         } else if (c == '.' && !seen_dot) {
             seen_dot = true;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            seen_digit = true;
         } else {
-            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+            break;
         }
+        number += c;
     }
-    return false;
+    if (!seen_digit) return {0, "не съдържа число"};
+    if (i != text.size()) return {0, "след числото може да има само интервали"};
+    double v = 0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
+    if (ec != std::errc() || !std::isfinite(v)) return {0, "числото е твърде голямо"};
+    return {v, ""};
 }
 
 struct DialogField {
@@ -55,11 +78,57 @@ std::optional<std::string> read_text_file(const std::filesystem::path& path) {
     return text;
 }
 
-// The main window holds a natal chart once the natal command has run.
-bool natal_chart_computed(const ChartState& st) {
-    for (int i = 1; i <= 12; ++i)
-        if (st.lg_radix[i] != 0) return true;
-    return false;
+// The name field without the blanks around it.
+std::string trimmed_name(const std::string& name) {
+    const std::size_t first = name.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return name.substr(first, name.find_last_not_of(" \t") - first + 1);
+}
+
+std::string field_message(int field, const std::string& what) {
+    return "Полето \"" + std::string(kFields[field].name) + "\" " + what;
+}
+
+// Start (first = 0) or end (first = 5): a date the calendar has and a time
+// of day; "" when they are, else the message.
+std::string moment_fault(const int v[12], int first) {
+    const int year = v[first], month = v[first + 1], day = v[first + 2];
+    if (month < 1 || month > 12)
+        return field_message(first + 1, "трябва да е от 1 до 12, а е " + std::to_string(month) + ".");
+    if (!date_exists(day, month, year)) {
+        if (year == 1582 && month == 10 && day >= 5 && day <= 14)
+            return field_message(first + 2, "дните от 5 до 14 октомври 1582 г. не съществуват.");
+        return field_message(first + 2, "месец " + std::to_string(month) + " на " + std::to_string(year) +
+                                            " г. има " + std::to_string(days_in_month(month, year)) +
+                                            " дни, няма ден " + std::to_string(day) + ".");
+    }
+    if (v[first + 3] < 0 || v[first + 3] > 23)
+        return field_message(first + 3, "трябва да е от 0 до 23, а е " + std::to_string(v[first + 3]) + ".");
+    if (v[first + 4] < 0 || v[first + 4] > 59)
+        return field_message(first + 4, "трябва да е от 0 до 59, а е " + std::to_string(v[first + 4]) + ".");
+    return "";
+}
+
+// The dialog's fields as numbers, each checked as the main fields are; "" or
+// the message naming the first field at fault.
+std::string read_dialog_fields(const Dialogt1t2State& d, int v[12]) {
+    for (int i = 0; i < 12; ++i) {
+        const std::string& text = d.*kFields[i].member;
+        const DialogNumber n = dialog_number(text);
+        if (!n.fault.empty())
+            return field_message(i, n.fault + ": \"" + text + "\"" +
+                                        (i == 10 ? "; въведете цяло число от 1 до " + std::to_string(kMaxStatusSteps)
+                                                 : std::string()) +
+                                        ".");
+        v[i] = to_integer16(n.value);
+    }
+    if (v[10] < 1 || v[10] > kMaxStatusSteps)
+        return field_message(10, "трябва да е цяло число от 1 до " + std::to_string(kMaxStatusSteps) + ".");
+    for (int first : {0, 5})
+        if (std::string why = moment_fault(v, first); !why.empty()) return why;
+    if (v[11] < -14 || v[11] > 14)
+        return field_message(11, "трябва да е от -14 до 14 часа, а е " + std::to_string(v[11]) + ".");
+    return "";
 }
 
 // The dialog's values as "status_d$.txt" holds them; nullopt after telling
@@ -67,29 +136,26 @@ bool natal_chart_computed(const ChartState& st) {
 std::optional<StatusParams> dialog_params(Session& s) {
     const Dialogt1t2State& d = s.Dialogt1t2;
     int v[12];
-    for (int i = 0; i < 12; ++i) {
-        const std::string& text = d.*kFields[i].member;
-        if (!has_leading_number(text)) {
-            s.tell("Полето \"" + std::string(kFields[i].name) + "\" не съдържа число" +
-                       (i == 10 ? ": въведете цяло число от 1 до " + std::to_string(kMaxStatusSteps) + "." : "."),
-                   kDialogTitle);
-            return std::nullopt;
-        }
-        v[i] = to_integer16(leading_number(text));
+    if (const std::string why = read_dialog_fields(d, v); !why.empty()) {
+        s.tell(why, kDialogTitle);
+        return std::nullopt;
     }
     StatusParams p;
     p.knum = v[10];
-    if (p.knum < 1 || p.knum > kMaxStatusSteps) {
-        s.tell("Полето \"" + std::string(kFields[10].name) + "\" трябва да е цяло число от 1 до " +
-                   std::to_string(kMaxStatusSteps) + ".",
-               kDialogTitle);
-        return std::nullopt;
-    }
     const int zone = v[11];
     p.mjdt2 = date_mjd(v[7], v[6], v[5], v[8] + v[9] / 60.0 + zone + delta_t(v[5]));
     p.mjdt1 = date_mjd(v[2], v[1], v[0], v[3] + v[4] / 60.0 + zone + delta_t(v[0]));
     if (p.mjdt1 == p.mjdt2) {
         s.tell("Краят (Край) съвпада с началото (Начало): изберете две различни дати.", kDialogTitle);
+        return std::nullopt;
+    }
+    // Every step lies between the two ends, and the ephemeris covers one
+    // unbroken span: both ends inside it means every step is.
+    if (!ephemeris_covers(p.mjdt1) || !ephemeris_covers(p.mjdt2)) {
+        s.tell(std::string(ephemeris_covers(p.mjdt1) ? "Краят" : "Началото") +
+                   " на интервала е извън обхвата на ефемеридата (от 3000 г. пр.н.е. до 3000 г.): нищо не е "
+                   "изчислено.",
+               kDialogTitle);
         return std::nullopt;
     }
     p.tr_flag = d.Option1 ? kStatusDirections : d.Option3 ? kStatusBoth : kStatusTransits;
@@ -101,7 +167,7 @@ std::optional<StatusParams> dialog_params(Session& s) {
 
 // The status window's load: natal chart and parameters from their files, the
 // table, "status_d.txt" and the chart.
-void load_formt1t2(Session& s) {
+void load_formt1t2(Session& s, int zone) {
     const auto natal_text = read_text_file(s.workdir / kNatalFileName);
     const auto natal = natal_text ? read_natal_file(*natal_text) : std::nullopt;
     const auto params_text = read_text_file(s.workdir / kStatusParamsFileName);
@@ -118,6 +184,7 @@ void load_formt1t2(Session& s) {
     const std::filesystem::path file = s.workdir / kStatusFileName;
     const std::string why = write_file_atomically(file, zapis_file(params->mjdt1, params->mjdt2, w.sstatus, params->knum));
     w.chart = graph_stat(w.sstatus, params->izbor, params->mjdt1, params->mjdt2, params->knum);
+    set_status_local_time(w.chart, *params, zone, trimmed_name(s.fields.Text11));
     w.created = true;
     w.visible = true;
     ++w.runs;
@@ -144,6 +211,9 @@ void direct1t2(Session& s) {
         d.Text8 = d.Text3;
         d.Text9 = d.Text4;
         d.Text10 = d.Text5;
+        // The zone the main window's fields are in, as the status is usually
+        // asked for the same place.
+        d.Text12 = std::to_string(read_data(s.fields).zone);
         d.created = true;
     }
     d.visible = true;
@@ -154,8 +224,13 @@ void Dialogt1t2_Command1(Session& s) {
     const std::optional<StatusParams> p = dialog_params(s);
     if (!p) return;
     const auto natal_text = read_text_file(s.workdir / kNatalFileName);
-    if (!natal_text || !read_natal_file(*natal_text) || !natal_chart_computed(s.st)) {
-        s.tell("Първо изчислете рождената карта (\"Pождение\"): статусът се смята спрямо нея.", kDialogTitle);
+    if (!natal_text || !read_natal_file(*natal_text) || !has_natal_chart(s.st)) {
+        s.tell(no_natal_chart_message("статусът се смята спрямо нея."), kDialogTitle);
+        return;
+    }
+    if (std::count(p->izbor.begin(), p->izbor.end(), 1) == 0) {
+        s.tell("Не е отбелязана нито една точка в \"Статус на кои планети\": няма какво да се начертае.",
+               kDialogTitle);
         return;
     }
     const std::filesystem::path file = s.workdir / kStatusParamsFileName;
@@ -163,7 +238,7 @@ void Dialogt1t2_Command1(Session& s) {
         s.tell("Файлът \"" + file.string() + "\" не може да бъде записан: " + why, kDialogTitle);
         return;
     }
-    load_formt1t2(s);
+    load_formt1t2(s, to_integer16(leading_number(s.Dialogt1t2.Text12)));
     s.Dialogt1t2.visible = false;
     s.Dialogt1t2.hide_request = true;
 }

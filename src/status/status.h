@@ -83,12 +83,24 @@ struct StatusChart {
         std::vector<double> values;  // rows 1..knum
     };
     std::vector<std::string> labels;
+    // The labels a person reads under the chart: the same steps in the local
+    // time of the dialog's zone (the labels above are on the dynamical scale
+    // the file keeps).  Equal to `labels` until a zone is known.
+    std::vector<std::string> axis_labels;
+    // Who, over which period, by which technique: the chart's title, printed with it.
+    std::string heading;
     std::vector<Series> series;
     // First-level labels of data columns 1..12: the series names, then " ".
     std::array<std::string, 13> column_labels;
 };
 StatusChart graph_stat(const StatusTable& sstatus, const std::array<int, 13>& izbor, double mjdt1, double mjdt2,
                        int knum);
+
+// The label of an instant of the status scale (local time plus zone plus
+// delta T) in the local time of `zone`: the time the dialog was typed in.
+std::string status_local_label(double mjd, int zone);
+// The chart's axis labels and heading for the dialog's zone and the person's name.
+void set_status_local_time(StatusChart& chart, const StatusParams& p, int zone, const std::string& name);
 
 // Series colours by series order, shared by the window and the picture.
 Rgb status_series_color(int series_index);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ephemeris.h"
 #include "core/textnum.h"
 #include "status/status.h"
 
@@ -24,7 +25,31 @@ StatusChart graph_stat(const StatusTable& sstatus, const std::array<int, 13>& iz
     }
     for (int c = 1; c <= 12; ++c)
         chart.column_labels[c] = c <= static_cast<int>(chart.series.size()) ? chart.series[c - 1].name : " ";
+    chart.axis_labels = chart.labels;
     return chart;
+}
+
+std::string status_local_label(double mjd, int zone) {
+    // The dialog added the delta T of the typed year: take it off with the
+    // delta T of the local date's year (found from a first guess).
+    const auto local = [&](double dt_hours) { return mjd - (zone + dt_hours) / 24; };
+    int day, month, year;
+    double hour;
+    mjd_date(mjd, day, month, year, hour);
+    mjd_date(local(delta_t(year)), day, month, year, hour);
+    return status_time_label(local(delta_t(year)));
+}
+
+void set_status_local_time(StatusChart& chart, const StatusParams& p, int zone, const std::string& name) {
+    const double step = (p.mjdt2 - p.mjdt1) / p.knum;
+    chart.axis_labels.clear();
+    for (int n = 0; n <= p.knum; ++n) chart.axis_labels.push_back(status_local_label(p.mjdt1 + step * n, zone));
+    const char* technique = p.tr_flag == kStatusDirections ? "Дирекции"
+                            : p.tr_flag == kStatusBoth     ? "Дирекции+Транзити"
+                                                           : "Транзити";
+    const std::string zone_text = (zone > 0 ? "+" : "") + std::to_string(zone);
+    chart.heading = name + "   " + chart.axis_labels.front() + " – " + chart.axis_labels.back() + " (зона " +
+                    zone_text + ")   " + technique;
 }
 
 Rgb status_series_color(int series_index) {
@@ -98,7 +123,7 @@ double nice_step(double span) {
 DisplayList draw_status_chart(const StatusChart& chart) {
     DisplayList d;
     d.left = 0, d.top = 0, d.right = 1000, d.bottom = 1000;
-    text(d, kLeft, 15, "Status T1-T2", 6);
+    text(d, kLeft, 15, chart.heading.empty() ? std::string("Status T1-T2") : chart.heading, 6);
 
     double low = 0, high = 0;
     for (const auto& s : chart.series)
@@ -127,7 +152,8 @@ DisplayList draw_status_chart(const StatusChart& chart) {
     for (int n : status_axis_rows(static_cast<int>(chart.labels.size()), 6)) {
         const double x = x_of(n);
         line(d, x, kBottom, x, kBottom + 10, kBlack);
-        const std::string& label = chart.labels[n];
+        const std::string& label = chart.axis_labels.size() == chart.labels.size() ? chart.axis_labels[n]
+                                                                                    : chart.labels[n];
         const std::size_t blank = label.find(' ');
         const std::string date = label.substr(0, blank);
         const std::string time = blank == std::string::npos ? std::string() : label.substr(blank + 1);

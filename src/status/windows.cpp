@@ -61,7 +61,11 @@ std::string chart_json(const Formt1t2State& w) {
     o << "\"chart\": {\n    \"knum\": " << w.params.knum << ", \"tr_flag\": " << w.params.tr_flag
       << ",\n    \"labels\": [";
     for (std::size_t n = 0; n < w.chart.labels.size(); ++n) o << (n ? ", " : "") << json_string(w.chart.labels[n]);
-    o << "],\n    \"column_labels\": [";
+    o << "],\n    \"axis_labels\": [";
+    for (std::size_t n = 0; n < w.chart.axis_labels.size(); ++n)
+        o << (n ? ", " : "") << json_string(w.chart.axis_labels[n]);
+    o << "],\n    \"heading\": " << json_string(w.chart.heading);
+    o << ",\n    \"column_labels\": [";
     for (int c = 1; c <= 12; ++c) o << (c > 1 ? ", " : "") << json_string(w.chart.column_labels[c]);
     o << "],\n    \"series\": [";
     for (std::size_t c = 0; c < w.chart.series.size(); ++c) {

@@ -31,6 +31,7 @@ void transit_table(Session& s, bool to_transits, const char* caption) {
     const double dt_hours = delta_t(d.yy);
     const double t_start = date_mjd(d.dd, d.mm, d.yy, d.zone + dt_hours);
     const double t_end = date_mjd(d.dd + 1, d.mm, d.yy, d.zone + dt_hours);
+    if (!table_span_covered(s, t_start, t_end)) return;
     PointArray pos_start{}, pos_end{};
     transit_points(st, t_end, pos_end);
     transit_points(st, t_start, pos_start);

@@ -47,6 +47,13 @@ void append_month(int month, int year, std::string& text) {
     }
 }
 
+// The first and the last day of months first..last of the year.
+bool months_covered(Session& s, int first, int last, int year) {
+    const double dt_hours = delta_t(year);
+    return table_span_covered(s, date_mjd(1, first, year, dt_hours),
+                              date_mjd(days_in_month(last, year), last, year, dt_hours));
+}
+
 }  // namespace
 
 std::string ephemeris_line(int day, int month, int year, const PointArray& lg) {
@@ -75,6 +82,7 @@ void efemerm(Session& s) {
     const std::optional<FieldData> checked = read_checked_data(s);
     if (!checked) return;
     const FieldData d = *checked;
+    if (!months_covered(s, d.mm, d.mm, d.yy)) return;
     s.st.tgr_current = d.tgr;
     show_table_window(s);
     s.Form11.font = kGlyphTableFont;
@@ -88,6 +96,7 @@ void efemeryear(Session& s) {
     const std::optional<FieldData> checked = read_checked_data(s);
     if (!checked) return;
     const FieldData d = *checked;
+    if (!months_covered(s, 1, 12, d.yy)) return;
     s.st.tgr_current = d.tgr;
     std::string text;
     text.reserve(366 * 180 + 12 * 320);

@@ -1,5 +1,7 @@
 #include "tables/tables.h"
 
+#include "chart/read_data.h"
+#include "core/astro32.h"
 #include "core/textnum.h"
 
 void show_table_window(Session& s) {
@@ -15,4 +17,13 @@ void show_timing_table(Session& s, const std::string& caption, const std::string
     s.Form11.text = first_line + kCrLf;
     show_table_window(s);
     s.Form11.text += table;
+}
+
+bool table_span_covered(Session& s, double first, double last) {
+    // The ephemeris covers one unbroken span: both ends inside it suffice.
+    if (ephemeris_covers(first) && ephemeris_covers(last)) return true;
+    s.tell("Таблицата стига до момент извън обхвата на ефемеридата (от 3000 г. пр.н.е. до 3000 г.): нищо не е "
+           "изчислено.",
+           kFieldErrorTitle);
+    return false;
 }

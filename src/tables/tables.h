@@ -23,6 +23,11 @@ void show_table_window(Session& s);
 void show_timing_table(Session& s, const std::string& caption, const std::string& first_line,
                        const std::string& table);
 
+// Whether the ephemeris covers every moment from `first` to `last` (MJD,
+// dynamical time); when not, the session is told that nothing is computed.
+// Each table asks this of the span it will reach before computing.
+bool table_span_covered(Session& s, double first, double last);
+
 // One ephemeris line (122 characters, no line end) for the longitudes in
 // slots 1..10 of `lg`.
 std::string ephemeris_line(int day, int month, int year, const PointArray& lg);

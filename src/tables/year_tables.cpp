@@ -36,15 +36,15 @@ struct Year {
     double t_start, t_end;
 };
 
-// The year of the fields; their hour goes to tgr_current, as every year
-// table leaves it.
-// The fields have been checked by then.
-Year read_year(Session& s) {
+// The year of the fields (checked by then).
+Year read_year(const Session& s) {
     const FieldData d = read_data(s.fields);
-    s.st.tgr_current = d.tgr;
     const double hour = d.zone + delta_t(d.yy);
     return {date_mjd(1, 1, d.yy, hour), date_mjd(1, 1, d.yy + 1, hour)};
 }
+
+// The hour of the fields goes to tgr_current, as every year table leaves it.
+void set_current_hour(Session& s) { s.st.tgr_current = read_data(s.fields).tgr; }
 
 // Moments of `steps` equal sub-intervals of the year, ends exact.
 std::vector<double> step_moments(const Year& y, int steps) {
@@ -86,6 +86,8 @@ void progression_table(Session& s, bool to_progressed) {
     const double r = rate->value, sign = rate->sign;
     const auto offset = [&](double t) { return sign * (t - st.mjd_radix) / r; };
     const double o1 = offset(y.t_start), o2 = offset(y.t_end);
+    if (!table_span_covered(s, st.mjd_radix + o1, st.mjd_radix + o2)) return;
+    set_current_hour(s);
     const double span = std::fabs(o2 - o1);
     const int steps = span <= kSingleSearchEphemerisDays ? 1 : to_int(std::ceil(span / kSplitEphemerisDays));
     const std::vector<double> t = step_moments(y, steps);
@@ -121,6 +123,7 @@ void dir_year(Session& s) {
         return;
     }
     const Year y = read_year(s);
+    set_current_hour(s);
     const ChartState& st = s.st;
     const double r = rate->value, sign = rate->sign;
     const double arc0 = (y.t_start - st.mjd_radix) / (365.25 / r);

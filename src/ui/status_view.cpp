@@ -50,16 +50,23 @@ Dialogt1t2View::Dialogt1t2View(ViewHost& host)
         into->addWidget(e);
         return e;
     };
+    // Each heading word stands over its own box, whatever the font's widths.
     auto date_frame = [&](const char* title, int first) {
         QGroupBox* g = frame(title, this);
-        auto* row = new QHBoxLayout(g);
+        auto* grid = new QGridLayout(g);
+        const char* headings[] = {"Година", "Месец", "Ден", "Час", "Минута"};
         const int widths[] = {56, 44, 44, 44, 44};
-        for (int i = 0; i < 5; ++i) text(("Text" + std::to_string(first + i)).c_str(), row, widths[i]);
-        row->addStretch();
+        for (int i = 0; i < 5; ++i) {
+            grid->addWidget(new QLabel(QString::fromUtf8(headings[i]), g), 0, i, Qt::AlignLeft | Qt::AlignBottom);
+            auto* cell = new QHBoxLayout;
+            text(("Text" + std::to_string(first + i)).c_str(), cell, widths[i]);
+            grid->addLayout(cell, 1, i);
+        }
+        grid->setColumnStretch(5, 1);
         top->addWidget(g);
     };
-    date_frame("Начало   Година  Месец  Ден           Час     Минута", 1);
-    date_frame("Край       Година  Месец  Ден            Час   Минута", 6);
+    date_frame("Начало", 1);
+    date_frame("Край", 6);
 
     auto* row = new QHBoxLayout;
     QGroupBox* steps = frame("Прецизност  Брой точки между двете дати", this);
@@ -189,8 +196,11 @@ void Formt1t2View::fill_chart() {
     time_axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     time_axis->setRange(0, last_row);
     time_axis->setStartValue(0);
-    for (int n : status_axis_rows(static_cast<int>(table.labels.size()), 6)) {
-        QString label = qstr(table.labels[n]);
+    if (!table.heading.empty()) chart->setTitle(qstr(table.heading));
+    const std::vector<std::string>& labels =
+        table.axis_labels.size() == table.labels.size() ? table.axis_labels : table.labels;
+    for (int n : status_axis_rows(static_cast<int>(labels.size()), 6)) {
+        QString label = qstr(labels[n]);
         label.replace(' ', "<br>");
         // Category names must differ (steps shorter than a minute repeat a label).
         while (time_axis->categoriesLabels().contains(label)) label += ' ';

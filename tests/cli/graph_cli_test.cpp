@@ -51,16 +51,17 @@ TEST_F(GraphCli, LinesThatCannotRunStopTheScript) {
         const char* script;
         const char* says;
     };
+    // After the six lines of the birth record.
     const Case cases[] = {
-        {"dump Form1\n", "line 1: the window \"Form1\" has not been opened yet"},
-        {"export Form1 g.png\n", "line 1: the window \"Form1\" has not been opened yet"},
-        {"yden_trans\nclick Form1.Print\n", "line 2: \"Form1.Print\" cannot be clicked in batch mode"},
-        {"ymon_trns\nexport Form1 g.bmp\n", "line 2: unknown picture type \"g.bmp\""},
-        {"year_trans\nset Form1.caption x\n", "line 2: \"Form1.caption\" takes no value"},
-        {"year_trans 2024\n", "line 1: \"year_trans\" did not ask for every answer given"},
+        {"dump Form1\n", "line 7: the window \"Form1\" has not been opened yet"},
+        {"export Form1 g.png\n", "line 7: the window \"Form1\" has not been opened yet"},
+        {"yden_trans\nclick Form1.Print\n", "line 8: \"Form1.Print\" cannot be clicked in batch mode"},
+        {"ymon_trns\nexport Form1 g.bmp\n", "line 8: unknown picture type \"g.bmp\""},
+        {"year_trans\nset Form1.caption x\n", "line 8: \"Form1.caption\" takes no value"},
+        {"year_trans 2024\n", "line 7: \"year_trans\" did not ask for every answer given"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(run(c.script), 2) << c.script;
+        EXPECT_EQ(run(std::string(kBirth) + c.script), 2) << c.script;
         EXPECT_NE(err.find(c.says), std::string::npos) << c.script << err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "g.png"));

@@ -1,6 +1,7 @@
 // The midpoint windows and the force-centre window driven by scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -43,6 +44,15 @@ protected:
 // A natal chart and a transit chart a year later.
 const char* kCharts =
     "set year 1963\nset month 03\nset day 17\nset time 05.00\nNATAL\nset year 1964\nDTransit\n";
+
+// The force centre of one half as its boxes stand now.
+std::optional<double> force_centre_of(const Session& s, bool natal) {
+    const ForsePointWindow& w = s.Forse_point;
+    std::array<ForceRow, 15> rows;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        rows[k] = natal ? ForceRow{w.Check1[k], w.Text1[k]} : ForceRow{w.Check2[k], w.Text2[k]};
+    return force_centre(rows);
+}
 
 }  // namespace
 
@@ -98,11 +108,96 @@ TEST_F(MidpointScript, ForceCentreWindow) {
                           "0" + "010.0000000" + kNoDirection + "010.0000000");
 
     // A second menu command refills the points, resets the free rows and
-    // leaves the results alone.
+    // empties both results (they were the old rows').
     const auto again = run(script + "CombinInfluence\nprint Forse_point.Text1(12)\nprint Forse_point.Check1(12)\n"
-                                    "print Forse_point.Check1(3)\nprint Forse_point.Text3\n");
+                                    "print Forse_point.Check1(3)\nprint Forse_point.Text3\nprint Forse_point.Text4\n");
     ASSERT_EQ(again->status, 0) << again->err;
-    EXPECT_TRUE(again->out.ends_with(r->out + "" + "0" + "1" + "010.0000000")) << again->out;
+    EXPECT_EQ(again->out, r->out + "" + "0" + "1" + "" + "");
+}
+
+// A change to a half empties that half's result only, and only when it is a
+// change.
+TEST_F(MidpointScript, ForceCentreChangeEmptiesItsHalfsResult) {
+    const std::string computed =
+        std::string(kCharts) + "CombinInfluence\nclick Forse_point.Command3\nclick Forse_point.Command1\n";
+    struct Case {
+        const char* change;
+        bool natal_emptied, current_emptied;
+    } cases[] = {
+        {"set Forse_point.Check1(4) 0", true, false},   {"set Forse_point.Check2(4) 0", false, true},
+        {"set Forse_point.Text1(13) 77", true, false},  {"set Forse_point.Text2(2) 12.5", false, true},
+        {"set Forse_point.Check1(4) 1", false, false},  // ticked already: no change
+        {"set Forse_point.Check2(12) 0", false, false},
+    };
+    for (const Case& c : cases) {
+        const auto r = run(computed + c.change + "\nprint Forse_point.Text3\nprint Forse_point.Text4\n");
+        ASSERT_EQ(r->status, 0) << r->err;
+        const std::string natal = force_centre_text(force_centre_of(r->s, true));
+        const std::string current = force_centre_text(force_centre_of(r->s, false));
+        EXPECT_EQ(r->out, (c.natal_emptied ? "" : natal) + (c.current_emptied ? "" : current)) << c.change;
+    }
+}
+
+// A ticked row whose box holds no number: a message naming the half and the
+// row, an empty result, nothing computed.
+TEST_F(MidpointScript, ForceCentreRefusesARowWithoutANumber) {
+    struct Case {
+        std::string lines;
+        const char* says;
+    } cases[] = {
+        {"set Forse_point.Text1(12) abc\nset Forse_point.Check1(12) 1\nclick Forse_point.Command3\n",
+         "Рождени, ред 13 \"по избор\""},
+        {"set Forse_point.Check1(14) 1\nclick Forse_point.Command3\n", "Рождени, ред 15 \"по избор\""},
+        {"set Forse_point.Text1(13) nan\nset Forse_point.Check1(13) 1\nclick Forse_point.Command3\n",
+         "Рождени, ред 14 \"по избор\""},
+        {"set Forse_point.Text2(12) 1e400\nset Forse_point.Check2(12) 1\nclick Forse_point.Command1\n",
+         "Текущи, ред 13 \"по избор\""},
+        {"set Forse_point.Text2(12) " + std::string(400, '9') + "\nset Forse_point.Check2(12) 1\n"
+         "click Forse_point.Command1\n",
+         "Текущи, ред 13 \"по избор\""},
+        {"set Forse_point.Text2(3) Юпитер\nclick Forse_point.Command1\n", "Текущи, ред 4 \"Юпитер\""},
+    };
+    for (const Case& c : cases) {
+        const auto r = run(std::string(kCharts) + "CombinInfluence\n" + c.lines +
+                           "print Forse_point.Text3\nprint Forse_point.Text4\n");
+        ASSERT_EQ(r->status, 0) << r->err;
+        EXPECT_NE(r->err.find(c.says), std::string::npos) << r->err;
+        EXPECT_EQ(std::count(r->err.begin(), r->err.end(), '\n'), 1) << r->err;
+        EXPECT_EQ(r->out, "") << c.says;
+    }
+}
+
+// Before the chart they read exists, the graph, midpoint and force-centre
+// commands say what to compute first and open no window.
+TEST_F(MidpointScript, NothingShownBeforeTheChartsItNeeds) {
+    const std::string natal = "set year 1963\nset month 03\nset day 17\nset time 05.00\nNATAL\n";
+    const char* first_natal = "[Zodikon] Първо изчислете рождената карта (\"Pождение\"): ";
+    const char* first_current = "[Zodikon] Първо изчислете текуща карта (";
+    struct Case {
+        std::string script;
+        const char* says;
+    } cases[] = {
+        {"yden_trans\n", first_natal},       {"ymon_trns\n", first_natal},
+        {"year_trans\n", first_natal},       {"tab_midpoints\n", first_natal},
+        {"tabmidpoints1\n", first_natal},    {"midpp\n", first_natal},
+        {"click glava.Command1\n", first_natal}, {"PPtoRadix\n", first_natal},
+        {"click glava.Command2\n", first_natal}, {"CombinInfluence\n", first_natal},
+        {"direct1t2\nset Dialogt1t2.Check4 1\nclick Dialogt1t2.Command1\n",
+         "[Dialog T1-T2] Първо изчислете рождената карта (\"Pождение\"): "},
+        {natal + "tabmidpoints1\n", first_current}, {natal + "midpp\n", first_current},
+        {natal + "click glava.Command1\n", first_current}, {natal + "PPtoRadix\n", first_current},
+    };
+    for (const Case& c : cases) {
+        const auto r = run(c.script);
+        ASSERT_EQ(r->status, 0) << r->err;
+        EXPECT_EQ(r->err.rfind(c.says, 0), 0u) << c.script << r->err;
+        EXPECT_EQ(std::count(r->err.begin(), r->err.end(), '\n'), 1) << r->err;
+        const Session& s = r->s;
+        EXPECT_FALSE(s.Form1.created || s.midpoints.created || s.danni.created || s.tablemidpoints.created ||
+                     s.Forse_point.created || s.formt1t2.created)
+            << c.script;
+        EXPECT_TRUE(s.Form1.picture.items.empty());
+    }
 }
 
 TEST_F(MidpointScript, BadLinesStopWithStatusTwo) {
@@ -112,10 +207,10 @@ TEST_F(MidpointScript, BadLinesStopWithStatusTwo) {
     } cases[] = {
         {"print Forse_point.Text3\n", "has not been opened yet"},
         {"print midpoints.Text1\n", "has not been opened yet"},
-        {"CombinInfluence\nset Forse_point.Check1(3) 2\n", "takes 0 or 1"},
-        {"CombinInfluence\nset Forse_point.Check2(0) yes\n", "takes 0 or 1"},
-        {"CombinInfluence\nset Forse_point.Text1(15) 5\n", "no control"},
-        {"CombinInfluence\nclick Forse_point.Text3\n", "cannot be clicked"},
+        {std::string(kCharts) + "CombinInfluence\nset Forse_point.Check1(3) 2\n", "takes 0 or 1"},
+        {std::string(kCharts) + "CombinInfluence\nset Forse_point.Check2(0) yes\n", "takes 0 or 1"},
+        {std::string(kCharts) + "CombinInfluence\nset Forse_point.Text1(15) 5\n", "no control"},
+        {std::string(kCharts) + "CombinInfluence\nclick Forse_point.Text3\n", "cannot be clicked"},
     };
     for (const Case& c : cases) {
         const auto r = run(c.script);

@@ -49,3 +49,28 @@ TEST(StatusScript, DialogWindowDumpAndPicture) {
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     std::filesystem::remove_all(dir);
 }
+
+// The dialog's zone starts from the main window's zone field, and the chart's
+// axis reads the local time of that zone.
+TEST(StatusScript, ZoneFromTheMainWindowsField) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zk_cli_status_zone_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const char* zone : {"-3", "0", "4"}) {
+        Session s;
+        start_test_session(s, dir);
+        std::istringstream in(std::string("set year 1963\nset month 03\nset day 17\nset time 05.00\nset zone ") + zone +
+                              "\nNATAL\ndirect1t2\nprint Dialogt1t2.Text12\nset Dialogt1t2.Text11 2\n"
+                              "set Dialogt1t2.Check8 1\nclick Dialogt1t2.Command1\ndump formt1t2\n");
+        std::ostringstream out, err;
+        ASSERT_EQ(run_script(in, s, out, err), 0) << err.str();
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(out.str().rfind(zone, 0), 0u) << out.str().substr(0, 20);
+        EXPECT_NE(out.str().find("\"axis_labels\": [\"15-12-2026 09:05\", \"15-06-2027 21:05\", \"15-12-2027 09:05\"]"),
+                  std::string::npos)
+            << zone;
+        EXPECT_NE(out.str().find(std::string("(зона ") + (zone[0] == '4' ? "+" : "") + zone + ")   Транзити\""),
+                  std::string::npos)
+            << zone;
+    }
+    std::filesystem::remove_all(dir);
+}

@@ -135,6 +135,31 @@ TEST_F(Group, CountRestartsAfterClearing) {
     EXPECT_EQ(s.st.egr_count[13], 1);
 }
 
+TEST_F(Group, RefusedMemberAddsNothing) {
+    add("1963", "03", "17", "05.00");
+    add("1970", "07", "01", "12.00");
+    struct Case {
+        const char *year, *month, *day, *time, *says;
+    } cases[] = {
+        {"1975", "13", "01", "12.00", "Месец"},  // a field at fault
+        {"1975", "02", "30", "12.00", "Ден"},
+        {"5000", "01", "01", "12.00", "обхвата"},  // beyond the ephemeris
+    };
+    for (const Case& c : cases) {
+        const ChartState before = s.st;
+        dialogs.messages.clear();
+        add(c.year, c.month, c.day, c.time);
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.month << ": only the refusal, no count";
+        EXPECT_NE(dialogs.messages[0].find(c.says), std::string::npos) << dialogs.messages[0];
+        EXPECT_EQ(s.st.egr_sin_lg, before.egr_sin_lg) << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(s.st.egr_cos_house, before.egr_cos_house);
+        EXPECT_EQ(s.st.egr_n, 2);
+        EXPECT_EQ(s.st.egr_count[13], 2);
+    }
+    add("1980", "01", "01", "00.00");
+    EXPECT_EQ(dialogs.messages.back(), "Zodikon: Досега са въведени  3 хороскопа!");
+}
+
 TEST_F(Group, EmptyMergeChangesNothing) {
     // At start-up, and again after an add and a clearing.
     for (int round = 0; round < 2; ++round) {

@@ -168,8 +168,8 @@ TEST(ForceCentre, CasesTheZeroVectorAndReading) {
         {{"270", "280"}, "275.0000000"},
         {{"370"}, "010.0000000"},          // any number of degrees
         {{"-30"}, "330.0000000"},
-        {{"Text1", "90"}, "045.0000000"},  // the placeholder reads 0
-        {{"  45.5abc"}, "045.5000000"},    // leading number
+        {{" 45.5 "}, "045.5000000"},       // blanks around the number
+        {{"1e2"}, "100.0000000"},
         {{"0", "180"}, kNoDirection},      // points that cancel have no direction
         {{"0", "120", "240"}, kNoDirection},
         {{}, kNoDirection},                // nothing ticked
@@ -179,12 +179,27 @@ TEST(ForceCentre, CasesTheZeroVectorAndReading) {
         for (std::size_t k = 0; k < c.ticked.size(); ++k) rows[k] = {true, c.ticked[k]};
         EXPECT_EQ(force_centre_text(force_centre(rows)), c.result) << c.ticked.size() << " " << c.result;
     }
-    // Skipped: a ticked row with an empty box, a row not ticked.
+    // Skipped: a row not ticked, whatever its box holds.
     std::array<ForceRow, 15> rows{};
     rows[0] = {true, "10"};
-    rows[1] = {true, ""};
     rows[2] = {false, "90"};
+    rows[3] = {false, "abc"};
     rows[14] = {true, "50"};
     EXPECT_EQ(force_centre_text(force_centre(rows)), "030.0000000");
+    EXPECT_EQ(unreadable_force_row(rows), -1);
     EXPECT_EQ(force_centre_text(359.99999999999), "000.0000000");
+}
+
+// A ticked box that holds no finite number is never read as 0 (or as its
+// leading digits): the window refuses it by its row.
+TEST(ForceCentre, UnreadableTickedRows) {
+    const std::string nines(400, '9');
+    for (const char* text : {"nan", "abc", "", "   ", "inf", "1e400", nines.c_str(), "Text1", "  45.5abc", "12..5"}) {
+        std::array<ForceRow, 15> rows{};
+        rows[0] = {true, "10"};
+        rows[13] = {true, text};
+        EXPECT_EQ(unreadable_force_row(rows), 13) << "\"" << text << "\"";
+        rows[13].ticked = false;
+        EXPECT_EQ(unreadable_force_row(rows), -1) << "\"" << text << "\" not ticked";
+    }
 }

@@ -274,24 +274,47 @@ TEST_F(StatusDialog, RefusesWhatItCannotComputeAndWritesNothing) {
     EXPECT_NE(dialogs.messages[0].find("рождената карта"), std::string::npos) << dialogs.messages[0];
     run_command(s, "NATAL");
     struct Case {
-        const char* control;
-        const char* value;
+        std::vector<std::pair<const char*, std::string>> values;
         const char* says;
     } cases[] = {
-        {"Text11", "0", "от 1 до 1200"},       {"Text11", "1201", "от 1 до 1200"},
-        {"Text11", "много", "от 1 до 1200"},   {"Text3", "x5", "Начало: Ден"},
-        {"Text12", "", "Час зона"},            {"Text6", "2026", "съвпада"},
+        {{{"Text11", "0"}}, "от 1 до 1200"},
+        {{{"Text11", "1201"}}, "от 1 до 1200"},
+        {{{"Text11", "много"}}, "от 1 до 1200"},
+        {{{"Text3", "x5"}}, "Начало: Ден"},
+        {{{"Text12", ""}}, "Час зона"},
+        {{{"Text6", "2026"}}, "съвпада"},
+        // Checked as the main fields are: a date that exists, a time of day, a zone.
+        {{{"Text2", "13"}}, "Начало: Месец"},
+        {{{"Text7", "99"}}, "Край: Месец"},
+        {{{"Text3", "9999"}}, "Начало: Ден"},
+        {{{"Text7", "4"}, {"Text8", "31"}}, "Край: Ден"},
+        {{{"Text1", "1582"}, {"Text2", "10"}, {"Text3", "10"}}, "1582"},
+        {{{"Text4", "24"}}, "Начало: Час"},
+        {{{"Text10", "60"}}, "Край: Минута"},
+        {{{"Text12", "32767"}}, "Час зона"},
+        {{{"Text12", "15"}}, "Час зона"},
+        {{{"Text1", "2026г"}}, "Начало: Година"},
+        {{{"Text1", std::string(400, '9')}}, "Начало: Година"},
+        // The whole interval within the ephemeris.
+        {{{"Text1", "5000"}, {"Text6", "5001"}}, "извън обхвата"},
+        {{{"Text6", "5000"}}, "Краят на интервала е извън обхвата"},
+        {{{"Text1", "-5000"}}, "Началото на интервала е извън обхвата"},
+        {{{"Text6", "9999"}}, "извън обхвата"},
+        {{{"Text1", "32767"}, {"Text6", "32767"}, {"Text7", "1"}}, "извън обхвата"},
+        // Nothing ticked: nothing to chart.
+        {{}, "нито една точка"},
     };
     for (const Case& c : cases) {
         run_command(s, "direct1t2");
-        const std::string kept = control_value(c.control);
-        set(c.control, c.value);
+        std::vector<std::string> kept;
+        for (const auto& [control, value] : c.values) kept.push_back(control_value(control));
+        for (const auto& [control, value] : c.values) set(control, value);
         dialogs.messages.clear();
         ok();
-        ASSERT_EQ(dialogs.messages.size(), 1u) << c.control << "=" << c.value;
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.says;
         EXPECT_NE(dialogs.messages[0].find(c.says), std::string::npos) << dialogs.messages[0];
         EXPECT_FALSE(s.Dialogt1t2.hide_request) << "the dialog stays open";
-        set(c.control, kept);
+        for (std::size_t i = 0; i < c.values.size(); ++i) set(c.values[i].first, kept[i]);
     }
     EXPECT_FALSE(std::filesystem::exists(dir / kStatusParamsFileName));
     EXPECT_FALSE(std::filesystem::exists(dir / kStatusFileName));
@@ -338,4 +361,49 @@ TEST_F(StatusDialog, OkWritesBothFilesAndASecondOkRecomputes) {
     ASSERT_EQ(s.formt1t2.chart.series.size(), 2u);
     EXPECT_EQ(s.formt1t2.chart.series[1].name, "Слънце");
     EXPECT_EQ(count_lines(read_file(dir / kStatusFileName)), 25);
+}
+
+// The dialog's zone starts from the main window's zone field; the chart's
+// time axis reads the local time of that zone (the typed start and end),
+// while the file keeps its labels; the chart's heading names who, when, how.
+TEST_F(StatusDialog, ZoneFromTheFieldsAndTheAxisInItsLocalTime) {
+    struct Case {
+        const char* field_zone;
+        const char* dialog_zone;
+        const char* option;
+        const char* technique;
+    } cases[] = {{"-2", "-2", "Option2", "Транзити"},
+                 {"-3", "-3", "Option1", "Дирекции"},
+                 {" 0", "0", "Option3", "Дирекции+Транзити"},
+                 {"5", "5", "Option2", "Транзити"}};
+    for (const Case& c : cases) {
+        Session t;
+        start_test_session(t, dir);
+        t.dialogs = &dialogs;
+        set_birth_1963(t.fields);
+        t.fields.Text11 = " Иван Петров ";
+        t.fields.Text6 = c.field_zone;
+        ASSERT_TRUE(run_command(t, "NATAL"));
+        run_command(t, "direct1t2");
+        EXPECT_EQ(t.Dialogt1t2.Text12, c.dialog_zone);
+        for (auto [control, value] : {std::pair{"Text11", "4"}, {"Check4", "1"}, {c.option, "1"}})
+            ASSERT_EQ(set_control(t, std::string("Dialogt1t2.") + control, value), "");
+        dialogs.messages.clear();
+        ASSERT_EQ(click_control(t, "Dialogt1t2.Command1"), "");
+        ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+        const StatusChart& chart = t.formt1t2.chart;
+        ASSERT_EQ(chart.axis_labels.size(), 5u);
+        // The typed moments, and a quarter of the year later on the same clock.
+        EXPECT_EQ(chart.axis_labels.front(), "15-12-2026 09:05") << c.field_zone;
+        EXPECT_EQ(chart.axis_labels[1], status_time_label(date_mjd(15, 12, 2026, 9 + 5 / 60.0) + 365 / 4.0));
+        EXPECT_EQ(chart.axis_labels.back(), "15-12-2027 09:05");
+        EXPECT_EQ(read_file(dir / kStatusFileName).substr(0, 16), chart.labels.front());
+        EXPECT_NE(chart.labels.front(), chart.axis_labels.front()) << "the file keeps the dynamical scale";
+        EXPECT_EQ(chart.heading, std::string("Иван Петров   15-12-2026 09:05 – 15-12-2027 09:05 (зона ") +
+                                     (c.dialog_zone[0] == '-' || c.dialog_zone[0] == '0' ? "" : "+") +
+                                     c.dialog_zone + ")   " + c.technique);
+        int headings = 0;
+        for (const Primitive& p : draw_status_chart(chart).items) headings += p.text == chart.heading;
+        EXPECT_EQ(headings, 1) << "the picture carries the heading";
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "core/houses.h"
 #include "core/textnum.h"
+#include "session/commands.h"
 #include "table_test_util.h"
 #include "tables/tables.h"
 
@@ -242,4 +243,43 @@ TEST(YearTables, RateAnswersThatGiveNoTable) {
     EXPECT_EQ(run.d.asked[0].prompt, kUserDirectionPrompt);
     EXPECT_EQ(run.d.asked[0].title, "Произволна дирекция");
     EXPECT_EQ(run.d.asked[0].default_answer, "1.0");
+}
+
+// A table whose span leaves the ephemeris is refused before anything is
+// computed: one message, no table, no warning about positions afterwards.
+TEST(YearTables, SpanBeyondTheEphemerisIsRefusedBeforeComputing) {
+    struct Case {
+        const char* command;
+        const char* natal_year;  // the natal chart's year
+        Fields fields;           // the fields the table is asked for
+        std::optional<std::string> answer;
+    };
+    const Fields from_2990 = {"", "2990", "06", "10", "12.00", "-2", "-24.45", "42.09"};
+    const Fields first_days = {"", "-3001", "02", "27", "23.59", "-14", "-24.45", "42.09"};
+    const Case cases[] = {
+        {"prog_year", "-2900", from_2990, "-1"},  // reaches 8790 BC
+        {"prog_prog", "-2900", from_2990, "-1"},
+        {"efemeryear", "1963", {"", "3003", "01", "01", "12.00", "-2", "-24.45", "42.09"}, {}},
+        {"efemerm", "1963", {"", "3003", "04", "01", "12.00", "-2", "-24.45", "42.09"}, {}},
+        // The moment is covered, the midnight that starts its day is not.
+        {"trans_year", "1963", first_days, {}},
+        {"trans_trans", "1963", first_days, {}},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        ListDialogs d;
+        natal_session(s, d);
+        s.fields.Text2 = c.natal_year;
+        ASSERT_TRUE(run_command(s, "NATAL"));
+        ASSERT_TRUE(d.messages.empty()) << c.command << ": " << d.messages[0];
+        s.fields = c.fields;
+        const ChartState before = s.st;
+        d.answers = {c.answer};
+        run_command(s, c.command);
+        ASSERT_EQ(d.messages.size(), 1u) << c.command << " from " << c.natal_year;
+        EXPECT_NE(d.messages[0].find("Таблицата стига до момент извън обхвата на ефемеридата"), std::string::npos)
+            << c.command << ": " << d.messages[0];
+        EXPECT_FALSE(s.Form11.created) << c.command;
+        EXPECT_EQ(s.st, before) << c.command;
+    }
 }

@@ -136,6 +136,12 @@ TEST_F(MidpointViews, ForceCentreWindowComputesFromWhatIsTicked) {
     top->findChild<QCheckBox*>("Check1(13)")->click();
     top->findChild<QPushButton*>("Command3")->click();
     EXPECT_EQ(top->findChild<QLineEdit*>("Text3")->text(), "010.0000000");
+    // A change of a tick empties the result at once; pressing again recomputes.
+    top->findChild<QCheckBox*>("Check1(14)")->click();
+    EXPECT_TRUE(top->findChild<QLineEdit*>("Text3")->text().isEmpty());
+    top->findChild<QCheckBox*>("Check1(14)")->click();
+    top->findChild<QPushButton*>("Command3")->click();
+    EXPECT_EQ(top->findChild<QLineEdit*>("Text3")->text(), "010.0000000");
     for (int k = 0; k < 12; ++k) top->findChild<QCheckBox*>(QString("Check2(%1)").arg(k))->click();
     top->findChild<QPushButton*>("Command1")->click();
     EXPECT_EQ(top->findChild<QLineEdit*>("Text4")->text(), QString::fromUtf8("няма посока"));

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLegendMarker>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
@@ -38,6 +39,21 @@ TEST(StatusWindow, DialogOkDrawsTheTickedPointsInPointOrder) {
     EXPECT_TRUE(dialog->findChild<QRadioButton*>("Option2")->isChecked());
     EXPECT_TRUE(dialog->findChild<QCheckBox*>("Check1")->isChecked());
 
+    // Each heading of the date frames stands over its own box.
+    for (int first : {1, 6}) {
+        const char* headings[] = {"Година", "Месец", "Ден", "Час", "Минута"};
+        for (int i = 0; i < 5; ++i) {
+            QWidget* box = dialog->findChild<QLineEdit*>(QString("Text%1").arg(first + i));
+            QLabel* over = nullptr;
+            for (QLabel* l : box->parentWidget()->findChildren<QLabel*>())
+                if (l->text() == QString::fromUtf8(headings[i])) over = l;
+            ASSERT_TRUE(over) << headings[i];
+            const QRect b = box->geometry(), l = over->geometry();
+            EXPECT_LE(l.bottom(), b.top()) << headings[i];
+            EXPECT_TRUE(l.left() < b.right() && b.left() < l.right()) << headings[i] << " stands over its box";
+        }
+    }
+
     const QByteArray shots = qgetenv("ZK_STATUS_SCREENSHOT_DIR");
     if (!shots.isEmpty()) dialog->grab().save(shots + "/dialog.png");
     QLineEdit* steps = dialog->findChild<QLineEdit*>("Text11");
@@ -62,7 +78,10 @@ TEST(StatusWindow, DialogOkDrawsTheTickedPointsInPointOrder) {
     auto* time_axis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
     ASSERT_TRUE(time_axis);
     EXPECT_LE(time_axis->count(), 6);
-    EXPECT_EQ(time_axis->categoriesLabels().value(0), "15-12-2026<br>07:06");
+    // The axis in the local time the dialog was typed in; the title names who, when and how.
+    EXPECT_EQ(time_axis->categoriesLabels().value(0), "15-12-2026<br>09:05");
+    EXPECT_TRUE(chart->title().startsWith(QString::fromUtf8("Тук и Сега!!!   15-12-2026 09:05 – 15-12-2027 09:05")))
+        << chart->title().toStdString();
 
     // The chart follows the window.
     window->resize(900, 700);
