@@ -48,8 +48,8 @@ void set_status_local_time(StatusChart& chart, const StatusParams& p, int zone, 
                             : p.tr_flag == kStatusBoth     ? "Дирекции+Транзити"
                                                            : "Транзити";
     const std::string zone_text = (zone > 0 ? "+" : "") + std::to_string(zone);
-    chart.heading = name + "   " + chart.axis_labels.front() + " – " + chart.axis_labels.back() + " (зона " +
-                    zone_text + ")   " + technique;
+    chart.heading = (name.empty() ? "" : name + " · ") + chart.axis_labels.front() + " – " +
+                    chart.axis_labels.back() + " (зона " + zone_text + ") · " + technique;
 }
 
 Rgb status_series_color(int series_index) {

@@ -68,7 +68,7 @@ TEST(StatusScript, ZoneFromTheMainWindowsField) {
         EXPECT_NE(out.str().find("\"axis_labels\": [\"15-12-2026 09:05\", \"15-06-2027 21:05\", \"15-12-2027 09:05\"]"),
                   std::string::npos)
             << zone;
-        EXPECT_NE(out.str().find(std::string("(зона ") + (zone[0] == '4' ? "+" : "") + zone + ")   Транзити\""),
+        EXPECT_NE(out.str().find(std::string("(зона ") + (zone[0] == '4' ? "+" : "") + zone + ") · Транзити\""),
                   std::string::npos)
             << zone;
     }

@@ -399,9 +399,9 @@ TEST_F(StatusDialog, ZoneFromTheFieldsAndTheAxisInItsLocalTime) {
         EXPECT_EQ(chart.axis_labels.back(), "15-12-2027 09:05");
         EXPECT_EQ(read_file(dir / kStatusFileName).substr(0, 16), chart.labels.front());
         EXPECT_NE(chart.labels.front(), chart.axis_labels.front()) << "the file keeps the dynamical scale";
-        EXPECT_EQ(chart.heading, std::string("Иван Петров   15-12-2026 09:05 – 15-12-2027 09:05 (зона ") +
+        EXPECT_EQ(chart.heading, std::string("Иван Петров · 15-12-2026 09:05 – 15-12-2027 09:05 (зона ") +
                                      (c.dialog_zone[0] == '-' || c.dialog_zone[0] == '0' ? "" : "+") +
-                                     c.dialog_zone + ")   " + c.technique);
+                                     c.dialog_zone + ") · " + c.technique);
         int headings = 0;
         for (const Primitive& p : draw_status_chart(chart).items) headings += p.text == chart.heading;
         EXPECT_EQ(headings, 1) << "the picture carries the heading";

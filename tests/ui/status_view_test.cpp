@@ -80,7 +80,7 @@ TEST(StatusWindow, DialogOkDrawsTheTickedPointsInPointOrder) {
     EXPECT_LE(time_axis->count(), 6);
     // The axis in the local time the dialog was typed in; the title names who, when and how.
     EXPECT_EQ(time_axis->categoriesLabels().value(0), "15-12-2026<br>09:05");
-    EXPECT_TRUE(chart->title().startsWith(QString::fromUtf8("Тук и Сега!!!   15-12-2026 09:05 – 15-12-2027 09:05")))
+    EXPECT_TRUE(chart->title().startsWith(QString::fromUtf8("Тук и Сега!!! · 15-12-2026 09:05 – 15-12-2027 09:05")))
         << chart->title().toStdString();
 
     // The chart follows the window.
