@@ -3,14 +3,13 @@
 
 #include <clocale>
 
-#include "browser/frm_browser.h"
 #include "ui/help_windows.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
 
 int main(int argc, char** argv) {
-    // The help browser's web view shares its graphics context with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The OpenGL context the help browser's web engine shares with the windows
+    // is made when the browser first opens, not here (see browser_loader.cpp).
     QApplication app(argc, argv);
     // The toolkit takes the desktop's locale; C numbers keep the ephemeris
     // library's text files read with a decimal point.
@@ -20,7 +19,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Zodikon");
     QApplication::setApplicationVersion(ZODIKON_VERSION);
     QApplication::setWindowIcon(program_icon());
-    register_browser();
     install_toolkit_translation(app);
     glava w;
     w.show();
