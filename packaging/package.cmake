@@ -25,12 +25,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "swe-basic-data, fonts-symbola, libgeonames-common, tzdata")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "astrology calculator with a Bulgarian interface")
 # The summary line, then the extended description in English and Bulgarian.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Zodikon computes natal charts with Swiss Ephemeris (positions of the Sun, \
-the Moon and the planets, Ascendant, MC and house cusps), lists them, draws the chart wheel, and builds \
-directions, progressions, transits, solar and lunar returns, harmonics, aspect timing tables and \
-ephemerides. zodikon-cli runs the same commands from a script, without a display.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Zodikon computes natal charts with Swiss Ephemeris (positions of the
+Sun, the Moon and the planets, Ascendant, MC and house cusps), lists them,
+draws the chart wheel, and builds directions, progressions, transits, solar
+and lunar returns, harmonics, aspect timing tables and ephemerides.
+zodikon-cli runs the same commands from a script, without a display.
 
-Зодикон: астрологичен калкулатор с български интерфейс. Изчислява рождени карти със Swiss Ephemeris, \
-показва ги като текст и кръг и строи дирекции, прогресии, транзити, слънчеви и лунни завръщания, \
-хармоници, таблици на аспектите във времето и ефемериди.")
+Зодикон: астрологичен калкулатор с български интерфейс. Изчислява рождени
+карти със Swiss Ephemeris, показва ги като текст и кръг и строи дирекции,
+прогресии, транзити, слънчеви и лунни завръщания, хармоници, таблици на
+аспектите във времето и ефемериди.")
 include(CPack)

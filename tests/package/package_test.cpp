@@ -116,8 +116,8 @@ TEST_F(Package, ControlFields) {
     EXPECT_NE(field("Maintainer").find('@'), std::string::npos);
     // The extended description in English and in Bulgarian.
     const std::string description = field("Description");
-    EXPECT_NE(description.find("natal charts"), std::string::npos) << description;
-    EXPECT_NE(description.find("рождени карти"), std::string::npos) << description;
+    EXPECT_NE(description.find("computes natal charts"), std::string::npos) << description;
+    EXPECT_NE(description.find("астрологичен калкулатор"), std::string::npos) << description;
 }
 
 TEST_F(Package, HoldsTheProgramsModulesHelpAndDocuments) {
