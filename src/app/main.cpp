@@ -1,5 +1,6 @@
 // zodikon: the desktop program.
 #include <QApplication>
+#include <QTimer>
 
 #include <clocale>
 
@@ -18,9 +19,10 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName("Zodikon");
     QApplication::setApplicationName("Zodikon");
     QApplication::setApplicationVersion(ZODIKON_VERSION);
-    QApplication::setWindowIcon(program_icon());
     install_toolkit_translation(app);
     glava w;
     w.show();
+    // The icon is an SVG drawn by a plugin: it follows once the window is up.
+    QTimer::singleShot(0, [] { QApplication::setWindowIcon(program_icon()); });
     return QApplication::exec();
 }
