@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QWidget>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
