@@ -10,6 +10,7 @@ packages=(
   libswe-dev swetest swe-basic-data
   libgtest-dev libgmock-dev libbenchmark-dev locales poppler-utils
   libsqlite3-dev mdbtools-dev
+  dpkg-dev file lintian desktop-file-utils appstream libxcb1-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
+# The package tests unpack the package of this very build.
+./scripts/package.sh build
 # The number texts must not follow the desktop's locale; a test runs them under
 # Bulgarian, which writes a decimal comma.
 if ! locale -a 2>/dev/null | grep -qix 'bg_BG.utf8'; then

@@ -1,16 +1,16 @@
 // zodikon: the desktop program.
 #include <QApplication>
+#include <QTimer>
 
 #include <clocale>
 
-#include "browser/frm_browser.h"
 #include "ui/help_windows.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
 
 int main(int argc, char** argv) {
-    // The help browser's web view shares its graphics context with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The OpenGL context the help browser's web engine shares with the windows
+    // is made when the browser first opens, not here (see browser_loader.cpp).
     QApplication app(argc, argv);
     // The toolkit takes the desktop's locale; C numbers keep the ephemeris
     // library's text files read with a decimal point.
@@ -19,10 +19,10 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName("Zodikon");
     QApplication::setApplicationName("Zodikon");
     QApplication::setApplicationVersion(ZODIKON_VERSION);
-    QApplication::setWindowIcon(program_icon());
-    register_browser();
     install_toolkit_translation(app);
     glava w;
     w.show();
+    // The icon is an SVG drawn by a plugin: it follows once the window is up.
+    QTimer::singleShot(0, [] { QApplication::setWindowIcon(program_icon()); });
     return QApplication::exec();
 }

@@ -21,31 +21,6 @@
 #include "help/help.h"
 #include "render/paint.h"  // qstr
 
-namespace {
-
-// Beside an installed program, else where the build's sources are.
-QString data_file(const char* from_bin, const char* in_sources) {
-    const QString installed = QDir(QCoreApplication::applicationDirPath()).filePath(from_bin);
-    if (QFileInfo::exists(installed)) return QFileInfo(installed).canonicalFilePath();
-    return QString(ZK_SOURCE_DIR) + "/" + in_sources;
-}
-
-}  // namespace
-
-QString help_dir() { return QFileInfo(data_file(ZK_HELP_DIR_FROM_BIN "/index.html", "help/index.html")).path(); }
-
-QIcon program_icon() { return QIcon(data_file(ZK_ICON_FROM_BIN, "desktop/zodikon.svg")); }
-
-QString home_page_address() {
-    const QString fallback = QUrl::fromLocalFile(help_dir() + "/index.html").toString();
-    return QSettings("Zodikon", "Zodikon").value("browser/home", fallback).toString();
-}
-
-QString search_page_address() {
-    const QString fallback = QUrl::fromLocalFile(help_dir() + "/search.html").toString();
-    return QSettings("Zodikon", "Zodikon").value("browser/search", fallback).toString();
-}
-
 Aboutbox::Aboutbox(ViewHost& host, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
@@ -181,9 +156,11 @@ public:
                                  "Zodikon");
             return;
         }
+        QString why;
+        if (b.open_requests > 0 && !browser_opener()) browser_opener() = load_browser_module(why);
         if (b.open_requests > 0 && !browser_opener()) {
             b.open_requests = 0;
-            host_.session().tell("Тази програма е построена без браузър.", "Zodikon");
+            host_.session().tell("Браузърът не може да се зареди: " + why.toStdString(), "Zodikon");
             return;
         }
         for (; b.open_requests > 0; --b.open_requests) browser_opener()(host_.host_widget(), home_page_address());

@@ -35,10 +35,15 @@ private:
 };
 
 // Opens one browser window on `address`.  The browser lives in a library of
-// its own (it brings the web engine with it); a program that has it
-// registers it at start-up.  Without it the menu says the browser is missing.
+// its own (it brings the web engine with it).
 using BrowserOpener = std::function<void(QWidget* parent, const QString& address)>;
 void set_browser_opener(BrowserOpener opener);
+// The browser module and its entry point; a program that registered no
+// opener loads it when the first browser window opens.  Empty on failure,
+// with `why` saying what went wrong.
+inline constexpr const char* kBrowserModuleName = "libzodikon_browser.so";
+inline constexpr const char* kOpenBrowserSymbol = "zk_open_browser";
+BrowserOpener load_browser_module(QString& why);
 
 // The view of the help windows in the window table.
 std::unique_ptr<WindowView> make_help_view(const std::string& window, ViewHost& host);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -32,6 +33,10 @@ TEST(Install, InstalledProgramsFindTheirModuleAndHelp) {
     EXPECT_TRUE(QFileInfo(bin + "/" ZK_HELP_DIR_FROM_BIN "/index.html").isFile());
     EXPECT_TRUE(QFileInfo(bin + "/" ZK_HELP_DIR_FROM_BIN "/search.html").isFile());
     EXPECT_TRUE(QFileInfo(bin + "/" ZK_ICON_FROM_BIN).isFile());
+    // The window loads the browser from its module there when the first
+    // browser window opens.
+    QLibrary browser(bin + "/" ZK_BROWSER_MODULE_FROM_BIN "/libzodikon_browser.so");
+    EXPECT_NE(browser.resolve("zk_open_browser"), nullptr) << browser.errorString().toStdString();
 
     QFile desktop(p.filePath("share/applications/zodikon.desktop"));
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));

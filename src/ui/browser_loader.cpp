@@ -1,0 +1,66 @@
+// The help browser brings the web engine (and with it Qt Quick and a second
+// process); it lives in a module that is loaded the first time a browser
+// window opens, so that starting the program does not pay for it.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QOpenGLContext>
+#include <QStringList>
+#include <QSurfaceFormat>
+
+#include "ui/help_windows.h"
+
+// Exported by QtGui, declared only in its private headers.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+
+namespace {
+
+using OpenBrowserFn = void (*)(QWidget* parent, const QString* address);
+
+// Beside the program (the build folder), in the installed module folder
+// beside its bin, then where the build put it (test programs run elsewhere).
+QStringList module_candidates() {
+    const QDir bin(QCoreApplication::applicationDirPath());
+    QStringList places{bin.filePath(kBrowserModuleName)};
+#ifdef ZK_BROWSER_MODULE_FROM_BIN
+    places << QDir::cleanPath(bin.filePath(ZK_BROWSER_MODULE_FROM_BIN "/") + kBrowserModuleName);
+#endif
+#ifdef ZK_BROWSER_MODULE_BUILD_PATH
+    places << ZK_BROWSER_MODULE_BUILD_PATH;
+#endif
+    return places;
+}
+
+// The web engine draws through an OpenGL context shared with the windows,
+// which the toolkit makes at start-up when asked to.  Made there it would
+// load the GL driver (with software rendering most of the memory of a run
+// and a good part of its start-up) into every run; made here, only a run
+// that opens the browser pays for it.
+void make_shared_gl_context() {
+    if (QOpenGLContext::globalShareContext()) return;
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+}  // namespace
+
+BrowserOpener load_browser_module(QString& why) {
+    for (const QString& path : module_candidates()) {
+        if (!QFileInfo::exists(path)) continue;
+        make_shared_gl_context();
+        QLibrary module(path);
+        const auto open = reinterpret_cast<OpenBrowserFn>(module.resolve(kOpenBrowserSymbol));
+        if (!open) {
+            why = module.errorString();
+            continue;
+        }
+        // The module stays loaded: its windows and the web engine live on.
+        return [open](QWidget* parent, const QString& address) { open(parent, &address); };
+    }
+    if (why.isEmpty()) why = QString("%1 was not found").arg(kBrowserModuleName);
+    return nullptr;
+}
