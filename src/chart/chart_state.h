@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "core/ephemeris.h"
 #include "core/house_systems.h"
 #include "core/types.h"
 
@@ -24,6 +25,8 @@ struct ChartState {
     int koor_flag = 0;  // 0 ecliptic, 1 equatorial listing
     // The house system chart commands cast their cusps in (a setting).
     HouseSystem house_system = HouseSystem::Described;
+    // The delta T every chart moment is formed with (a setting).
+    DeltaT delta_t_kind = DeltaT::Described;
 
     bool operator==(const ChartState&) const = default;
 };

@@ -11,26 +11,29 @@ namespace {
 constexpr const char* kSignGlyph[13] = {"", "А", "Б", "В", "Г", "Д", "Е", "Ж", "З", "И", "Й", "К", "Л"};
 constexpr const char* kCuspLabel[6] = {"MC", "11", "12", "AS", "02", "03"};
 constexpr const char* kRowGlyph[13] = {"", "б", "в", "г", "д", "е", "ж", "з", "и", "а", "й", "Т", "У"};
+// Room for the whole text at once (the glyph letters take two bytes).
+constexpr std::size_t kKoorTextBytes = 17 * 32;
+constexpr std::size_t kAspectTableBytes = 13 * 64;
+
+const char* sign_letter(double index) {
+    if (!(index >= 1 && index <= 12)) return "";
+    return kSignGlyph[static_cast<int>(index)];
+}
 
 // Degrees within the sign, sign glyph, minutes and seconds: "26Л12' 30''".
-std::string longitude_text(double a) {
+void append_longitude(std::string& t, double a) {
     const SignPosition p = sign_position(a);
-    std::string t = format_mask(p.deg, "00");
-    t += sign_glyph(p.sign);
-    t += format_mask(p.min, "00");
-    t += "'";
-    t += " ";
-    t += format_mask(p.sec, "00");
+    append_whole(t, p.deg, 2);
+    t += sign_letter(p.sign);
+    append_whole(t, p.min, 2);
+    t += "' ";
+    append_whole(t, p.sec, 2);
     t += "''";
-    return t;
 }
 
 }  // namespace
 
-std::string sign_glyph(double index) {
-    if (!(index >= 1 && index <= 12)) return "";
-    return kSignGlyph[static_cast<int>(index)];
-}
+std::string sign_glyph(double index) { return sign_letter(index); }
 
 void to_ekvator(double beta, double lambda, double& alpha, double& delta) {
     const double k = 4 * std::atan(1.0) / 180;
@@ -46,19 +49,20 @@ void to_ekvator(double beta, double lambda, double& alpha, double& delta) {
 
 std::string koor_text(const PointArray& lg, const PointArray& sb, const CuspArray& cusps, int flag) {
     std::string text;
+    text.reserve(kKoorTextBytes);
     for (int i = 1; i <= 10; ++i) {
         double a = lg[i], b = sb[i];
         if (flag == 1) to_ekvator(sb[i], lg[i], a, b);
         // The second coordinate to whole minutes, rounded on its magnitude.
         const Dms lat = dms_rounded_to_minutes(b);
         text += kBodyGlyph[i];
-        text += " ";
-        text += longitude_text(a);
+        text += ' ';
+        append_longitude(text, a);
         text += "  ";
-        text += format_mask(lat.deg, "#00");
-        text += b >= 0 ? "N" : "S";
-        text += format_mask(lat.min, "00");
-        text += "'";
+        append_whole(text, lat.deg, 2);
+        text += b >= 0 ? 'N' : 'S';
+        append_whole(text, lat.min, 2);
+        text += '\'';
         text += kCrLf;
     }
     text += kCrLf;
@@ -69,15 +73,17 @@ std::string koor_text(const PointArray& lg, const PointArray& sb, const CuspArra
             to_ekvator(0, cusps[j], a, unused);
         }
         text += kCuspLabel[j];
-        text += " ";
-        text += longitude_text(a);
+        text += ' ';
+        append_longitude(text, a);
         text += kCrLf;
     }
     return text;
 }
 
 std::string aspect_table(const PointArray& rows, const PointArray& cols, const PointArray& sb, int flag) {
-    std::string text = "     б   в    г   д    е   ж   з   и   а    й   Т   У";
+    std::string text;
+    text.reserve(kAspectTableBytes);
+    text += "     б   в    г   д    е   ж   з   и   а    й   Т   У";
     text += kCrLf;
     PointArray c{};
     for (int j = 1; j <= 12; ++j) {
@@ -89,15 +95,14 @@ std::string aspect_table(const PointArray& rows, const PointArray& cols, const P
         }
     }
     for (int i = 1; i <= 12; ++i) {
-        std::string line = kRowGlyph[i];
-        line += " ";
+        text += kRowGlyph[i];
+        text += ' ';
         for (int j = 1; j <= 12; ++j) {
             double d = std::fabs(rows[i] - c[j]);
             if (d > 180) d = 360 - d;
-            line += format_mask(d, "000");
-            line += " ";
+            append_whole(text, d, 3);
+            text += ' ';
         }
-        text += line;
         text += kCrLf;
     }
     return text;

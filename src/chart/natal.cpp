@@ -60,7 +60,7 @@ bool NATAL(Session& s) {
     st.tgr_radix = d.tgr;
     st.fi_radix = d.fi;
     st.psi_radix = d.psi;
-    st.mjd_radix = chart_mjd(d);
+    st.mjd_radix = chart_mjd(d, s.st.delta_t_kind);
     // The file is written from the finished chart; the order of the steps
     // within this command is not visible outside it.
     compute_natal_chart(st);

@@ -130,7 +130,7 @@ std::optional<FieldData> read_checked_data(Session& s) {
     }
     const FieldData d = read_data(s.fields);
     // The chart and the day after it, for the daily motions.
-    const double mjd = chart_mjd(d);
+    const double mjd = chart_mjd(d, s.st.delta_t_kind);
     if (!ephemeris_covers(mjd) || !ephemeris_covers(mjd + 1)) {
         s.tell(kMomentOutOfRangeMessage, kFieldErrorTitle);
         return std::nullopt;
@@ -154,6 +154,6 @@ void speed_rule(const PointArray& next, const PointArray& now, PointArray& speed
     speed[13] = 0;
 }
 
-double chart_mjd(const FieldData& d) {
-    return date_mjd(d.dd, d.mm, d.yy, d.zone + d.tgr + delta_t(d.yy));
+double chart_mjd(const FieldData& d, DeltaT kind) {
+    return dynamical_mjd(kind, d.dd, d.mm, d.yy, d.zone + d.tgr);
 }

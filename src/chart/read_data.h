@@ -39,5 +39,6 @@ double sexagesimal_to_decimal(double x);
 // and 12 take the Ascendant and MC longitudes themselves, slot 13 gets 0.
 void speed_rule(const PointArray& next, const PointArray& now, PointArray& speed);
 
-// The chart moment of the fields: date_mjd(dd, mm, yy, zone + tgr + delta_t(yy)).
-double chart_mjd(const FieldData& d);
+// The chart moment of the fields: date_mjd(dd, mm, yy, zone + tgr + delta T),
+// delta T of the kind chosen.
+double chart_mjd(const FieldData& d, DeltaT kind);

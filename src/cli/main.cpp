@@ -72,7 +72,8 @@ bool parse_clock(const std::string& text, LocalTime& t) {
 }
 
 constexpr const char* kUsage =
-    "usage: zodikon-cli [--clock \"YYYY-MM-DD HH:MM [+HH:MM]\"] [--setting houses=NAME] [--setting orb.ROW=DEGREES]... "
+    "usage: zodikon-cli [--clock \"YYYY-MM-DD HH:MM [+HH:MM]\"] [--setting houses=NAME] "
+    "[--setting deltat=described|measured] [--setting orb.ROW=DEGREES]... "
     "[SCRIPT]\n";
 
 int usage() {

@@ -199,7 +199,8 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
         return;
     }
     if (verb == "setting") {
-        if (w.size() != 3) throw ScriptError("usage: setting houses NAME, or setting orb.ROW DEGREES");
+        if (w.size() != 3)
+            throw ScriptError("usage: setting houses NAME, setting deltat KIND or setting orb.ROW DEGREES");
         check(apply_setting(s, w[1], w[2]));
         return;
     }

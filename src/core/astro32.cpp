@@ -265,3 +265,9 @@ std::string ephemeris_library_version() {
 }
 
 std::string ephemeris_data_path() { return kEphemerisPath; }
+
+double library_delta_t_days(double jd_ut) {
+    ensure_library();
+    char serr[AS_MAXCH] = "";
+    return swe_deltat_ex(jd_ut, kEphemerisFlag, serr);
+}

@@ -56,3 +56,8 @@ namespace astro32_bench {
 // none of our arithmetic: the baseline the adapter's overhead is measured on.
 void bare_library_calls(double mjd);
 }
+
+// Delta T (dynamical minus universal time) in days that the library uses at a
+// moment of Universal Time (Julian Day): measured values up to the present,
+// its extrapolation after.
+double library_delta_t_days(double jd_ut);

@@ -103,6 +103,22 @@ double delta_t(int year) {
     return minutes / 60;
 }
 
+double delta_t(DeltaT kind, int year, double mjd_ut) {
+    if (kind == DeltaT::Described) return delta_t(year);
+    return library_delta_t_days(mjd_ut + 2415020) * 24;
+}
+
+double delta_t_of_dynamical(DeltaT kind, int year, double mjd) {
+    if (kind == DeltaT::Described) return delta_t(year);
+    // One step back to Universal Time is plenty: delta T changes by well
+    // under a millisecond over its own size.
+    return delta_t(kind, year, mjd - library_delta_t_days(mjd + 2415020));
+}
+
+double dynamical_mjd(DeltaT kind, int day, int month, int year, double ut_hour) {
+    return date_mjd(day, month, year, ut_hour + delta_t(kind, year, date_mjd(day, month, year, ut_hour)));
+}
+
 void apparent_place(double mjd, double& lon_rad, double& lat_rad, double sun_true_lon_rad) {
     // ecl_eq, nut_eq, ab_eq, eq_ecl without turning the place into angles
     // between them; the adapter's aberration needs no Sun.

@@ -17,6 +17,18 @@ bool date_exists(int day, int month, int year);
 void mjd_date(double mjd, int& day, int& month, int& year, double& hour);
 // Delta T (dynamical minus universal time) in hours for a year.
 double delta_t(int year);
+// Which delta T turns Universal Time into the dynamical time of the
+// positions: the program's formula of the year, or the values the ephemeris
+// library uses (measured up to the present, its extrapolation after).
+enum class DeltaT { Described, Measured };
+// Delta T in hours of a moment of Universal Time `mjd_ut` in civil year
+// `year` (the formula needs only the year).
+double delta_t(DeltaT kind, int year, double mjd_ut);
+// The same of a moment given in dynamical time.
+double delta_t_of_dynamical(DeltaT kind, int year, double mjd);
+// The dynamical-time MJD of a date and Universal-Time hour:
+// date_mjd(day, month, year, ut_hour + delta T).
+double dynamical_mjd(DeltaT kind, int day, int month, int year, double ut_hour);
 // Apparent geocentric ecliptic longitude, in [0, 360), and latitude (degrees)
 // of bodies 1..10 at `mjd` (dynamical time) into slots 1..10; other slots
 // untouched.

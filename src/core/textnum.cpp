@@ -1,5 +1,6 @@
 #include "core/textnum.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -92,6 +93,28 @@ std::string format_mask(double value, std::string_view mask) {
     out += number;
     out += mask.substr(last + 1);
     return out;
+}
+
+void append_whole(std::string& out, double value, int min_digits) {
+    // std::round rounds half away from zero on the exact binary value, as the
+    // mask does; what is not a modest finite number takes the general path.
+    if (!(std::fabs(value) < 1e15)) {
+        out += format_mask(value, std::string(static_cast<std::size_t>(std::max(min_digits, 1)), '0'));
+        return;
+    }
+    long long n = static_cast<long long>(std::round(value));
+    if (n < 0) {
+        out += '-';
+        n = -n;
+    }
+    char digits[20];
+    int len = 0;
+    do {
+        digits[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    for (int i = len; i < min_digits; ++i) out += '0';
+    while (len > 0) out += digits[--len];
 }
 
 double leading_number(std::string_view text) {

@@ -12,6 +12,11 @@
 // digits beyond the mask are all shown.
 std::string format_mask(double value, std::string_view mask);
 
+// Appends what format_mask(value, "00..0") with `min_digits` (1 or more)
+// zeros gives, without building strings: the listings format hundreds of
+// cells a chart.
+void append_whole(std::string& out, double value, int min_digits);
+
 // The leading decimal number of a text: blanks skipped, optional sign, digits,
 // '.' and decimals; 0 when the text starts with no number.
 double leading_number(std::string_view text);

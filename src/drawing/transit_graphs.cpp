@@ -162,22 +162,21 @@ int graph_aspect_row(double natal, double transit) {
     return d > below ? row_of_angle[below + 1] : -1;
 }
 
-std::vector<GraphSample> graph_samples(GraphKind kind, const FieldData& d) {
+std::vector<GraphSample> graph_samples(GraphKind kind, const FieldData& d, DeltaT dt_kind) {
     std::vector<GraphSample> out;
-    const double dt = delta_t(d.yy);
     switch (kind) {
     case GraphKind::Day: {
         // Steps of a third of an hour, accumulated as the loop always has:
         // the last sample falls just short of 24 and is labelled 24:00.
         int n = 0;
         for (double h = 0; h <= 24; h += 1.0 / 3)
-            out.push_back({++n, day_label(h), date_mjd(d.dd, d.mm, d.yy, h + dt)});
+            out.push_back({++n, day_label(h), dynamical_mjd(dt_kind, d.dd, d.mm, d.yy, h)});
         break;
     }
     case GraphKind::Month: {
         const int days = days_in_month(d.mm, d.yy);
         for (int m = 1; m <= days; ++m)
-            out.push_back({m, day_month(m, d.mm), date_mjd(m, d.mm, d.yy, d.zone + dt)});
+            out.push_back({m, day_month(m, d.mm), dynamical_mjd(dt_kind, m, d.mm, d.yy, d.zone)});
         break;
     }
     case GraphKind::Year: {
@@ -186,7 +185,7 @@ std::vector<GraphSample> graph_samples(GraphKind kind, const FieldData& d) {
             const int days = days_in_month(month, d.yy);
             for (int day = 1; day <= 31 && day <= days; day += 5)
                 out.push_back({++n, day_month(day, month) + "." + format_mask(d.yy, "0000"),
-                               date_mjd(day, month, d.yy, d.zone + dt)});
+                               dynamical_mjd(dt_kind, day, month, d.yy, d.zone)});
         }
         break;
     }
@@ -195,8 +194,8 @@ std::vector<GraphSample> graph_samples(GraphKind kind, const FieldData& d) {
 }
 
 void build_transit_graph(GraphWindow& w, GraphKind kind, const FieldData& d, const PointArray& lg_radix,
-                         double zone_radix, double tgr_radix, double fi_radix, double psi_radix) {
-    const std::vector<GraphSample> samples = graph_samples(kind, d);
+                         double zone_radix, double tgr_radix, double fi_radix, double psi_radix, DeltaT dt_kind) {
+    const std::vector<GraphSample> samples = graph_samples(kind, d, dt_kind);
     const Layout lay = layout_of(kind, static_cast<int>(samples.size()));
     w.kind = kind;
     w.heading = heading_of(kind, d);
@@ -341,7 +340,8 @@ void run_graph(Session& s, GraphKind kind) {
     if (!checked) return;
     const FieldData& d = *checked;
     const ChartState& st = s.st;
-    build_transit_graph(s.Form1, kind, d, st.lg_radix, st.zone_radix, st.tgr_radix, st.fi_radix, st.psi_radix);
+    build_transit_graph(s.Form1, kind, d, st.lg_radix, st.zone_radix, st.tgr_radix, st.fi_radix, st.psi_radix,
+                        st.delta_t_kind);
     s.Form1.created = true;
     s.Form1.visible = true;
     ++s.Form1.runs;

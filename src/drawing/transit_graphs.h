@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ephemeris.h"
 #include "core/types.h"
 #include "drawing/display_list.h"
 
@@ -35,7 +36,7 @@ struct GraphSample {
     double mjd = 0;
 };
 // The samples of a graph for the fields as `read_data` reads them.
-std::vector<GraphSample> graph_samples(GraphKind kind, const FieldData& d);
+std::vector<GraphSample> graph_samples(GraphKind kind, const FieldData& d, DeltaT dt_kind = DeltaT::Described);
 
 // What a bar stands for, kept beside the display list (for tooltips and dump).
 struct GraphBar {
@@ -65,7 +66,8 @@ struct GraphWindow {
 // and time serve only the houses computed per sample.  Fills everything but
 // `created`, `visible` and `runs`.
 void build_transit_graph(GraphWindow& w, GraphKind kind, const FieldData& d, const PointArray& lg_radix,
-                         double zone_radix, double tgr_radix, double fi_radix, double psi_radix);
+                         double zone_radix, double tgr_radix, double fi_radix, double psi_radix,
+                         DeltaT dt_kind = DeltaT::Described);
 
 // The picture the window shows, prints and exports: the graph with a strip
 // below it holding the legend (a swatch and the angle of each aspect row) and

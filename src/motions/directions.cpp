@@ -75,7 +75,7 @@ void plain_direction(Session& s, int rflag, Kind kind) {
     const std::optional<FieldData> checked = read_checked_data(s);
     if (!checked) return;
     const FieldData d = *checked;
-    const double mjdnew = chart_mjd(d);
+    const double mjdnew = chart_mjd(d, s.st.delta_t_kind);
     ChartState st = s.st;
     if (kind == Kind::OneDegree)
         direction(st, rflag, st.mjd_radix, mjdnew, st.tgr_radix, st.zone_radix, st.psi_radix, st.fi_radix,
@@ -96,7 +96,7 @@ void arc_direction(Session& s, int rflag, int p) {
     const FieldData d = *checked;
     ChartState st = s.st;
     st.tgr_current = d.tgr;
-    const double mjdnew = chart_mjd(d);
+    const double mjdnew = chart_mjd(d, s.st.delta_t_kind);
     progression(st, rflag, st.mjd_radix, mjdnew, st.lg_current, st.speed_current, st.house_current,
                 st.tgr_radix, st.zone_radix, st.psi_radix, st.fi_radix);
     double arc = st.lg_current[p] - st.lg_radix[p];
@@ -122,7 +122,7 @@ void user_direction(Session& s) {
     const std::optional<FieldData> checked = read_checked_data(s);
     if (!checked) return;
     const FieldData d = *checked;
-    const double mjdnew = chart_mjd(d);
+    const double mjdnew = chart_mjd(d, s.st.delta_t_kind);
     const std::optional<double> rate = ask_number(s, {kUserDirectionPrompt, kUserDirectionTitle, "1.0"});
     if (!rate) return;
     // Faster rates move the angles by thousands of years of sidereal time

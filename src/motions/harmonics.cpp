@@ -24,7 +24,7 @@ void harmonic(Session& s, bool time_harmonic) {
     const FieldData d = *checked;
     ChartState st = s.st;
     st.tgr_current = d.tgr;
-    const double t = chart_mjd(d);
+    const double t = chart_mjd(d, s.st.delta_t_kind);
     cast_transit(st, t, d.zone + st.tgr_current, d.fi, d.psi);
 
     const InputRequest number{kHarmonicPrompt, kHarmonicTitle,

@@ -64,8 +64,8 @@ inline constexpr int kReturnMaxIterations = 100;
 
 // Writes the local date and time of the dynamical-time moment `mjd` into the
 // year, month, day and hour fields, rounded to the minute, so that reading
-// the fields back with `zone` gives the moment again.
-void write_moment_fields(Fields& f, double mjd, int zone);
+// the fields back with `zone` (and delta T of `kind`) gives the moment again.
+void write_moment_fields(Fields& f, double mjd, int zone, DeltaT kind = DeltaT::Described);
 
 // Menu commands.
 void DDirection(Session& s);

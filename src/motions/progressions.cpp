@@ -41,8 +41,8 @@ void plain_progression(Session& s, int rflag) {
     const FieldData d = *checked;
     ChartState st = s.st;
     st.tgr_current = d.tgr;
-    progression(st, rflag, st.mjd_radix, chart_mjd(d), st.lg_current, st.speed_current, st.house_current,
-                st.tgr_radix, st.zone_radix, st.psi_radix, st.fi_radix);
+    progression(st, rflag, st.mjd_radix, chart_mjd(d, st.delta_t_kind), st.lg_current, st.speed_current,
+                st.house_current, st.tgr_radix, st.zone_radix, st.psi_radix, st.fi_radix);
     show_second_chart(s, st);
 }
 
@@ -55,7 +55,7 @@ void user_progression(Session& s) {
     const std::optional<FieldData> checked = read_checked_data(s);
     if (!checked) return;
     const FieldData d = *checked;
-    const double mjdnew = chart_mjd(d);
+    const double mjdnew = chart_mjd(d, s.st.delta_t_kind);
     const std::optional<double> rate = ask_number(s, {kUserProgressionPrompt, kUserProgressionTitle, "365.25"});
     if (!rate) return;
     if (*rate == 0) {

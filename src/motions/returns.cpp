@@ -39,7 +39,7 @@ ReturnSearch search_return(int p, double natal_deg, double start_mjd, PointArray
     return r;
 }
 
-void write_moment_fields(Fields& f, double mjd, int zone) {
+void write_moment_fields(Fields& f, double mjd, int zone, DeltaT kind) {
     int day = 0, month = 0, year = 0;
     double hour = 0;
     mjd_date(mjd, day, month, year, hour);
@@ -48,7 +48,7 @@ void write_moment_fields(Fields& f, double mjd, int zone) {
     // year than the moment's, once more with that year's.
     double minutes = 0;  // local time in whole minutes since 1900-01-01 0h
     for (int pass = 0; pass < 2; ++pass) {
-        const double local = mjd - (zone + delta_t(year)) / 24;
+        const double local = mjd - (zone + delta_t_of_dynamical(kind, year, mjd)) / 24;
         minutes = std::round((local - 0.5) * 1440);
         const int year_used = year;
         mjd_date(Int(minutes / 1440) + 0.5, day, month, year, hour);
@@ -71,8 +71,8 @@ void revolution(Session& s, int p) {
     const FieldData d = *checked;
     ChartState st = s.st;
     st.tgr_current = d.tgr;
-    const ReturnSearch r =
-        search_return(p, st.lg_radix[p], chart_mjd(d), st.lg_current, st.lg_current_next, st.sb_chart);
+    const ReturnSearch r = search_return(p, st.lg_radix[p], chart_mjd(d, st.delta_t_kind), st.lg_current,
+                                         st.lg_current_next, st.sb_chart);
     if (!r.found) {
         s.tell(std::string("Моментът на ") + (p == kSun ? "слънчевата" : "лунната") +
                    " революция не беше намерен. Нищо не е променено.",
@@ -83,11 +83,11 @@ void revolution(Session& s, int p) {
     double hour = 0;
     mjd_date(r.mjd, day, month, year, hour);
     st.tgr_current = hour;
-    cast_houses(st.house_system, r.mjd, st.tgr_current - delta_t(year), d.fi, d.psi, st.house_current,
-                st.lg_current);
+    cast_houses(st.house_system, r.mjd, st.tgr_current - delta_t_of_dynamical(st.delta_t_kind, year, r.mjd), d.fi,
+                d.psi, st.house_current, st.lg_current);
     // Motion over the search's small step: only its sign is shown.
     speed_rule(st.lg_current_next, st.lg_current, st.speed_current);
-    if (show_second_chart(s, st)) write_moment_fields(s.fields, r.mjd, d.zone);
+    if (show_second_chart(s, st)) write_moment_fields(s.fields, r.mjd, d.zone, st.delta_t_kind);
 }
 
 }  // namespace

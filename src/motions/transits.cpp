@@ -15,7 +15,7 @@ void DTransit(Session& s) {
     const FieldData d = *checked;
     ChartState st = s.st;
     st.tgr_current = d.tgr;
-    const double t = chart_mjd(d);
+    const double t = chart_mjd(d, s.st.delta_t_kind);
     cast_transit(st, t, d.zone + st.tgr_current, d.fi, d.psi);
     speed_rule(st.lg_current_next, st.lg_current, st.speed_current);
     show_second_chart(s, st);
@@ -26,7 +26,7 @@ void RTransit(Session& s) {
     if (!checked) return;
     const FieldData d = *checked;
     ChartState st = s.st;
-    const double m = chart_mjd(d);
+    const double m = chart_mjd(d, s.st.delta_t_kind);
     // The input moment mirrored about the natal moment.
     const double t = st.mjd_radix - (m - st.mjd_radix);
     int day = 0, month = 0, year = 0;
@@ -34,7 +34,7 @@ void RTransit(Session& s) {
     mjd_date(t, day, month, year, hour);
     st.tgr_current = hour;
     // The hour of t is dynamical time; less delta T it is Universal Time.
-    cast_transit(st, t, st.tgr_current - delta_t(year), d.fi, d.psi);
+    cast_transit(st, t, st.tgr_current - delta_t_of_dynamical(st.delta_t_kind, year, t), d.fi, d.psi);
     speed_rule(st.lg_current_next, st.lg_current, st.speed_current);
     show_second_chart(s, st);
 }

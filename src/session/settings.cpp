@@ -27,6 +27,12 @@ std::string apply_setting(Session& s, const std::string& key, const std::string&
         s.st.house_system = *h;
         return {};
     }
+    if (key == "deltat") {
+        if (value != "described" && value != "measured")
+            return "unknown delta T \"" + value + "\" (described or measured)";
+        s.st.delta_t_kind = value == "measured" ? DeltaT::Measured : DeltaT::Described;
+        return {};
+    }
     if (key.rfind("orb.", 0) == 0) {
         const std::string row_text = key.substr(4);
         int row = 0;
@@ -39,11 +45,12 @@ std::string apply_setting(Session& s, const std::string& key, const std::string&
         redraw_wheel(s);
         return {};
     }
-    return "unknown setting \"" + key + "\" (houses or orb.1 .. orb.10)";
+    return "unknown setting \"" + key + "\" (houses, deltat or orb.1 .. orb.10)";
 }
 
 std::string setting_value(const Session& s, const std::string& key) {
     if (key == "houses") return house_system_info(s.st.house_system).name;
+    if (key == "deltat") return s.st.delta_t_kind == DeltaT::Measured ? "measured" : "described";
     if (key.rfind("orb.", 0) == 0) {
         const int row = std::atoi(key.c_str() + 4);
         if (row >= 1 && row <= kAspectRowCount) return general_number(s.orbs[static_cast<std::size_t>(row - 1)], 6);
@@ -56,5 +63,7 @@ void add_settings_commands(CommandTable& table) {
         table.push_back({std::string("house_") + h.name, [name = std::string(h.name)](Session& s) {
                              apply_setting(s, "houses", name);
                          }});
+    for (const char* kind : {"described", "measured"})
+        table.push_back({std::string("deltat_") + kind, [kind](Session& s) { apply_setting(s, "deltat", kind); }});
     table.push_back({"Set_asp", {}, true});
 }

@@ -143,8 +143,8 @@ std::optional<StatusParams> dialog_params(Session& s) {
     StatusParams p;
     p.knum = v[10];
     const int zone = v[11];
-    p.mjdt2 = date_mjd(v[7], v[6], v[5], v[8] + v[9] / 60.0 + zone + delta_t(v[5]));
-    p.mjdt1 = date_mjd(v[2], v[1], v[0], v[3] + v[4] / 60.0 + zone + delta_t(v[0]));
+    p.mjdt2 = dynamical_mjd(s.st.delta_t_kind, v[7], v[6], v[5], v[8] + v[9] / 60.0 + zone);
+    p.mjdt1 = dynamical_mjd(s.st.delta_t_kind, v[2], v[1], v[0], v[3] + v[4] / 60.0 + zone);
     if (p.mjdt1 == p.mjdt2) {
         s.tell("Краят (Край) съвпада с началото (Начало): изберете две различни дати.", kDialogTitle);
         return std::nullopt;
@@ -180,7 +180,7 @@ void load_formt1t2(Session& s, int zone) {
     Formt1t2State& w = s.formt1t2;
     w.params = *params;
     statust1t2(natal->lg, w.sstatus, params->tr_flag, params->teglo_flag, params->sila_flag, natal->mjdold,
-               params->mjdt1, params->mjdt2, params->knum, s.st.fi_radix, s.st.psi_radix);
+               params->mjdt1, params->mjdt2, params->knum, s.st.fi_radix, s.st.psi_radix, s.st.delta_t_kind);
     const std::filesystem::path file = s.workdir / kStatusFileName;
     const std::string why = write_file_atomically(file, zapis_file(params->mjdt1, params->mjdt2, w.sstatus, params->knum));
     w.chart = graph_stat(w.sstatus, params->izbor, params->mjdt1, params->mjdt2, params->knum);

@@ -82,14 +82,15 @@ void status1(const PointArray& lg, const PointArray& sg, PointArray& status, int
     status_sums(lg, sg, aspect_coefficients(tr_flag, teglo_flag, sila_flag), status);
 }
 
-void transit_points(double mjd, double fi, double psi, PointArray& sg, PointArray& sb, CuspArray& shouse) {
+void transit_points(double mjd, double fi, double psi, PointArray& sg, PointArray& sb, CuspArray& shouse,
+                    DeltaT kind) {
     planets(mjd, sg, sb);
     // Universal Time of the moment: its date's delta T taken off, then the
     // hour counted from that date's 0h (an MJD ending in .5).
     int day, month, year;
     double hour;
     mjd_date(mjd, day, month, year, hour);
-    const double ut_mjd = mjd - delta_t(year) / 24;
+    const double ut_mjd = mjd - delta_t_of_dynamical(kind, year, mjd) / 24;
     const double day_start = Int(ut_mjd - 0.5) + 0.5;
     houses(mjd, (ut_mjd - day_start) * 24, fi, psi, shouse);
     sg[kAscendant] = shouse[3];
@@ -97,7 +98,7 @@ void transit_points(double mjd, double fi, double psi, PointArray& sg, PointArra
 }
 
 void statust1t2(const PointArray& lg, StatusTable& sstatus, int tr_flag, int teglo_flag, int sila_flag,
-                double mjdold, double mjdt1, double mjdt2, int knum, double fi, double psi) {
+                double mjdold, double mjdt1, double mjdt2, int knum, double fi, double psi, DeltaT kind) {
     sstatus.assign(static_cast<std::size_t>(knum) + 1, StatusRow{});
     const double step = (mjdt2 - mjdt1) / knum;
     if (tr_flag == kStatusTransits || tr_flag == kStatusBoth) {
@@ -105,7 +106,7 @@ void statust1t2(const PointArray& lg, StatusTable& sstatus, int tr_flag, int teg
         PointArray sg{}, sb{};
         CuspArray shouse{};
         for (int n = 0; n <= knum; ++n) {
-            transit_points(mjdt1 + n * step, fi, psi, sg, sb, shouse);
+            transit_points(mjdt1 + n * step, fi, psi, sg, sb, shouse, kind);
             status_sums(lg, sg, c, sstatus[n]);
         }
     }

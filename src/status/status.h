@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ephemeris.h"
 #include "core/types.h"
 #include "drawing/display_list.h"
 
@@ -40,13 +41,16 @@ void status1(const PointArray& lg, const PointArray& sg, PointArray& status, int
 
 // The transiting chart at `mjd` (dynamical time): bodies 1..10 from
 // `planets`, the Ascendant and MC into 11 and 12 for the moment's Universal
-// Time at latitude `fi` (degrees) and longitude `psi` (hours, east negative).
-void transit_points(double mjd, double fi, double psi, PointArray& sg, PointArray& sb, CuspArray& shouse);
+// Time (delta T of `kind`) at latitude `fi` (degrees) and longitude `psi`
+// (hours, east negative).
+void transit_points(double mjd, double fi, double psi, PointArray& sg, PointArray& sb, CuspArray& shouse,
+                    DeltaT kind = DeltaT::Described);
 
 // Fills rows 0..knum of `sstatus` (resized to knum + 1).  `fi` and `psi`
 // place the transiting Ascendant and MC.
 void statust1t2(const PointArray& lg, StatusTable& sstatus, int tr_flag, int teglo_flag, int sila_flag,
-                double mjdold, double mjdt1, double mjdt2, int knum, double fi, double psi);
+                double mjdold, double mjdt1, double mjdt2, int knum, double fi, double psi,
+                DeltaT kind = DeltaT::Described);
 
 // Time label of an instant: "dd-mm-yyyy hh:mm", rounded once to the minute
 // and carried (3.6 seconds before midnight is the next day's 00:00).  The

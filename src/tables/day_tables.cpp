@@ -28,7 +28,8 @@ void transit_table(Session& s, bool to_transits, const char* caption) {
     if (!checked) return;
     const FieldData d = *checked;
     const ChartState& st = s.st;
-    const double dt_hours = delta_t(d.yy);
+    // The delta T of the day's start serves the whole day.
+    const double dt_hours = delta_t(st.delta_t_kind, d.yy, date_mjd(d.dd, d.mm, d.yy, d.zone));
     const double t_start = date_mjd(d.dd, d.mm, d.yy, d.zone + dt_hours);
     const double t_end = date_mjd(d.dd + 1, d.mm, d.yy, d.zone + dt_hours);
     if (!table_span_covered(s, t_start, t_end)) return;

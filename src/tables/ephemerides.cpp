@@ -35,13 +35,12 @@ void append_0000(std::string& line, int year) {
 
 // The data lines of one month, each with CR LF, computed in the table's own
 // arrays; the days the calendar reform skipped have no line.
-void append_month(int month, int year, std::string& text) {
-    const double dt_hours = delta_t(year);
+void append_month(int month, int year, DeltaT kind, std::string& text) {
     const int days = days_in_month(month, year);
     PointArray lg{}, sb{};
     for (int day = 1; day <= days; ++day) {
         if (!date_exists(day, month, year)) continue;
-        planets(date_mjd(day, month, year, dt_hours), lg, sb);
+        planets(dynamical_mjd(kind, day, month, year, 0), lg, sb);
         text += ephemeris_line(day, month, year, lg);
         text += kCrLf;
     }
@@ -88,7 +87,7 @@ void efemerm(Session& s) {
     s.Form11.font = kGlyphTableFont;
     s.Form11.caption = "Ефемериди за месеца";
     std::string text = std::string(kEphemerisHeader) + kCrLf;
-    append_month(d.mm, d.yy, text);
+    append_month(d.mm, d.yy, s.st.delta_t_kind, text);
     s.Form11.text = std::move(text);
 }
 
@@ -106,7 +105,7 @@ void efemeryear(Session& s) {
         s.Form11.caption = "Ефемериди за годината";
         text += kEphemerisHeader;
         text += kCrLf;
-        append_month(month, d.yy, text);
+        append_month(month, d.yy, s.st.delta_t_kind, text);
     }
     s.Form11.text = std::move(text);
 }

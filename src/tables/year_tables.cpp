@@ -31,7 +31,7 @@ std::optional<Rate> ask_rate(Session& s, const char* prompt, const char* title, 
 }
 
 // Local midnight of 1 January of the year and of the next, with the delta T
-// of the year.
+// of the year (its start's, when measured).
 struct Year {
     double t_start, t_end;
 };
@@ -39,7 +39,7 @@ struct Year {
 // The year of the fields (checked by then).
 Year read_year(const Session& s) {
     const FieldData d = read_data(s.fields);
-    const double hour = d.zone + delta_t(d.yy);
+    const double hour = d.zone + delta_t(s.st.delta_t_kind, d.yy, date_mjd(1, 1, d.yy, d.zone));
     return {date_mjd(1, 1, d.yy, hour), date_mjd(1, 1, d.yy + 1, hour)};
 }
 

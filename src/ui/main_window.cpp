@@ -270,7 +270,7 @@ void glava::run(const QString& name) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     run_command(s_, name.toStdString());
     QApplication::restoreOverrideCursor();
-    if (name.startsWith("house_")) save_settings(s_);
+    if (name.startsWith("house_") || name.startsWith("deltat_")) save_settings(s_);
     refresh();
 }
 
@@ -303,6 +303,8 @@ void glava::refresh() {
     actions_["spread_glyphs"]->setChecked(Picture1->spread());
     for (const HouseSystemInfo& h : kHouseSystems)
         actions_[QString("house_") + h.name]->setChecked(s_.st.house_system == h.system);
+    actions_["deltat_described"]->setChecked(s_.st.delta_t_kind == DeltaT::Described);
+    actions_["deltat_measured"]->setChecked(s_.st.delta_t_kind == DeltaT::Measured);
     setWindowTitle(main_caption(s_));
     Picture1->update();
     if (s_.Form11.created) {

@@ -25,6 +25,7 @@ std::string orb_setting(int row) { return "orb." + std::to_string(row); }
 void load_settings(Session& s) {
     QSettings kept;
     if (kept.contains("houses")) apply_setting(s, "houses", kept.value("houses").toString().toStdString());
+    if (kept.contains("deltat")) apply_setting(s, "deltat", kept.value("deltat").toString().toStdString());
     for (int row = 1; row <= kAspectRowCount; ++row)
         if (kept.contains(orb_key(row)))
             apply_setting(s, orb_setting(row), kept.value(orb_key(row)).toString().toStdString());
@@ -33,6 +34,7 @@ void load_settings(Session& s) {
 void save_settings(const Session& s) {
     QSettings kept;
     kept.setValue("houses", qstr(setting_value(s, "houses")));
+    kept.setValue("deltat", qstr(setting_value(s, "deltat")));
     for (int row = 1; row <= kAspectRowCount; ++row)
         kept.setValue(orb_key(row), qstr(setting_value(s, orb_setting(row))));
 }

@@ -134,7 +134,8 @@ TEST_F(FieldChecks, DatesTheCalendarHasAndValuesAtTheLimits) {
     // 4 October 1582 is followed by 15 October.
     const Fields oct4{"x", "1582", "10", "4", "12.00", "0", "0", "0"};
     const Fields oct15{"x", "1582", "10", "15", "12.00", "0", "0", "0"};
-    EXPECT_DOUBLE_EQ(chart_mjd(read_data(oct15)) - chart_mjd(read_data(oct4)), 1);
+    const DeltaT formula = DeltaT::Described;
+    EXPECT_DOUBLE_EQ(chart_mjd(read_data(oct15), formula) - chart_mjd(read_data(oct4), formula), 1);
 }
 
 // Every command that reads the fields refuses them the same way and leaves

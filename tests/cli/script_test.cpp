@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <streambuf>
 #include <system_error>
@@ -237,6 +238,35 @@ TEST_F(Script, HouseSystemAndOrbSettings) {
     const char* bad[] = {"setting orb.3 15.5\n", "setting orb.11 2\n", "setting orb.3 x\n", "setting houses Koch\n",
                          "setting colour red\n"};
     for (const char* line : bad) EXPECT_EQ(run(line, dir).status, 2) << line;
+}
+
+// The measured delta T moves the Moon's printed seconds; going back to the
+// formula gives the default listing again, and the command line says the same
+// as the script.
+TEST_F(Script, DeltaTSetting) {
+    // In 2091 the two differ by some 25 s: the Moon moves 12".
+    const std::string birth = "set year 2091\nset month 03\nset day 17\nset time 05.00\n";
+    const ScriptRun own = run(birth + "NATAL\nprint natal\n", dir);
+    const ScriptRun measured = run(birth + "setting deltat measured\nNATAL\nprint natal\n", dir);
+    const ScriptRun back = run(birth + "setting deltat measured\nsetting deltat described\nNATAL\nprint natal\n", dir);
+    ASSERT_EQ(own.status, 0) << own.err;
+    ASSERT_EQ(measured.status, 0) << measured.err;
+    EXPECT_NE(measured.out, own.out);
+    EXPECT_EQ(back.out, own.out);
+    for (const char* line : {"setting deltat iers\n", "setting deltat\n", "setting deltat Measured\n"})
+        EXPECT_EQ(run(line, dir).status, 2) << line;
+
+    const std::filesystem::path file = dir / "deltat.zk";
+    std::ofstream(file) << birth << "NATAL\nprint natal\n";
+    const std::string cmd = "cd " + dir.string() + " && " + ZK_CLI_BINARY +
+                            " --clock \"2026-12-15 09:05\" --setting deltat=measured " + file.string();
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    EXPECT_EQ(::pclose(p), 0);
+    EXPECT_EQ(out, measured.out);
 }
 
 TEST(ScriptBinary, ReadsAScriptFileWithAFixedClock) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,22 @@ TEST(TextNumbers, FormatMasks) {
         {-0.3, "00", "00"}, {2024, "0000", "2024"}, {0.125, "0.00", "0.13"},
     };
     for (const Case& c : cases) EXPECT_EQ(format_mask(c.v, c.mask), c.out) << c.v << " " << c.mask;
+}
+
+// The listings' fast path must write exactly what the general mask writes,
+// at the halves and at the edges of the digits above all.
+TEST(TextNumbers, AppendWholeWritesWhatTheMaskWrites) {
+    const double values[] = {0, 0.5, 0.49999999999999994, 1.5, 2.5, 9.5, 59.5, 99.5, 179.5, 180, 359.99,
+                             999.5, 1234.5, -0.3, -0.5, -2.5, -59.5, 1e-300, -0.0, 1e15, -1e16,
+                             1e300, std::nan(""), INFINITY};
+    for (int digits = 1; digits <= 4; ++digits) {
+        const std::string mask(static_cast<std::size_t>(digits), '0');
+        for (double v : values) {
+            std::string out = "x";
+            append_whole(out, v, digits);
+            EXPECT_EQ(out, "x" + format_mask(v, mask)) << v << " " << mask;
+        }
+    }
 }
 
 TEST(TextNumbers, LeadingNumberAndIntegers) {

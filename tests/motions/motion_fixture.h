@@ -61,7 +61,7 @@ struct MotionSession {
         dialogs.asked.clear();
         ASSERT_TRUE(run_command(s, name)) << name;
     }
-    double field_mjd() const { return chart_mjd(read_data(s.fields)); }
+    double field_mjd() const { return chart_mjd(read_data(s.fields), s.st.delta_t_kind); }
 };
 
 inline PointArray planets_at(double mjd) {

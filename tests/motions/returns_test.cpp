@@ -32,7 +32,8 @@ TEST(Returns, MomentFields) {
         EXPECT_EQ(f.Text4, c.d) << c.source;
         EXPECT_EQ(f.Text5, c.time) << c.source;
         // Within half a minute (the delta T of the local year may differ).
-        EXPECT_NEAR(chart_mjd(read_data(f)), t, 0.5 / 1440) << c.source << ": reads back as the moment";
+        EXPECT_NEAR(chart_mjd(read_data(f), DeltaT::Described), t, 0.5 / 1440)
+            << c.source << ": reads back as the moment";
     }
 }
 

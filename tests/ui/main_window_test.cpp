@@ -102,6 +102,8 @@ TEST_F(MainWindow, MenuTreeInOrderWithLaterItemsDisabled) {
     EXPECT_TRUE(action("load")->isEnabled()) << "the database window is built";
     EXPECT_TRUE(action("house_described")->isChecked()) << "the house system of the listings by default";
     EXPECT_FALSE(action("house_placidus")->isChecked());
+    EXPECT_TRUE(action("deltat_described")->isChecked()) << "the formula's delta T by default";
+    EXPECT_FALSE(action("deltat_measured")->isChecked());
 }
 
 TEST_F(MainWindow, NatalCommandListsWithSymbolsAndCopiesThem) {
@@ -470,12 +472,15 @@ TEST_F(MainWindow, PrintToPdfKeepsTextAndVectors) {
     }
 }
 
-// The house system and the orbs are kept across runs; the caption names a
+// The house system, the delta T and the orbs are kept across runs; the caption names a
 // system other than the default.
 TEST_F(MainWindow, SettingsAreKeptAcrossRuns) {
     action("house_placidus")->trigger();
     EXPECT_TRUE(action("house_placidus")->isChecked());
     EXPECT_FALSE(action("house_described")->isChecked());
+    action("deltat_measured")->trigger();
+    EXPECT_TRUE(action("deltat_measured")->isChecked());
+    EXPECT_FALSE(action("deltat_described")->isChecked());
     EXPECT_TRUE(w->windowTitle().contains(QString::fromUtf8("Плацидус"))) << w->windowTitle().toStdString();
     w->session().orbs[2] = 9;
     save_settings(w->session());
@@ -484,9 +489,12 @@ TEST_F(MainWindow, SettingsAreKeptAcrossRuns) {
     EXPECT_EQ(w->session().st.house_system, HouseSystem::Placidus);
     EXPECT_EQ(w->session().orbs[2], 9);
     EXPECT_TRUE(action("house_placidus")->isChecked());
+    EXPECT_EQ(w->session().st.delta_t_kind, DeltaT::Measured);
+    EXPECT_TRUE(action("deltat_measured")->isChecked());
 
     // Back to the defaults for the other tests of this run.
     action("house_described")->trigger();
+    action("deltat_described")->trigger();
     w->session().orbs = kDefaultOrbs;
     save_settings(w->session());
     EXPECT_FALSE(w->windowTitle().contains(QString::fromUtf8("домове")));

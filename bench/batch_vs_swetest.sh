@@ -1,0 +1,90 @@
+#!/bin/bash
+# 1,000 random natal charts (1900-2099, places worldwide, fixed seed): one
+# zodikon-cli script that sets, computes and lists each of them, against one
+# swetest process computing the same moments with positions and houses.
+# The two run interleaved; the medians give the CPU and the wall-time ratios
+# (zodikon-cli / swetest, so below 1 means zodikon-cli is the cheaper).
+#
+#   bench/batch_vs_swetest.sh [BUILD_DIR] [RUNS] [CHARTS]
+set -euo pipefail
+
+build=${1:-build}
+runs=${2:-7}
+charts=${3:-1000}
+cli=$(cd "$build" && pwd)/zodikon-cli
+[ -x "$cli" ] || { echo "no $cli: build zodikon-cli first" >&2; exit 2; }
+command -v swetest >/dev/null || { echo "swetest is not installed" >&2; exit 2; }
+
+# A folder on the ordinary disk (natal$.txt is written there on every chart).
+work=$(cd "$build" && pwd)/bench-batch
+rm -rf "$work"
+mkdir -p "$work"
+
+# Park-Miller generator: the same charts with any awk.  Longitude east
+# negative and zone east negative in whole hours, as the fields take them; the
+# swetest moments are the same instants as Julian Days of Universal Time.
+awk -v n="$charts" -v script="$work/charts.zk" -v moments="$work/moments.txt" '
+function rnd() { state = (state * 16807) % 2147483647; return state / 2147483647 }
+function pick(lo, hi) { return lo + int(rnd() * (hi - lo + 1)) }
+function days(m, y) {
+    if (m == 2) return (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 29 : 28
+    return (m == 4 || m == 6 || m == 9 || m == 11) ? 30 : 31
+}
+function jd(y, m, d, h,   a, b) {
+    if (m < 3) { y -= 1; m += 12 }
+    a = int(y / 100); b = 2 - a + int(a / 4)
+    return int(365.25 * (y + 4716)) + int(30.6001 * (m + 1)) + d + b - 1524.5 + h / 24
+}
+BEGIN {
+    state = 20261216
+    for (i = 0; i < n; i++) {
+        y = pick(1900, 2099); m = pick(1, 12); d = pick(1, days(m, y))
+        hh = pick(0, 23); mi = pick(0, 59)
+        lon_d = pick(-179, 179); lon_m = pick(0, 59)
+        lat_d = pick(-65, 65); lat_m = pick(0, 59)
+        lon = lon_d + (lon_d < 0 ? -lon_m : lon_m) / 60
+        zone = int(lon / 15 + (lon < 0 ? -0.5 : 0.5))
+        printf "set year %d\nset month %d\nset day %d\nset time %02d.%02d\nset zone %d\n", y, m, d, hh, mi, zone > script
+        printf "set longitude %s%d.%02d\nset latitude %s%d.%02d\nNATAL\nprint natal\n", \
+            lon < 0 ? "-" : "", lon_d < 0 ? -lon_d : lon_d, lon_m, \
+            lat_d < 0 ? "-" : "", lat_d < 0 ? -lat_d : lat_d, lat_m > script
+        printf "j%.8f\n", jd(y, m, d, hh + mi / 60 + zone) > moments
+        if (i == 0) { first_lon = -lon; first_lat = lat_d + (lat_d < 0 ? -lat_m : lat_m) / 60 }
+    }
+    print "." > moments
+    printf "%.4f,%.4f\n", first_lon, first_lat > (moments ".place")
+}'
+place=$(cat "$work/moments.txt.place")
+swetest_args=(-p0123456789 -house"$place",T -fPlbsad -head -eswe -ut)
+
+# Both must do the whole work: every chart listed, every moment computed.
+[ "$(cd "$work" && "$cli" charts.zk | grep -c '^AS ')" -eq "$charts" ]
+[ "$(swetest "${swetest_args[@]}" <"$work/moments.txt" | grep -c '^house  1')" -eq "$charts" ]
+
+# "wall CPU" seconds of one run (CPU = user + system), by the shell's own timer.
+measure() {
+    local TIMEFORMAT='%R %U %S' out
+    out=$({ time "$@" >/dev/null 2>/dev/null; } 2>&1)
+    awk '{ printf "%s %.3f\n", $1, $2 + $3 }' <<<"$out"
+}
+run_cli() { (cd "$work" && measure "$cli" charts.zk); }
+run_swetest() { measure swetest "${swetest_args[@]}" <"$work/moments.txt"; }
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+: >"$work/cli.times"
+: >"$work/swetest.times"
+for ((r = 1; r <= runs; r++)); do
+    run_cli >>"$work/cli.times"
+    run_swetest >>"$work/swetest.times"
+done
+
+cli_wall=$(cut -d' ' -f1 "$work/cli.times" | median)
+cli_cpu=$(cut -d' ' -f2 "$work/cli.times" | median)
+swe_wall=$(cut -d' ' -f1 "$work/swetest.times" | median)
+swe_cpu=$(cut -d' ' -f2 "$work/swetest.times" | median)
+echo "$charts charts, $runs interleaved runs, medians (swetest houses at $place)"
+printf '  zodikon-cli  wall %6.3f s  CPU %6.3f s\n' "$cli_wall" "$cli_cpu"
+printf '  swetest      wall %6.3f s  CPU %6.3f s\n' "$swe_wall" "$swe_cpu"
+awk -v a="$cli_cpu" -v b="$swe_cpu" 'BEGIN { printf "CPU ratio  (zodikon-cli / swetest): %.2f\n", a / b }'
+awk -v a="$cli_wall" -v b="$swe_wall" 'BEGIN { printf "wall ratio (zodikon-cli / swetest): %.2f\n", a / b }'
