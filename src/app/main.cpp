@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include <clocale>
+#include <csignal>
 
 #include "browser/frm_browser.h"
 #include "ui/help_windows.h"
@@ -9,6 +10,9 @@
 #include "ui/translations.h"
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit fails with EFBIG and is reported; the
+    // signal would end the program with the user's work.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The help browser's web view shares its graphics context with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
