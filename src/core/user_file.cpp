@@ -103,6 +103,7 @@ std::string not_read_message(const std::filesystem::path& path, ReadFailure fail
     if (failure == ReadFailure::NotRegular)
         return quoted + " не е обикновен файл (а папка, канал или устройство) и не е прочетен.";
     if (failure == ReadFailure::TooLarge)
-        return quoted + " е по-голям от " + size_text(max_bytes) + ", най-големия файл, който се чете тук; не е прочетен.";
+        return quoted + " е по-голям от " + size_text(max_bytes) +
+               ", най-големия файл, който се чете тук; не е прочетен.";
     return quoted + " не може да бъде прочетен: " + why;
 }

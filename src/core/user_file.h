@@ -9,10 +9,10 @@
 enum class ReadFailure { None, Missing, NotRegular, TooLarge, Other };
 
 // The whole of `path` when it is a regular file (links followed) of at most
-// `max_bytes`; else nullopt, the reason in `why` and its kind in `failure`.  A FIFO, a device or a folder is refused before it
-// is opened, so a read never waits for a writer that may never come and never
-// runs on without end; a file that grows past the limit while it is read is
-// refused too.
+// `max_bytes`; else nullopt, the reason in `why` and its kind in `failure`.
+// A FIFO, a device or a folder is refused before it is opened, so a read never
+// waits for a writer that may never come and never runs on without end; a file
+// that grows past the limit while it is read is refused too.
 std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes,
                                              std::string& why, ReadFailure* failure = nullptr);
 

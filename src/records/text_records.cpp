@@ -88,8 +88,8 @@ std::string skipped_message(const std::vector<std::size_t>& skipped) {
     for (std::size_t i = 0; i < skipped.size() && i < kNamed; ++i)
         numbers += (i ? ", " : "") + std::to_string(skipped[i]);
     if (skipped.size() > kNamed) numbers += " и още " + std::to_string(skipped.size() - kNamed);
-    return (skipped.size() == 1 ? "Записът " + numbers + " съдържа управляващ знак (NUL или друг) и е пропуснат."
-                                : "Записите " + numbers + " съдържат управляващи знаци (NUL или други) и са пропуснати.");
+    if (skipped.size() == 1) return "Записът " + numbers + " съдържа управляващ знак (NUL или друг) и е пропуснат.";
+    return "Записите " + numbers + " съдържат управляващи знаци (NUL или други) и са пропуснати.";
 }
 
 void fill_fields(Fields& f, const std::array<std::string, 8>& r) {
@@ -302,7 +302,8 @@ std::string select_text_record(Session& s, int n, bool twice) {
     if (n < 0 || n >= static_cast<int>(s.List1_items.size()))
         return "the list has " + std::to_string(s.List1_items.size()) + " lines; there is no line " +
                std::to_string(n);
-    if (n < static_cast<int>(s.List1_records.size())) fill_fields(s.fields, s.List1_records[static_cast<std::size_t>(n)]);
+    const auto at = static_cast<std::size_t>(n);
+    if (at < s.List1_records.size()) fill_fields(s.fields, s.List1_records[at]);
     if (twice) s.List1_visible = false;
     return {};
 }

@@ -121,8 +121,8 @@ void load_formt1t2(Session& s) {
     statust1t2(natal->lg, w.sstatus, params->tr_flag, params->teglo_flag, params->sila_flag, natal->mjdold,
                params->mjdt1, params->mjdt2, params->knum, s.st.fi_radix, s.st.psi_radix);
     const std::filesystem::path file = s.workdir / kStatusFileName;
-    const std::string why = write_file_atomically(file, zapis_file(params->mjdt1, params->mjdt2, w.sstatus, params->knum),
-                                                 FileKind::Regenerated);
+    const std::string why = write_file_atomically(
+        file, zapis_file(params->mjdt1, params->mjdt2, w.sstatus, params->knum), FileKind::Regenerated);
     w.chart = graph_stat(w.sstatus, params->izbor, params->mjdt1, params->mjdt2, params->knum);
     w.created = true;
     w.visible = true;
@@ -165,7 +165,8 @@ void Dialogt1t2_Command1(Session& s) {
         return;
     }
     const std::filesystem::path file = s.workdir / kStatusParamsFileName;
-    if (const std::string why = write_file_atomically(file, status_params_text(*p), FileKind::Regenerated); !why.empty()) {
+    const std::string why = write_file_atomically(file, status_params_text(*p), FileKind::Regenerated);
+    if (!why.empty()) {
         s.tell("Файлът \"" + file.string() + "\" не може да бъде записан: " + why, kDialogTitle);
         return;
     }
