@@ -3,12 +3,16 @@
 #include <QTimer>
 
 #include <clocale>
+#include <csignal>
 
 #include "ui/help_windows.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit fails with EFBIG and is reported; the
+    // signal would end the program with the user's work.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The OpenGL context the help browser's web engine shares with the windows
     // is made when the browser first opens, not here (see browser_loader.cpp).
     QApplication app(argc, argv);

@@ -72,7 +72,7 @@ bool NATAL(Session& s) {
     s.List1_visible = false;
     s.st = st;
     const std::filesystem::path file = s.workdir / kNatalFileName;
-    const std::string why = write_file_atomically(file, natal_file_text(st));
+    const std::string why = write_file_atomically(file, natal_file_text(st), FileKind::Regenerated);
     printr_koor(s, st.lg_radix, st.sb_chart, st.house_radix);
     draw_natal_wheel(s);
     if (!why.empty())

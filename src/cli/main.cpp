@@ -1,5 +1,6 @@
 // zodikon-cli [--clock "YYYY-MM-DD HH:MM [+HH:MM]"] [SCRIPT]
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -84,6 +85,10 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG, which
+    // the writer reports after removing its temporary file, instead of the
+    // signal ending the program half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
     Session s;
     s.clock = system_clock_now;
     std::string script;

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/user_file.h"
+
 namespace {
 
 std::string reason(int err) { return std::strerror(err); }
@@ -32,16 +34,25 @@ struct Target {
     struct stat st {};
 };
 
+// The name at the end of a chain of symbolic links: the file to write, which
+// need not exist yet (a link made before its file).
+std::string follow_links(const std::filesystem::path& path, std::filesystem::path& end) {
+    end = path;
+    for (int hops = 0;; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(end, ec)) return {};
+        if (hops == 40) return reason(ELOOP);
+        const std::filesystem::path next = std::filesystem::read_symlink(end, ec);
+        if (ec) return ec.message();
+        end = next.is_absolute() ? next : end.parent_path() / next;
+    }
+}
+
 // Finds the file to replace and refuses one the user may not write.
 std::string inspect(const std::filesystem::path& path, Target& t) {
     if (path.native().find('\0') != std::string::npos) return "the file name holds a NUL byte";
     if (path.empty()) return "the file name is empty";
-    t.path = path;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec) && std::filesystem::exists(path, ec)) {
-        const auto resolved = std::filesystem::canonical(path, ec);
-        if (!ec) t.path = resolved;
-    }
+    if (std::string why = follow_links(path, t.path); !why.empty()) return why;
     if (::stat(t.path.c_str(), &t.st) != 0) {
         if (errno == ENOENT) return {};
         return reason(errno);
@@ -82,7 +93,7 @@ int take_over_mode(int fd, const Target& t) {
 
 }  // namespace
 
-std::string write_file_atomically(const std::filesystem::path& path, std::string_view content) {
+std::string write_file_atomically(const std::filesystem::path& path, std::string_view content, FileKind kind) {
     Target target;
     if (std::string why = inspect(path, target); !why.empty()) return why;
 
@@ -101,7 +112,7 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
 
     int err = write_all(fd, content);
     if (err == 0 && target.exists) err = take_over_mode(fd, target);
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (err == 0 && kind == FileKind::UserData && ::fsync(fd) != 0) err = errno;
     // The close is checked too: some file systems report a failed write only there.
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0 && std::rename(tmp.c_str(), target.path.c_str()) != 0) err = errno;
@@ -113,26 +124,11 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
 }
 
 std::string append_file_atomically(const std::filesystem::path& path, std::string_view more) {
-    std::string content;
-    if (path.native().find('\0') == std::string::npos) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 && errno != ENOENT) return reason(errno);
-        if (fd >= 0) {
-            char buf[1 << 16];
-            for (;;) {
-                const ssize_t n = ::read(fd, buf, sizeof buf);
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0) {
-                    const int e = errno;
-                    ::close(fd);
-                    return reason(e);
-                }
-                if (n == 0) break;
-                content.append(buf, static_cast<std::size_t>(n));
-            }
-            ::close(fd);
-        }
-    }
-    content.append(more);
-    return write_file_atomically(path, content);
+    std::string why;
+    ReadFailure failure;
+    std::optional<std::string> content = read_regular_file(path, std::string().max_size() - more.size(), why, &failure);
+    if (!content && failure != ReadFailure::Missing) return why;
+    if (!content) content.emplace();
+    content->append(more);
+    return write_file_atomically(path, *content);
 }

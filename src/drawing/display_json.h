@@ -10,7 +10,7 @@
 std::string json_number(double v);
 
 // A text as a JSON string; marks such as the double quote are escaped, UTF-8
-// passes through.
+// passes through and each byte that is not UTF-8 becomes U+FFFD.
 std::string json_string(const std::string& s);
 
 // {"scale": ..., "background": ..., "primitives": [...]} with the primitives in

@@ -88,8 +88,9 @@ void person_transfer(Session& s);
 
 // ---- Text files ---------------------------------------------------------------
 
+using TextRecord = std::array<std::string, 8>;
 struct TextRecords {
-    std::vector<std::array<std::string, 8>> records;
+    std::vector<TextRecord> records;
     int leftover_items = 0;  // items after the last complete record
 };
 // Items separated by commas or line ends, blanks around them skipped, double
@@ -107,7 +108,14 @@ std::optional<std::string> to_cp1251(std::string_view utf8);
 // '.', CR LF.  nullopt (and why) when the name cannot be written so.
 std::optional<std::string> format_text_record(const Fields& f, std::string& why);
 
-// `in_txtfile`, `save_txtfile`, and a line of `List1` clicked.
+// The largest record file read: its records cost many times its size in memory.
+inline constexpr std::size_t kMaxRecordFileBytes = std::size_t{64} << 20;
+// True when the record holds a control character (NUL and the like; tab is
+// text): such a record is not read, as a script may not hold one either.
+bool has_control_character(const TextRecord& record);
+
+// `in_txtfile`, `save_txtfile`, and a line of `List1` clicked.  The list keeps
+// the records it was filled from: a click reads no file.
 void in_txtfile(Session& s);
 void save_txtfile(Session& s);
 std::string select_text_record(Session& s, int n, bool twice);

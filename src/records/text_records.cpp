@@ -3,11 +3,10 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 
 #include "core/atomic_file.h"
 #include "core/textnum.h"
+#include "core/user_file.h"
 #include "records/records.h"
 #include "session/session.h"
 
@@ -43,25 +42,54 @@ std::optional<std::string> convert(std::string_view in, const char* to, const ch
     return out;
 }
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::string& why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "Файлът \"" + path.string() + "\" не може да бъде отворен.";
-        return std::nullopt;
-    }
-    std::ostringstream b;
-    b << in.rdbuf();
-    if (in.bad()) {
-        why = "Файлът \"" + path.string() + "\" не може да бъде прочетен.";
-        return std::nullopt;
-    }
-    return b.str();
+// The file's bytes, or nullopt after `why` says why not.  Only a regular file
+// is read: a FIFO would wait for ever, a device may never end.
+std::optional<std::string> read_file_bytes(const std::filesystem::path& path, std::string& why,
+                                           ReadFailure* failure = nullptr) {
+    std::string reason;
+    ReadFailure kind;
+    std::optional<std::string> bytes = read_regular_file(path, kMaxRecordFileBytes, reason, &kind);
+    if (failure) *failure = kind;
+    if (!bytes) why = not_read_message(path, kind, reason, kMaxRecordFileBytes);
+    return bytes;
 }
 
-std::optional<TextRecords> read_record_file(const std::filesystem::path& path, std::string& why) {
-    const std::optional<std::string> bytes = read_whole_file(path, why);
+// A record file as read: its complete records without those holding a
+// control character, which are only counted (from 1, in file order).
+struct RecordFile {
+    TextRecords parsed;
+    std::vector<std::size_t> skipped;
+};
+
+std::optional<RecordFile> read_record_file(const std::filesystem::path& path, std::string& why) {
+    std::optional<std::string> bytes = read_file_bytes(path, why);
     if (!bytes) return std::nullopt;
-    return parse_text_records(decode_text(*bytes, detect_text_encoding(*bytes)));
+    RecordFile file;
+    {
+        const std::string text = decode_text(*bytes, detect_text_encoding(*bytes));
+        bytes.reset();  // the bytes and their text are not held at once with the records
+        file.parsed = parse_text_records(text);
+    }
+    std::vector<TextRecord>& records = file.parsed.records;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (has_control_character(records[i]))
+            file.skipped.push_back(i + 1);
+        else if (kept++ != i)
+            records[kept - 1] = std::move(records[i]);
+    }
+    records.resize(kept);
+    return file;
+}
+
+std::string skipped_message(const std::vector<std::size_t>& skipped) {
+    constexpr std::size_t kNamed = 10;
+    std::string numbers;
+    for (std::size_t i = 0; i < skipped.size() && i < kNamed; ++i)
+        numbers += (i ? ", " : "") + std::to_string(skipped[i]);
+    if (skipped.size() > kNamed) numbers += " и още " + std::to_string(skipped.size() - kNamed);
+    if (skipped.size() == 1) return "Записът " + numbers + " съдържа управляващ знак (NUL или друг) и е пропуснат.";
+    return "Записите " + numbers + " съдържат управляващи знаци (NUL или други) и са пропуснати.";
 }
 
 void fill_fields(Fields& f, const std::array<std::string, 8>& r) {
@@ -84,7 +112,10 @@ std::string leftover_message(int items) {
 
 TextRecords parse_text_records(std::string_view t) {
     TextRecords out;
-    std::vector<std::string> items;
+    // Items go straight into their record: a file of many short records costs
+    // its records and nothing besides.
+    TextRecord record;
+    int filled = 0;
     std::size_t i = 0;
     const std::size_t n = t.size();
     while (i < n) {
@@ -107,7 +138,12 @@ TextRecords parse_text_records(std::string_view t) {
             while (i < n && t[i] != ',' && !is_line_end(t[i])) ++i;
             item = trimmed(t.substr(b, i - b));
         }
-        items.push_back(std::move(item));
+        record[static_cast<std::size_t>(filled++)] = std::move(item);
+        if (filled == 8) {
+            out.records.push_back(std::move(record));
+            record = TextRecord{};
+            filled = 0;
+        }
         // A comma ends the item.  A comma that ends its line is the last one
         // of the line; two commas in a row hold an empty item between them.
         if (i < n && t[i] == ',') {
@@ -117,13 +153,7 @@ TextRecords parse_text_records(std::string_view t) {
             if (j >= n || is_line_end(t[j])) i = j;
         }
     }
-    out.records.reserve(items.size() / 8);
-    for (std::size_t k = 0; k + 8 <= items.size(); k += 8) {
-        std::array<std::string, 8> r;
-        for (int m = 0; m < 8; ++m) r[m] = std::move(items[k + m]);
-        out.records.push_back(std::move(r));
-    }
-    out.leftover_items = static_cast<int>(items.size() % 8);
+    out.leftover_items = filled;
     return out;
 }
 
@@ -182,6 +212,26 @@ std::string decode_text(std::string_view bytes, TextEncoding encoding) {
     return out;
 }
 
+namespace {
+
+// C0 controls but tab, DEL, and the C1 controls as UTF-8 encodes them.
+bool has_control(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7F) return true;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool has_control_character(const TextRecord& record) {
+    for (const std::string& item : record)
+        if (has_control(item)) return true;
+    return false;
+}
+
 std::optional<std::string> to_cp1251(std::string_view utf8) { return convert(utf8, "CP1251", "UTF-8"); }
 
 std::optional<std::string> format_text_record(const Fields& f, std::string& why) {
@@ -192,6 +242,16 @@ std::optional<std::string> format_text_record(const Fields& f, std::string& why)
     }
     if (name.find_first_of("\r\n") != std::string::npos) {
         why = "Името съдържа нов ред и не може да бъде записано във файла.";
+        return std::nullopt;
+    }
+    // Raw bytes would turn a UTF-8 file into one read as Windows-1251, every
+    // name in it garbled.
+    if (!is_valid_utf8(name)) {
+        why = "Името не е текст в UTF-8 и не може да бъде записано във файла.";
+        return std::nullopt;
+    }
+    if (has_control(name)) {
+        why = "Името съдържа управляващ знак и не може да бъде записано във файла.";
         return std::nullopt;
     }
     std::string r = "\"" + name + "\"";
@@ -210,44 +270,56 @@ void in_txtfile(Session& s) {
     std::filesystem::path path(*chosen);
     if (path.is_relative()) path = s.workdir / path;
     std::string why;
-    const std::optional<TextRecords> file = read_record_file(path, why);
+    std::optional<RecordFile> file = read_record_file(path, why);
     if (!file) {
         s.tell(why, kTitle);
         return;
     }
-    if (file->records.empty()) {
+    std::vector<TextRecord>& records = file->parsed.records;
+    if (records.empty()) {
+        if (!file->skipped.empty()) s.tell(skipped_message(file->skipped), kTitle);
         s.tell("Във файла \"" + path.filename().string() + "\" няма нито един пълен запис (8 елемента).", kTitle);
         return;
     }
-    s.CommonDialog1 = path.string();
-    s.List1_items.clear();
-    for (const auto& r : file->records) s.List1_items.push_back(r[0]);
+    // Everything that takes memory comes first: when it runs short the list
+    // and the fields stay as they were.
+    std::vector<std::string> names;
+    names.reserve(records.size());
+    for (const TextRecord& r : records) names.push_back(r[0]);
+    std::string chosen_name = path.string();
+    Fields fields = s.fields;
+    fill_fields(fields, records[0]);
+    s.CommonDialog1.swap(chosen_name);
+    s.List1_items.swap(names);
+    s.List1_records.swap(records);
+    std::swap(s.fields, fields);
     s.List1_visible = true;
-    if (file->leftover_items > 0) s.tell(leftover_message(file->leftover_items), kTitle);
-    fill_fields(s.fields, file->records[0]);
+    if (!file->skipped.empty()) s.tell(skipped_message(file->skipped), kTitle);
+    if (file->parsed.leftover_items > 0) s.tell(leftover_message(file->parsed.leftover_items), kTitle);
 }
 
 std::string select_text_record(Session& s, int n, bool twice) {
     if (n < 0 || n >= static_cast<int>(s.List1_items.size()))
         return "the list has " + std::to_string(s.List1_items.size()) + " lines; there is no line " +
                std::to_string(n);
-    // The file is read again, as when it was listed.
-    std::string why;
-    const std::optional<TextRecords> file = read_record_file(s.CommonDialog1, why);
-    if (!file) {
-        s.tell(why, kTitle);
-        return {};
-    }
-    if (n >= static_cast<int>(file->records.size())) {
-        s.tell("Записът " + std::to_string(n + 1) + " вече липсва във файла \"" +
-                   std::filesystem::path(s.CommonDialog1).filename().string() + "\".",
-               kTitle);
-        return {};
-    }
-    fill_fields(s.fields, file->records[static_cast<std::size_t>(n)]);
+    const auto at = static_cast<std::size_t>(n);
+    if (at < s.List1_records.size()) fill_fields(s.fields, s.List1_records[at]);
     if (twice) s.List1_visible = false;
     return {};
 }
+
+namespace {
+
+// The line end a file already uses, so that an added record matches it; a
+// file without one gets CR LF.
+std::string line_end_of(std::string_view text) {
+    const std::size_t at = text.find_first_of("\r\n");
+    if (at == std::string_view::npos) return kCrLf;
+    if (text[at] == '\n') return "\n";
+    return at + 1 < text.size() && text[at + 1] == '\n' ? "\r\n" : "\r";
+}
+
+}  // namespace
 
 void save_txtfile(Session& s) {
     FileRequest q;
@@ -266,17 +338,14 @@ void save_txtfile(Session& s) {
         s.tell(why, kTitle);
         return;
     }
-    std::string old;
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        const std::optional<std::string> bytes = read_whole_file(path, why);
-        if (!bytes) {
-            s.tell(why, kTitle);
-            return;
-        }
-        old = *bytes;
+    ReadFailure failure;
+    std::optional<std::string> old = read_file_bytes(path, why, &failure);
+    if (!old && failure != ReadFailure::Missing) {
+        s.tell(why, kTitle);
+        return;
     }
-    if (detect_text_encoding(old) == TextEncoding::Cp1251) {
+    if (!old) old.emplace();
+    if (detect_text_encoding(*old) == TextEncoding::Cp1251) {
         record = to_cp1251(*record);
         if (!record) {
             s.tell("Името съдържа букви, които кодировката на файла (Windows-1251) няма; записът не е добавен.",
@@ -284,10 +353,12 @@ void save_txtfile(Session& s) {
             return;
         }
     }
+    const std::string line_end = line_end_of(*old);
+    record->replace(record->size() - 2, 2, line_end);  // it was made with CR LF
     // The last line of the file may lack its line end.
-    if (!old.empty() && !is_line_end(old.back())) old += kCrLf;
+    if (!old->empty() && !is_line_end(old->back())) *old += line_end;
     // The whole new content replaces the file at once: a failed write leaves
     // the old content as it was.
-    why = write_file_atomically(path, old + *record);
+    why = write_file_atomically(path, *old + *record);
     if (!why.empty()) s.tell("Файлът \"" + path.string() + "\" не може да бъде записан: " + why, kTitle);
 }

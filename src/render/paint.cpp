@@ -279,7 +279,9 @@ std::string export_wheel(const DisplayList& list, const std::string& file, int s
     }
     out.close();
     if (!drawn || bytes.isEmpty()) return why_not_written(file, QStringLiteral("drawing failed"));
-    const std::string why = write_file_atomically(qstr(file), bytes);
+    // The name's own bytes: one that is not UTF-8 must not become another name.
+    const std::string why = write_file_atomically(
+        std::filesystem::path(file), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!why.empty()) return why_not_written(file, QString::fromStdString(why));
     return {};
 }

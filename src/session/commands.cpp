@@ -1,5 +1,7 @@
 #include "session/commands.h"
 
+#include <new>
+
 #include "core/astro32.h"
 #include "core/house_systems.h"
 #include "session/session.h"
@@ -33,7 +35,14 @@ bool run_command(Session& s, std::string_view name) {
     if (!c || !c->run) return false;
     clear_ephemeris_failure();
     clear_house_fallback();
-    c->run(s);
+    // A file or a request too large for the memory left ends the command with
+    // a message, not the program with the user's unsaved work.
+    try {
+        c->run(s);
+    } catch (const std::bad_alloc&) {
+        s.tell(kOutOfMemoryMessage, "Zodikon");
+        return true;
+    }
     if (house_fallback_happened())
         s.tell(std::string("Системата домове \"") + house_system_info(s.st.house_system).caption +
                    "\" не е определена на тази географска ширина (отвъд полярния кръг): домовете са изчислени по "

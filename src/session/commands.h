@@ -26,6 +26,9 @@ inline constexpr const char* kOutOfEphemerisMessage =
     "Датата е извън обхвата на ефемеридата (от 3000 г. пр.н.е. до 3000 г.): положенията на планетите не са "
     "верни.";
 
+inline constexpr const char* kOutOfMemoryMessage =
+    "Няма достатъчно памет за тази команда; тя е прекратена.";
+
 // Each subsystem adds its commands here.
 void add_chart_commands(CommandTable& table);
 void add_drawing_commands(CommandTable& table);

@@ -65,6 +65,7 @@ struct Session {
     std::string Label4 = "РОЖДЕНИ    ЕКЛИПТИЧНИ КООРДИНАТИ   ТЕКУЩИ";
     bool List1_visible = false;
     std::vector<std::string> List1_items;  // the list over the wheel
+    std::vector<TextRecord> List1_records;  // the listed file's records, read once
     bool eqlipt_checked = true, ekvator_checked = false;
     bool copyc_checked = true;
 

@@ -1,5 +1,6 @@
 #include "session/windows.h"
 
+#include <new>
 #include <sstream>
 
 #include "core/astro32.h"
@@ -68,7 +69,13 @@ namespace {
 template <typename F>
 std::string as_command(Session& s, F&& f) {
     clear_ephemeris_failure();
-    std::string why = f();
+    std::string why;
+    try {
+        why = f();
+    } catch (const std::bad_alloc&) {
+        s.tell(kOutOfMemoryMessage, "Zodikon");
+        return why;
+    }
     if (ephemeris_failed()) s.tell(kOutOfEphemerisMessage, "Zodikon");
     return why;
 }

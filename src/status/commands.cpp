@@ -11,6 +11,7 @@
 #include "core/astro32.h"
 #include "core/ephemeris.h"
 #include "core/textnum.h"
+#include "core/user_file.h"
 #include "chart/natal.h"
 #include "chart/read_data.h"
 #include "session/commands.h"
@@ -70,11 +71,15 @@ const DialogField kFields[] = {
     {&Dialogt1t2State::Text11, "Брой точки между двете дати"}, {&Dialogt1t2State::Text12, "Час зона"},
 };
 
-std::optional<std::string> read_text_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+// A hand-off file of a few lines; anything but a regular file (a FIFO would
+// wait for ever) or anything far larger is not read, and the user is told
+// why.  A missing file is left to the caller.
+std::optional<std::string> read_text_file(Session& s, const std::filesystem::path& path, const char* title) {
+    constexpr std::size_t kMaxBytes = std::size_t{1} << 20;
+    std::string why;
+    ReadFailure failure;
+    std::optional<std::string> text = read_regular_file(path, kMaxBytes, why, &failure);
+    if (!text && failure != ReadFailure::Missing) s.tell(not_read_message(path, failure, why, kMaxBytes), title);
     return text;
 }
 
@@ -168,9 +173,9 @@ std::optional<StatusParams> dialog_params(Session& s) {
 // The status window's load: natal chart and parameters from their files, the
 // table, "status_d.txt" and the chart.
 void load_formt1t2(Session& s, int zone) {
-    const auto natal_text = read_text_file(s.workdir / kNatalFileName);
+    const auto natal_text = read_text_file(s, s.workdir / kNatalFileName, "Status T1-T2");
     const auto natal = natal_text ? read_natal_file(*natal_text) : std::nullopt;
-    const auto params_text = read_text_file(s.workdir / kStatusParamsFileName);
+    const auto params_text = read_text_file(s, s.workdir / kStatusParamsFileName, "Status T1-T2");
     const auto params = params_text ? read_status_params(*params_text) : std::nullopt;
     if (!natal || !params) {
         s.tell("Файлът \"" + std::string(natal ? kStatusParamsFileName : kNatalFileName) + "\" не може да бъде прочетен.",
@@ -182,7 +187,8 @@ void load_formt1t2(Session& s, int zone) {
     statust1t2(natal->lg, w.sstatus, params->tr_flag, params->teglo_flag, params->sila_flag, natal->mjdold,
                params->mjdt1, params->mjdt2, params->knum, s.st.fi_radix, s.st.psi_radix, s.st.delta_t_kind);
     const std::filesystem::path file = s.workdir / kStatusFileName;
-    const std::string why = write_file_atomically(file, zapis_file(params->mjdt1, params->mjdt2, w.sstatus, params->knum));
+    const std::string why = write_file_atomically(
+        file, zapis_file(params->mjdt1, params->mjdt2, w.sstatus, params->knum), FileKind::Regenerated);
     w.chart = graph_stat(w.sstatus, params->izbor, params->mjdt1, params->mjdt2, params->knum);
     set_status_local_time(w.chart, *params, zone, trimmed_name(s.fields.Text11));
     w.created = true;
@@ -223,7 +229,7 @@ void direct1t2(Session& s) {
 void Dialogt1t2_Command1(Session& s) {
     const std::optional<StatusParams> p = dialog_params(s);
     if (!p) return;
-    const auto natal_text = read_text_file(s.workdir / kNatalFileName);
+    const auto natal_text = read_text_file(s, s.workdir / kNatalFileName, kDialogTitle);
     if (!natal_text || !read_natal_file(*natal_text) || !has_natal_chart(s.st)) {
         s.tell(no_natal_chart_message("статусът се смята спрямо нея."), kDialogTitle);
         return;
@@ -234,7 +240,8 @@ void Dialogt1t2_Command1(Session& s) {
         return;
     }
     const std::filesystem::path file = s.workdir / kStatusParamsFileName;
-    if (const std::string why = write_file_atomically(file, status_params_text(*p)); !why.empty()) {
+    const std::string why = write_file_atomically(file, status_params_text(*p), FileKind::Regenerated);
+    if (!why.empty()) {
         s.tell("Файлът \"" + file.string() + "\" не може да бъде записан: " + why, kDialogTitle);
         return;
     }

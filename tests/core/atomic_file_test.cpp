@@ -53,8 +53,10 @@ protected:
     void expect_failed_write_keeps_old(const fs::path& folder, const std::string& why) {
         const fs::path file = folder / "natal$.txt";
         const std::string big(200000, 'n');
-        EXPECT_EQ(write_file_atomically(file, big), why);
-        EXPECT_EQ(read_all(file), "old chart\r\n");
+        for (const FileKind kind : {FileKind::UserData, FileKind::Regenerated}) {
+            EXPECT_EQ(write_file_atomically(file, big, kind), why);
+            EXPECT_EQ(read_all(file), "old chart\r\n");
+        }
         EXPECT_EQ(append_file_atomically(file, big), why);
         EXPECT_EQ(read_all(file), "old chart\r\n");
         EXPECT_EQ(others(folder, {"natal$.txt", "filler"}), std::vector<std::string>{});
@@ -70,6 +72,8 @@ TEST_F(AtomicFile, WritesReplacesAppendsAndFollowsLinks) {
     EXPECT_EQ(write_file_atomically(file, "one\r\n"), "");
     EXPECT_EQ(append_file_atomically(file, "two\r\n"), "");
     EXPECT_EQ(append_file_atomically(dir / "records.txt", "first\r\n"), "") << "append makes a new file";
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(append_file_atomically(dir / "fifo", "x"), "not a regular file") << "no wait for a writer";
     EXPECT_EQ(read_all(file), "one\r\ntwo\r\n");
     EXPECT_EQ(read_all(dir / "records.txt"), "first\r\n");
     EXPECT_EQ(write_file_atomically(file, std::string("a\0b", 3)), "");
@@ -87,7 +91,38 @@ TEST_F(AtomicFile, WritesReplacesAppendsAndFollowsLinks) {
     EXPECT_EQ(write_file_atomically(dir / "missing" / "x.txt", "x"), "No such file or directory");
     EXPECT_EQ(write_file_atomically(dir / std::string("x.png\0.svg", 10), "x"), "the file name holds a NUL byte");
     EXPECT_FALSE(fs::exists(dir / "x.png"));
-    EXPECT_EQ(others(dir, {"status_d.txt", "records.txt", "link.txt", "folder"}), std::vector<std::string>{});
+    EXPECT_EQ(others(dir, {"status_d.txt", "records.txt", "link.txt", "folder", "fifo"}), std::vector<std::string>{});
+}
+
+TEST_F(AtomicFile, ALinkToAFileNotYetMadeMakesThatFile) {
+    fs::create_directory(dir / "charts");
+    struct Case {
+        const char* link;
+        fs::path points_to;
+        fs::path made;  // the file that must hold the text; empty when refused
+    };
+    const Case cases[] = {
+        {"relative", "charts/natal.txt", dir / "charts" / "natal.txt"},
+        {"absolute", dir / "charts" / "abs.txt", dir / "charts" / "abs.txt"},
+        {"chain", "relative2", dir / "charts" / "chained.txt"},  // relative2 -> charts/chained.txt
+        {"no-folder", "missing/x.txt", {}},
+    };
+    fs::create_symlink("charts/chained.txt", dir / "relative2");
+    for (const Case& c : cases) fs::create_symlink(c.points_to, dir / c.link);
+    for (const Case& c : cases) {
+        for (const FileKind kind : {FileKind::UserData, FileKind::Regenerated}) {
+            const std::string why = write_file_atomically(dir / c.link, "text", kind);
+            EXPECT_TRUE(fs::is_symlink(dir / c.link)) << c.link << ": the link stays";
+            if (c.made.empty()) {
+                EXPECT_EQ(why, "No such file or directory") << c.link;
+                EXPECT_FALSE(fs::exists(dir / "missing")) << c.link;
+            } else {
+                EXPECT_EQ(why, "") << c.link;
+                EXPECT_EQ(read_all(c.made), "text") << c.link;
+            }
+        }
+    }
+    EXPECT_EQ(others(dir / "charts", {"natal.txt", "abs.txt", "chained.txt"}), std::vector<std::string>{});
 }
 
 TEST_F(AtomicFile, KeepsModesAndRefusesReadOnlyFiles) {

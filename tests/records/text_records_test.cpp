@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -18,6 +19,7 @@
 namespace {
 
 using Record = std::array<std::string, 8>;
+using namespace std::string_literals;
 
 const Record kHere = {"Тук и Сега!!!", "1963", "3", "17", "5.00", "-2", "-24.45", "42.09"};
 
@@ -280,4 +282,92 @@ TEST_F(TextFiles, AFailedAppendLeavesTheOldContent) {
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file();
     EXPECT_EQ(files, 1);
+}
+
+TEST_F(TextFiles, TheListKeepsItsRecordsAndReadsNoFileOnAClick) {
+    put(dir / "a.txt", "a0,1,1,1,1,0,0,0\r\na1,2,2,2,2,0,0,0\r\n");
+    list("a.txt");
+    // The file changed or gone since: a click shows what the list shows.
+    put(dir / "a.txt", "z0,9,9,9,9,0,0,0\r\n");
+    EXPECT_EQ(select_control(s, "glava.List1", 1, false), "");
+    EXPECT_EQ(fields(), (Record{"a1", "2", "2", "2", "2", "0", "0", "0"}));
+    std::filesystem::remove(dir / "a.txt");
+    EXPECT_EQ(select_control(s, "glava.List1", 0, true), "");
+    EXPECT_EQ(s.fields.Text11, "a0");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(TextFiles, RecordsHoldingControlCharactersAreSkippedAndNamed) {
+    put(dir / "c.txt", "good,1,1,1,1,0,0,0\r\n"
+                       "nul\0here,2,2,2,2,0,0,0\r\n"
+                       "bell,3,3\x07,3,3,0,0,0\r\n"
+                       "tab\tkept,4,4,4,4,0,0,0\r\n"
+                       "c1\xC2\x85,5,5,5,5,0,0,0\r\n"
+                       "last,6,6,6,6,0,0,0\r\n"s);
+    list("c.txt");
+    EXPECT_EQ(s.List1_items, (std::vector<std::string>{"good", "tab\tkept", "last"}));
+    EXPECT_EQ(select_control(s, "glava.List1", 2, false), "");
+    EXPECT_EQ(s.fields.Text2, "6");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("Записите 2, 3, 5 "), std::string::npos) << dialogs.messages[0];
+
+    // A file of nothing else lists nothing and says both.
+    put(dir / "only.txt", "x\0,1,1,1,1,0,0,0\r\n"s);
+    list("only.txt");
+    EXPECT_EQ(s.List1_items.size(), 3u);
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_NE(dialogs.messages[1].find("Записът 1 "), std::string::npos) << dialogs.messages[1];
+    EXPECT_NE(dialogs.messages[2].find("няма нито един пълен запис"), std::string::npos) << dialogs.messages[2];
+}
+
+TEST_F(TextFiles, NamesThatAreNotUtf8TextAreNotAppended) {
+    const std::string utf8_file = "\"Иван\",1963,3,17,5.00,-2,-24.45,42.09\r\n";
+    const char* names[] = {"\xFF", "Ив\xE0н", "\xD0", "\xED\xA0\x80", "a\x01z", "a\x7Fz", "a\xC2\x9Fz"};
+    for (const char* name : names) {
+        put(dir / "u.txt", utf8_file);
+        std::filesystem::remove(dir / "new.txt");
+        s.fields.Text11 = name;
+        dialogs.messages.clear();
+        for (const char* f : {"u.txt", "new.txt"}) {
+            dialogs.answers.push_back(std::string(f));
+            run_command(s, "save_txtfile");
+        }
+        EXPECT_EQ(slurp(dir / "u.txt"), utf8_file) << name;
+        EXPECT_FALSE(std::filesystem::exists(dir / "new.txt")) << name;
+        EXPECT_EQ(dialogs.messages.size(), 2u) << name;
+    }
+}
+
+TEST_F(TextFiles, DanglingLinksGetTheFilesTheyName) {
+    std::filesystem::create_directory(dir / "data");
+    std::filesystem::create_symlink("data/chart.txt", dir / "natal$.txt");
+    std::filesystem::create_symlink("data/people.txt", dir / "people.txt");
+    set_birth_1963(s.fields);
+    run_command(s, "NATAL");
+    dialogs.answers.push_back(std::string("people.txt"));
+    run_command(s, "save_txtfile");
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "natal$.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "people.txt"));
+    const std::string chart = slurp(dir / "data" / "chart.txt");
+    EXPECT_EQ(std::count(chart.begin(), chart.end(), '\n'), 13);
+    list("people.txt");
+    EXPECT_EQ(s.List1_items, std::vector<std::string>{"Тук и Сега!!!"});
+}
+
+TEST_F(TextFiles, RecordFilesOverTheLimitAreRefusedUnread) {
+    put(dir / "a.txt", "a0,1,1,1,1,0,0,0\r\n");
+    list("a.txt");
+    // Sparse: it takes no disk, and a reader that tried would hold 64 MiB.
+    const std::filesystem::path big = dir / "big.txt";
+    put(big, "b0,1,1,1,1,0,0,0\r\n");
+    std::filesystem::resize_file(big, kMaxRecordFileBytes + 1);
+    for (const char* command : {"in_txtfile", "save_txtfile"}) {
+        dialogs.answers.push_back(std::string("big.txt"));
+        run_command(s, command);
+        ASSERT_FALSE(dialogs.messages.empty()) << command;
+        EXPECT_NE(dialogs.messages.back().find("64 MiB"), std::string::npos) << dialogs.messages.back();
+    }
+    EXPECT_EQ(s.List1_items, std::vector<std::string>{"a0"});
+    EXPECT_EQ(std::filesystem::file_size(big), kMaxRecordFileBytes + 1);
 }

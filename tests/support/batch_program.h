@@ -28,10 +28,12 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    // Runs the batch program in `dir`; its exit status, or -1 when it did not exit.
-    int run(const std::string& script) {
+    // Runs the batch program in `dir`; its exit status, or -1 when it did not
+    // exit.  `limits` are shell commands run first (ulimit, say) and words put
+    // before the program (timeout 20, say).
+    int run(const std::string& script, const std::string& limits = "", const std::string& before = "") {
         std::ofstream(dir / "script.txt", std::ios::binary) << script;
-        const std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+        const std::string cmd = "cd '" + dir.string() + "' && " + limits + " " + before + " env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
                                 ZK_CLI_BINARY + "' --clock '2026-12-15 09:05' script.txt > out.txt 2> err.txt";
         const int rc = std::system(cmd.c_str());
         out = read_all(dir / "out.txt");

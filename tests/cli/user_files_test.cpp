@@ -1,0 +1,108 @@
+// Files that are not what they seem, limits of the process, and names that
+// are not UTF-8, met by zodikon-cli as a user runs it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "records/records.h"
+#include "support/batch_program.h"
+
+namespace {
+
+using UserFiles = BatchProgram;
+
+const std::string kBirth = "set year 1963\nset month 03\nset day 17\nset time 05.07\nNATAL\n";
+
+std::vector<std::string> names_in(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST_F(UserFiles, SpecialFilesAreRefusedWithoutWaiting) {
+    struct Case {
+        const char* fifo;  // made a FIFO before the run, when given
+        std::string script;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"records.txt", "in_txtfile records.txt\n", "records.txt\" не е обикновен файл"},
+        {"records.txt", "save_txtfile records.txt\n", "records.txt\" не е обикновен файл"},
+        {nullptr, "in_txtfile /dev/zero\n", "\"/dev/zero\" не е обикновен файл"},
+        {nullptr, "in_txtfile .\n", "не е обикновен файл"},
+        {"natal$.txt", kBirth + "direct1t2\nclick Dialogt1t2.Command1\n", "natal$.txt\" не е обикновен файл"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir / "records.txt");
+        std::filesystem::remove(dir / "natal$.txt");
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo((dir / c.fifo).c_str(), 0600), 0);
+        }
+        // A reader that waits on the FIFO is stopped by the timeout (status 124).
+        EXPECT_EQ(run("set name before\n" + c.script + "print fields\n", "", "timeout 20"), 0) << c.script << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << c.script << err;
+        EXPECT_EQ(out.substr(0, 8), "before\r\n") << c.script;
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(UserFiles, RunningOutOfMemoryEndsTheCommandWithAMessage) {
+    // A record file within the size limit whose records need more memory than
+    // the process may have.
+    std::string records;
+    for (int n = 0; n < 1 << 20; ++n) records += "n,1,1,1,1,0,0,0\n";
+    std::ofstream(dir / "many.txt", std::ios::binary) << records;
+    ASSERT_LT(records.size(), kMaxRecordFileBytes);
+    // 100 MB of address space: the program starts in a third of it.
+    EXPECT_EQ(run("set name before\nin_txtfile many.txt\nprint fields\n", "ulimit -v 100000;"), 0) << err;
+    EXPECT_NE(err.find("памет"), std::string::npos) << err;
+    EXPECT_EQ(out.substr(0, 8), "before\r\n") << "the fields are as they were";
+}
+#endif
+
+TEST_F(UserFiles, AFileSizeLimitIsReportedAndLeavesNoTemporaryFile) {
+    // 4 blocks take the natal chart's file but not the picture.
+    EXPECT_EQ(run(kBirth + "export wheel wheel.png\n", "ulimit -f 4;"), 2) << err;
+    EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"err.txt", "natal$.txt", "out.txt", "script.txt"}));
+}
+
+TEST_F(UserFiles, NamesThatAreNotUtf8KeepTheirBytesAndDumpAsValidJson) {
+    ASSERT_EQ(run(kBirth + "export wheel w\xFF.svg 100\nset name A\xFF\xC0\x80Б\ndump glava\n"), 0) << err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "w\xFF.svg"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "w\xEF\xBF\xBD.svg")) << "never another name";
+    EXPECT_TRUE(is_valid_utf8(out));
+    EXPECT_NE(out.find("\"A\\ufffd\\ufffd\\ufffdБ\""), std::string::npos) << out;
+}
+
+TEST_F(UserFiles, AnAppendedRecordTakesTheFilesLineEnds) {
+    const std::string old = "\"a\",1,1,1,1,0,0,0";
+    const std::string added = "\"X\",1963,3,17,5.07,-2,-24.45,42.09";
+    struct Case {
+        const char* file;
+        std::string before;  // nothing: no file yet
+        std::string after;
+    };
+    const Case cases[] = {
+        {"lf.txt", old + "\n", old + "\n" + added + "\n"},
+        {"lf-open.txt", old + "\n" + old, old + "\n" + old + "\n" + added + "\n"},
+        {"crlf.txt", old + "\r\n", old + "\r\n" + added + "\r\n"},
+        {"cr.txt", old + "\r", old + "\r" + added + "\r"},
+        {"one-line.txt", old, old + "\r\n" + added + "\r\n"},
+        {"new.txt", "", added + "\r\n"},
+    };
+    std::string script = kBirth + "set name X\n";
+    for (const Case& c : cases) {
+        if (!c.before.empty()) std::ofstream(dir / c.file, std::ios::binary) << c.before;
+        script += std::string("save_txtfile ") + c.file + "\n";
+    }
+    ASSERT_EQ(run(script), 0) << err;
+    for (const Case& c : cases) EXPECT_EQ(read_all(dir / c.file), c.after) << c.file;
+}
