@@ -120,7 +120,7 @@ TEST_F(PersonDb, AStoreWithColumnsInOtherCaseWorksAlike) {
         sql(store, "insert into IGRACHI values ('B', 'A', 17, 3, 1963, 5, 7, -2, -24.45, 42.09)");
     }
     run_command(s, "load");
-    ASSERT_EQ(s.frmigrachi.rows.size(), 1u);
+    ASSERT_EQ(s.frmigrachi.rows.size(), 1u) << (dialogs.messages.empty() ? "" : dialogs.messages[0]);
     ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 den 18"), "");
     click_control(s, "frmigrachi.cmdUpdate");
     click_control(s, "frmigrachi.Command1");
