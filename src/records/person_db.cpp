@@ -506,9 +506,9 @@ std::string check_mdb_file(const std::filesystem::path& file) {
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
     unsigned char head[0x15] = {};
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(file.c_str(), "rb"), std::fclose);
-    if (ec || !f || std::fread(head, 1, sizeof head, f.get()) != sizeof head)
-        return quoted + " не може да бъде прочетен.";
+    if (ec || !f) return quoted + " не може да бъде прочетен.";
     const char* const no_jet = " не е база данни на Access (Jet 3 или Jet 4).";
+    if (std::fread(head, 1, sizeof head, f.get()) != sizeof head) return quoted + no_jet;
     static const unsigned char magic[] = {0, 1, 0, 0, 'S', 't', 'a', 'n', 'd', 'a', 'r', 'd', ' ',
                                           'J', 'e', 't', ' ', 'D', 'B', 0};
     if (std::memcmp(head, magic, sizeof magic) != 0 || head[0x14] > 1) return quoted + no_jet;
