@@ -10,6 +10,7 @@ packages=(
   libswe-dev swetest swe-basic-data
   libgtest-dev libgmock-dev libbenchmark-dev locales poppler-utils
   libsqlite3-dev mdbtools-dev
+  fp-units-db valgrind  # a real Jet file for the old-data tests; the sanitizer script
 )
 missing=()
 for p in "${packages[@]}"; do
