@@ -276,6 +276,10 @@ void close_now(PersonGrid& g) {
     g.shown.clear();
     g.deleted.clear();
     g.current = -1;
+    // The next showing is a new window: no find text, the query's order.
+    g.find.clear();
+    g.sort_column = -1;
+    g.sort_descending = false;
     ++g.generation;
 }
 

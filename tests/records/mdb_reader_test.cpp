@@ -79,7 +79,7 @@ TEST(ChildRun, WhateverTheWorkDoesAResultOrAMessageComesBack) {
         {"returns", [] { return std::string("ред\0с нула", 15); }, "ред\0с нула", ""},
         {"aborts", []() -> std::string { std::abort(); }, nullptr, "SIGABRT"},
         {"throws", []() -> std::string { throw std::runtime_error("x"); }, nullptr, "не успя"},
-        {"spins", []() -> std::string { for (volatile int i = 0;; i = i + 1) {} }, nullptr, "процесорно време|продължи над"},
+        {"spins", []() -> std::string { for (volatile unsigned i = 0;; i = i + 1) {} }, nullptr, "процесорно време|продължи над"},
         {"blocks", []() -> std::string { ::pause(); return {}; }, nullptr, "продължи над"},
         {"floods", [] { return std::string(3 << 20, 'x'); }, nullptr, "резултатът е над"},
         {"eats memory",
