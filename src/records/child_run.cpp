@@ -89,7 +89,8 @@ std::string run_in_child(const std::function<std::string()>& work, const ChildLi
     std::string why;
     char buf[65536];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        using std::chrono::milliseconds;
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             why = "четенето продължи над " + std::to_string(2 * limits.seconds + 1) + " s";
             break;

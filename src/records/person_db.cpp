@@ -214,9 +214,8 @@ std::string quoted_name(const std::string& name) {
 // Runs inside the caller's transaction.
 std::string keep_keys_unique(Db& d) {
     Stmt schema;
-    if (std::string why = prepare(d, schema, "select sql from sqlite_master where type='table' and lower(name)='igrachi'");
-        !why.empty())
-        return why;
+    const char* schema_sql = "select sql from sqlite_master where type='table' and lower(name)='igrachi'";
+    if (std::string why = prepare(d, schema, schema_sql); !why.empty()) return why;
     if (::sqlite3_step(schema.st) != SQLITE_ROW) return d.error();
     const unsigned char* text = ::sqlite3_column_text(schema.st, 0);
     std::string sql = text ? reinterpret_cast<const char*>(text) : "";

@@ -372,7 +372,8 @@ std::string dump_extra(const Session& s) {
     for (int c = 0; c < 10; ++c) t += (c ? ", " : "") + json_string(kPersonHeaders[c]);
     t += "],\n  \"sort\": " + (g.sort_column < 0 ? std::string("null") : json_string(kPersonColumns[g.sort_column])) +
          ",\n  \"descending\": " + std::string(g.sort_descending ? "true" : "false") +
-         ",\n  \"read_only\": " + std::string(g.read_only ? "true" : "false") + ",\n  \"open\": " + std::string(g.open ? "true" : "false") +
+         ",\n  \"read_only\": " + std::string(g.read_only ? "true" : "false") +
+         ",\n  \"open\": " + std::string(g.open ? "true" : "false") +
          ",\n  \"current\": " + std::to_string(g.current) +
          ",\n  \"pending\": " + std::string(g.pending() ? "true" : "false");
     return t;

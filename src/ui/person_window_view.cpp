@@ -85,7 +85,8 @@ PersonDialog::PersonDialog(ViewHost& host, QWidget* parent) : QDialog(parent), h
     grdDataGrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(grdDataGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (section < 0 || section >= static_cast<int>(kPersonColumns.size())) return;
-        host_.set_value("frmigrachi.grdDataGrid", std::string("sort ") + kPersonColumns[static_cast<std::size_t>(section)]);
+        const char* column = kPersonColumns[static_cast<std::size_t>(section)];
+        host_.set_value("frmigrachi.grdDataGrid", std::string("sort ") + column);
     });
     txtFind = new QLineEdit(this);
     txtFind->setObjectName("txtFind");
@@ -131,9 +132,9 @@ void PersonDialog::resizeEvent(QResizeEvent* e) {
 }
 
 bool PersonDialog::eventFilter(QObject* watched, QEvent* e) {
-    // Enter on a row (not in a cell being typed) takes it into the fields.
-    if (watched == grdDataGrid && e->type() == QEvent::KeyPress &&
-        grdDataGrid->state() != QAbstractItemView::EditingState) {
+    // Enter on a row takes it into the fields (in a cell being typed, Enter
+    // reaches the cell's editor, not the grid).
+    if (watched == grdDataGrid && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             host_.click("frmigrachi.Command1");
@@ -171,7 +172,9 @@ void PersonWindowView::show_state() {
         shown_generation_ = g.generation;
     }
     QTableView* view = dialog_->grid();
-    if (dialog_->find_box()->text().toStdString() != g.find) dialog_->find_box()->setText(QString::fromStdString(g.find));
+    // Typed by a script: the box shows it too.
+    QLineEdit* find = dialog_->find_box();
+    if (find->text().toStdString() != g.find) find->setText(QString::fromStdString(g.find));
     view->horizontalHeader()->setSortIndicator(g.sort_column,
                                                g.sort_descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     if (g.current >= 0 && g.current < dialog_->model()->rowCount()) {
