@@ -75,14 +75,16 @@ PersonDialog::PersonDialog(ViewHost& host, QWidget* parent) : QDialog(parent), h
     grdDataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     grdDataGrid->verticalHeader()->setDefaultSectionSize(18);
     grdDataGrid->horizontalHeader()->setDefaultSectionSize(56);
-    grdDataGrid->setColumnWidth(0, 110);  // group
-    grdDataGrid->setColumnWidth(1, 140);  // name
+    grdDataGrid->setColumnWidth(0, 100);  // group
+    grdDataGrid->setColumnWidth(1, 130);  // name
     grdDataGrid->verticalHeader()->setMinimumWidth(14);
     grdDataGrid->installEventFilter(this);
     // A header click sorts by its column (again: the other way round).
     grdDataGrid->horizontalHeader()->setSectionsClickable(true);
-    grdDataGrid->horizontalHeader()->setSortIndicatorShown(true);
     grdDataGrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // Each header readable whole.
+    for (int c = 2; c < static_cast<int>(kPersonColumns.size()); ++c)
+        grdDataGrid->setColumnWidth(c, std::max(56, grdDataGrid->horizontalHeader()->sectionSizeHint(c)));
     connect(grdDataGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (section < 0 || section >= static_cast<int>(kPersonColumns.size())) return;
         const char* column = kPersonColumns[static_cast<std::size_t>(section)];
@@ -175,6 +177,7 @@ void PersonWindowView::show_state() {
     // Typed by a script: the box shows it too.
     QLineEdit* find = dialog_->find_box();
     if (find->text().toStdString() != g.find) find->setText(QString::fromStdString(g.find));
+    view->horizontalHeader()->setSortIndicatorShown(g.sort_column >= 0);
     view->horizontalHeader()->setSortIndicator(g.sort_column,
                                                g.sort_descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     if (g.current >= 0 && g.current < dialog_->model()->rowCount()) {
