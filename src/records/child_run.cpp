@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -37,13 +38,25 @@ bool write_all(int fd, const std::string& data) {
     return true;
 }
 
+std::size_t mapped_bytes() {
+    std::size_t pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%zu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
 [[noreturn]] void child(int fd, const std::function<std::string()>& work, const ChildLimits& limits) {
     const rlimit cpu{static_cast<rlim_t>(limits.seconds), static_cast<rlim_t>(limits.seconds) + 1};
     ::setrlimit(RLIMIT_CPU, &cpu);
     const rlimit core{0, 0};
     ::setrlimit(RLIMIT_CORE, &core);
     if (kLimitAddressSpace) {
-        const rlimit as{static_cast<rlim_t>(limits.memory), static_cast<rlim_t>(limits.memory)};
+        // Over what the copy of the program already maps (a window program
+        // maps much more than it uses).
+        const rlim_t cap = static_cast<rlim_t>(mapped_bytes() + limits.memory);
+        const rlimit as{cap, cap};
         ::setrlimit(RLIMIT_AS, &as);
     }
     // The library's own complaints are no business of the user's terminal.

@@ -8,7 +8,7 @@
 
 struct ChildLimits {
     int seconds = 20;                        // processor time; twice that of waiting
-    std::size_t memory = std::size_t(1) << 30;  // address space
+    std::size_t memory = std::size_t(1) << 30;  // address space beyond what is mapped
     std::size_t output = std::size_t(256) << 20;
 };
 
