@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev locales poppler-utils
   libsqlite3-dev mdbtools-dev
   dpkg-dev file lintian desktop-file-utils appstream libxcb1-dev
+  fp-units-db valgrind  # a real Jet file for the old-data tests; the sanitizer script
 )
 missing=()
 for p in "${packages[@]}"; do

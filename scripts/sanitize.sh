@@ -8,6 +8,10 @@
 #   ./scripts/sanitize.sh test_cli ...  only these
 #
 # ZK_FUZZ_CASES=N runs N cases in each fuzz loop instead of its default.
+#
+# Then the mutation loop over old Jet files runs under valgrind (memcheck) in
+# a plain build (./build), ZK_VALGRIND_CASES files (default 40): any error in
+# the program or in the child process that reads each file fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,8 +44,22 @@ for t in "${tests[@]}"; do
   echo "=== $t"
   if ! "build-asan/tests/$t"; then failed+=("$t"); fi
 done
+
+echo "=== test_records MdbFile.MutatedJetFilesGiveRowsOrAMessage under valgrind"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C build -j2 test_records
+# A child that valgrind finds at fault exits 99, which the program takes for a
+# failed reading; the test counts those, so they are looked for in the log.
+vglog=$(mktemp)
+if ! ZK_FUZZ_CASES="${ZK_VALGRIND_CASES:-40}" valgrind -q --error-exitcode=99 --log-file="$vglog" \
+     build/tests/test_records --gtest_filter='MdbFile.MutatedJetFilesGiveRowsOrAMessage' ||
+   [ -s "$vglog" ]; then
+  cat "$vglog"
+  failed+=("test_records(valgrind)")
+fi
+rm -f "$vglog"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "sanitizer run failed: ${failed[*]}"
   exit 1
 fi
-echo "sanitizer run: no finding in ${tests[*]}"
+echo "sanitizer run: no finding in ${tests[*]}, nor under valgrind"

@@ -5,26 +5,33 @@
 #include <mdbtools.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "core/textnum.h"
+#include "records/child_run.h"
 #include "records/records.h"
 
 namespace {
 
 constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS igrachi (id INTEGER PRIMARY KEY, OTBORI TEXT, IMENA TEXT, Den REAL, "
+    "CREATE TABLE IF NOT EXISTS igrachi (id INTEGER PRIMARY KEY AUTOINCREMENT, OTBORI TEXT, IMENA TEXT, Den REAL, "
     "Mesec REAL, Godina REAL, Chas REAL, Minuta REAL, Zona REAL, shirina REAL, daljina REAL)";
 constexpr const char* kQuery =
     "select rowid,OTBORI,IMENA,Den,Mesec,Godina,Chas,Minuta,Zona,shirina,daljina from igrachi Order by OTBORI, rowid";
+constexpr const char* kRowNow =
+    "select rowid,OTBORI,IMENA,Den,Mesec,Godina,Chas,Minuta,Zona,shirina,daljina from igrachi where rowid=?1";
 constexpr const char* kInsert =
     "insert into igrachi (OTBORI,IMENA,Den,Mesec,Godina,Chas,Minuta,Zona,shirina,daljina) "
     "values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)";
-constexpr const char* kUpdate =
-    "update igrachi set OTBORI=?1,IMENA=?2,Den=?3,Mesec=?4,Godina=?5,Chas=?6,Minuta=?7,Zona=?8,shirina=?9,"
-    "daljina=?10 where rowid=?11";
 constexpr const char* kDelete = "delete from igrachi where rowid=?1";
 
 struct Db {
@@ -41,7 +48,7 @@ struct Stmt {
 std::string open_db(Db& d, const std::filesystem::path& file, int flags) {
     if (::sqlite3_open_v2(file.c_str(), &d.db, flags, nullptr) != SQLITE_OK)
         return "\"" + file.filename().string() + "\": " + d.error();
-    ::sqlite3_busy_timeout(d.db, 2000);
+    ::sqlite3_busy_timeout(d.db, 5000);
     return {};
 }
 
@@ -53,38 +60,69 @@ std::string exec(Db& d, const char* sql) {
     return why;
 }
 
-// A cell as the grid shows it: numbers in their shortest decimal form.
-std::string cell_text(sqlite3_stmt* st, int col) {
+// Runs `body` between BEGIN IMMEDIATE and COMMIT; rolls back when it fails.
+template <class Body>
+std::string transaction(Db& d, Body body) {
+    if (std::string why = exec(d, "BEGIN IMMEDIATE"); !why.empty()) return why;
+    std::string why = body();
+    if (why.empty()) why = exec(d, "COMMIT");
+    if (!why.empty()) exec(d, "ROLLBACK");
+    return why;
+}
+
+StoredCell stored_cell(sqlite3_stmt* st, int col) {
+    StoredCell v;
     switch (::sqlite3_column_type(st, col)) {
-    case SQLITE_NULL: return {};
+    case SQLITE_NULL: break;
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return default_number_text(::sqlite3_column_double(st, col));
+    case SQLITE_FLOAT:
+        v.kind = StoredCell::Number;
+        v.number = ::sqlite3_column_double(st, col);
+        break;
     default: {
+        v.kind = StoredCell::Text;
         const unsigned char* t = ::sqlite3_column_text(st, col);
-        return t ? std::string(reinterpret_cast<const char*>(t), ::sqlite3_column_bytes(st, col)) : std::string();
+        if (t) v.text.assign(reinterpret_cast<const char*>(t), ::sqlite3_column_bytes(st, col));
     }
     }
+    return v;
 }
 
-// Binds the ten cells: text columns as text, number columns as numbers (an
-// empty cell as no value; a cell that is no number stays text, never lost).
-void bind_cells(sqlite3_stmt* st, const std::array<std::string, 10>& cells) {
+// A cell as the grid shows it: numbers in their shortest decimal form.
+std::string cell_text(const StoredCell& v) {
+    switch (v.kind) {
+    case StoredCell::Null: return {};
+    case StoredCell::Number: return default_number_text(v.number);
+    case StoredCell::Text: return v.text;
+    }
+    return {};
+}
+
+// Fills a row from the query's current result (the key first).
+void take_row(sqlite3_stmt* st, PersonRow& r) {
+    r.id = ::sqlite3_column_int64(st, 0);
     for (int c = 0; c < 10; ++c) {
-        const std::string& v = cells[c];
-        if (c < kTextColumns) {
-            ::sqlite3_bind_text(st, c + 1, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        } else if (v.find_first_not_of(" \t") == std::string::npos) {
-            ::sqlite3_bind_null(st, c + 1);
-        } else if (const std::optional<double> x = parse_answer(v)) {
-            ::sqlite3_bind_double(st, c + 1, *x);
-        } else {
-            ::sqlite3_bind_text(st, c + 1, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        }
+        r.stored[c] = stored_cell(st, c + 1);
+        r.cells[c] = r.read[c] = cell_text(r.stored[c]);
     }
 }
 
-std::string prepare(Db& d, Stmt& s, const char* sql) {
-    if (::sqlite3_prepare_v2(d.db, sql, -1, &s.st, nullptr) != SQLITE_OK) return d.error();
+// Binds cell `c` at `index`: text columns as text, number columns as numbers
+// (an empty cell as no value; a cell that is no number stays text, never lost).
+void bind_cell(sqlite3_stmt* st, int index, int c, const std::string& v) {
+    if (c < kTextColumns) {
+        ::sqlite3_bind_text(st, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    } else if (v.find_first_not_of(" \t") == std::string::npos) {
+        ::sqlite3_bind_null(st, index);
+    } else if (const std::optional<double> x = parse_answer(v)) {
+        ::sqlite3_bind_double(st, index, *x);
+    } else {
+        ::sqlite3_bind_text(st, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+}
+
+std::string prepare(Db& d, Stmt& s, const std::string& sql) {
+    if (::sqlite3_prepare_v2(d.db, sql.c_str(), -1, &s.st, nullptr) != SQLITE_OK) return d.error();
     return {};
 }
 
@@ -106,6 +144,128 @@ bool same_name(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Whether the stored row `r` still holds what was read of it.  nullopt (and
+// `why`) when the store cannot be asked.
+std::optional<bool> unchanged(Db& d, Stmt& now, const PersonRow& r, std::string& why) {
+    ::sqlite3_bind_int64(now.st, 1, r.id);
+    const int rc = ::sqlite3_step(now.st);
+    bool same = false;
+    if (rc == SQLITE_ROW) {
+        same = true;
+        for (int c = 0; c < 10; ++c) same = same && stored_cell(now.st, c + 1) == r.stored[c];
+    }
+    ::sqlite3_reset(now.st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        why = d.error();
+        return std::nullopt;
+    }
+    return same;
+}
+
+bool any_edited(const PersonRow& r) {
+    for (int c = 0; c < 10; ++c)
+        if (r.edited(c)) return true;
+    return false;
+}
+
+// Writes the cells of `r` the user changed (none: nothing to do).
+std::string update_edited(Db& d, const PersonRow& r) {
+    std::string sql = "update igrachi set ";
+    std::vector<int> columns;
+    for (int c = 0; c < 10; ++c) {
+        if (!r.edited(c)) continue;
+        sql += std::string(columns.empty() ? "" : ",") + kPersonColumns[c] + "=?" + std::to_string(columns.size() + 1);
+        columns.push_back(c);
+    }
+    if (columns.empty()) return {};
+    sql += " where rowid=?" + std::to_string(columns.size() + 1);
+    Stmt upd;
+    if (std::string why = prepare(d, upd, sql); !why.empty()) return why;
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        bind_cell(upd.st, static_cast<int>(k + 1), columns[k], r.cells[columns[k]]);
+    ::sqlite3_bind_int64(upd.st, static_cast<int>(columns.size() + 1), r.id);
+    return step_done(d, upd);
+}
+
+// SQLite's affinity of a declared column type, as a type name that gives the
+// same affinity.
+const char* affinity(std::string type) {
+    for (char& ch : type)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    if (type.find("INT") != std::string::npos) return "INTEGER";
+    if (type.find("CHAR") != std::string::npos || type.find("CLOB") != std::string::npos ||
+        type.find("TEXT") != std::string::npos)
+        return "TEXT";
+    if (type.empty() || type.find("BLOB") != std::string::npos) return "BLOB";
+    if (type.find("REAL") != std::string::npos || type.find("FLOA") != std::string::npos ||
+        type.find("DOUB") != std::string::npos)
+        return "REAL";
+    return "NUMERIC";
+}
+
+std::string quoted_name(const std::string& name) {
+    std::string q = "\"";
+    for (char ch : name) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return q + "\"";
+}
+
+// A table made before keys were kept from reuse is rebuilt with an
+// AUTOINCREMENT key; every row keeps its key and every column its values.
+// Runs inside the caller's transaction.
+std::string keep_keys_unique(Db& d) {
+    Stmt schema;
+    const char* schema_sql = "select sql from sqlite_master where type='table' and lower(name)='igrachi'";
+    if (std::string why = prepare(d, schema, schema_sql); !why.empty()) return why;
+    if (::sqlite3_step(schema.st) != SQLITE_ROW) return d.error();
+    const unsigned char* text = ::sqlite3_column_text(schema.st, 0);
+    std::string sql = text ? reinterpret_cast<const char*>(text) : "";
+    ::sqlite3_reset(schema.st);  // a table being read cannot be dropped
+    for (char& ch : sql)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    if (sql.find("AUTOINCREMENT") != std::string::npos) return {};
+    Stmt info;
+    if (std::string why = prepare(d, info, "pragma table_info(igrachi)"); !why.empty()) return why;
+    std::vector<std::pair<std::string, std::string>> columns;  // every column but the key
+    int rc;
+    while ((rc = ::sqlite3_step(info.st)) == SQLITE_ROW) {
+        const auto text = [&](int i) {
+            const unsigned char* t = ::sqlite3_column_text(info.st, i);
+            return std::string(t ? reinterpret_cast<const char*>(t) : "");
+        };
+        const std::string name = text(1), type = affinity(text(2));
+        const bool key = ::sqlite3_column_int(info.st, 5) != 0;
+        if (key && type == std::string("INTEGER")) continue;  // the rowid under another name
+        // A column of that name that is no key: the table is left as it is.
+        if (same_name(name, "id")) return {};
+        columns.emplace_back(name, type);
+    }
+    if (rc != SQLITE_DONE) return d.error();
+    std::string create = "create table igrachi_keyed (id INTEGER PRIMARY KEY AUTOINCREMENT";
+    std::string names;
+    for (const auto& [name, type] : columns) {
+        create += ", " + quoted_name(name) + " " + type;
+        names += ", " + quoted_name(name);
+    }
+    create += ")";
+    const std::string copy = "insert into igrachi_keyed (id" + names + ") select rowid" + names + " from igrachi";
+    for (const std::string& step : {create, copy, std::string("drop table igrachi"),
+                                    std::string("alter table igrachi_keyed rename to igrachi")})
+        if (std::string why = exec(d, step.c_str()); !why.empty()) return why;
+    return {};
+}
+
+int new_file_counter = 0;
+
+// Moves `from` to `to` unless a file stands there.  EEXIST when one does.
+int move_in_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // File systems without that flag: a second link fails where a file stands.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int person_column(std::string_view name) {
@@ -114,10 +274,39 @@ int person_column(std::string_view name) {
     return -1;
 }
 
+bool person_store_read_only(const std::filesystem::path& store) {
+    struct stat st {};
+    if (::stat(store.c_str(), &st) != 0) return false;
+    if (::access(store.c_str(), W_OK) != 0) return true;
+    return ::geteuid() == 0 && (st.st_mode & 0222) == 0;
+}
+
 std::string create_person_store(const std::filesystem::path& store) {
     Db d;
     if (std::string why = open_db(d, store, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); !why.empty()) return why;
-    return exec(d, kCreateTable);
+    return transaction(d, [&]() -> std::string {
+        if (std::string why = exec(d, kCreateTable); !why.empty()) return why;
+        return keep_keys_unique(d);
+    });
+}
+
+std::string create_person_store_file(const std::filesystem::path& store, std::vector<PersonRow> rows) {
+    const std::filesystem::path tmp =
+        store.string() + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++new_file_counter);
+    std::error_code ec;
+    auto clean = [&] {
+        std::filesystem::remove(tmp, ec);
+        std::filesystem::remove(tmp.string() + "-journal", ec);
+    };
+    clean();
+    std::string why = create_person_store(tmp);
+    if (why.empty() && !rows.empty()) why = write_person_changes(tmp, rows, {});
+    if (why.empty()) {
+        // Another process that made the store meanwhile has made it alike.
+        if (const int e = move_in_without_replacing(tmp, store); e != 0 && e != EEXIST) why = std::strerror(e);
+    }
+    clean();
+    return why;
 }
 
 std::string read_person_rows(const std::filesystem::path& store, std::vector<PersonRow>& rows) {
@@ -129,8 +318,7 @@ std::string read_person_rows(const std::filesystem::path& store, std::vector<Per
     int rc;
     while ((rc = ::sqlite3_step(s.st)) == SQLITE_ROW) {
         PersonRow r;
-        r.id = ::sqlite3_column_int64(s.st, 0);
-        for (int c = 0; c < 10; ++c) r.cells[c] = cell_text(s.st, c + 1);
+        take_row(s.st, r);
         out.push_back(std::move(r));
     }
     if (rc != SQLITE_DONE) return d.error();
@@ -139,54 +327,65 @@ std::string read_person_rows(const std::filesystem::path& store, std::vector<Per
 }
 
 std::string write_person_changes(const std::filesystem::path& store, std::vector<PersonRow>& rows,
-                                 const std::vector<long long>& deleted) {
+                                 const std::vector<PersonRow>& deleted, std::vector<long long>* collided) {
+    if (person_store_read_only(store)) return "\"" + store.filename().string() + "\" е само за четене.";
     Db d;
     if (std::string why = open_db(d, store, SQLITE_OPEN_READWRITE); !why.empty()) return why;
-    if (std::string why = exec(d, "BEGIN IMMEDIATE"); !why.empty()) return why;
     std::vector<std::pair<std::size_t, long long>> new_ids;
-    auto all = [&]() -> std::string {
-        Stmt ins, upd, del;
-        for (auto [st, sql] : {std::pair{&ins, kInsert}, {&upd, kUpdate}, {&del, kDelete}})
+    std::vector<long long> others;
+    std::string why = transaction(d, [&]() -> std::string {
+        Stmt ins, del, now;
+        for (auto [st, sql] : {std::pair{&ins, kInsert}, {&del, kDelete}, {&now, kRowNow}})
             if (std::string why = prepare(d, *st, sql); !why.empty()) return why;
-        for (long long id : deleted) {
-            ::sqlite3_bind_int64(del.st, 1, id);
+        // Nothing is written over a row another user changed since it was read.
+        auto check = [&](const PersonRow& r) -> std::string {
+            std::string why;
+            const std::optional<bool> same = unchanged(d, now, r, why);
+            if (same && !*same) others.push_back(r.id);
+            return why;
+        };
+        for (const PersonRow& r : deleted)
+            if (std::string why = check(r); !why.empty()) return why;
+        for (const PersonRow& r : rows)
+            if (r.changed && r.id != 0 && any_edited(r))
+                if (std::string why = check(r); !why.empty()) return why;
+        if (!others.empty())
+            return std::to_string(others.size()) +
+                   (others.size() == 1 ? " запис е променен или изтрит" : " записа са променени или изтрити") +
+                   " от друг потребител, след като е прочетен.";
+        for (const PersonRow& r : deleted) {
+            ::sqlite3_bind_int64(del.st, 1, r.id);
             if (std::string why = step_done(d, del); !why.empty()) return why;
         }
         for (std::size_t i = 0; i < rows.size(); ++i) {
             PersonRow& r = rows[i];
             if (!r.changed) continue;
-            if (r.id == 0) {
-                bind_cells(ins.st, r.cells);
-                if (std::string why = step_done(d, ins); !why.empty()) return why;
-                new_ids.emplace_back(i, ::sqlite3_last_insert_rowid(d.db));
-            } else {
-                bind_cells(upd.st, r.cells);
-                ::sqlite3_bind_int64(upd.st, 11, r.id);
-                if (std::string why = step_done(d, upd); !why.empty()) return why;
-                // Someone else deleted it since it was read.
-                if (::sqlite3_changes(d.db) != 1)
-                    return "записът \"" + r.cells[1] + "\" вече не съществува в базата данни";
+            if (r.id != 0) {
+                if (std::string why = update_edited(d, r); !why.empty()) return why;
+                continue;
             }
+            for (int c = 0; c < 10; ++c) bind_cell(ins.st, c + 1, c, r.cells[c]);
+            if (std::string why = step_done(d, ins); !why.empty()) return why;
+            new_ids.emplace_back(i, ::sqlite3_last_insert_rowid(d.db));
         }
         return {};
-    };
-    if (std::string why = all(); !why.empty()) {
-        exec(d, "ROLLBACK");
-        return why;
-    }
-    if (std::string why = exec(d, "COMMIT"); !why.empty()) {
-        exec(d, "ROLLBACK");
-        return why;
-    }
+    });
+    if (collided) *collided = others;
+    if (!why.empty()) return why;
     for (auto [i, id] : new_ids) rows[i].id = id;
-    for (PersonRow& r : rows) r.changed = false;
+    for (PersonRow& r : rows) {
+        r.changed = false;
+        r.read = r.cells;
+    }
     return {};
 }
 
 // ---- Jet files ----------------------------------------------------------------
 
-std::optional<MdbTable> read_mdb_table(const std::filesystem::path& file, const std::string& name,
-                                       std::string& error) {
+namespace {
+
+// The reading library in the child process: the table, or why not.
+std::optional<MdbTable> read_mdb_here(const std::filesystem::path& file, const std::string& name, std::string& error) {
     // Old files from this program's users hold Cyrillic text in Windows-1251.
     ::setenv("MDB_JET3_CHARSET", "CP1251", 0);
     ::setenv("MDBICONV", "UTF-8", 0);
@@ -228,6 +427,126 @@ std::optional<MdbTable> read_mdb_table(const std::filesystem::path& file, const 
     return out;
 }
 
+// The child's answer: 'E' and a message, or 'T' and the table, every text
+// with its length before it.
+void put_text(std::string& out, const std::string& t) {
+    const std::uint32_t n = static_cast<std::uint32_t>(t.size());
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    out += t;
+}
+
+std::string pack(const std::optional<MdbTable>& t, const std::string& error) {
+    if (!t) return "E" + error;
+    std::string out = "T";
+    put_text(out, std::to_string(t->columns.size()));
+    for (const std::string& c : t->columns) put_text(out, c);
+    for (const auto& row : t->rows) {
+        out += 'R';
+        for (const auto& cell : row) {
+            out += cell ? 'S' : 'N';
+            if (cell) put_text(out, *cell);
+        }
+    }
+    return out;
+}
+
+struct Reader {
+    std::string_view in;
+    std::size_t at = 0;
+    bool ok = true;
+    char byte() {
+        if (at >= in.size()) return ok = false, '\0';
+        return in[at++];
+    }
+    std::string text() {
+        std::uint32_t n = 0;
+        if (in.size() - at < sizeof n) return ok = false, std::string();
+        std::memcpy(&n, in.data() + at, sizeof n);
+        at += sizeof n;
+        if (in.size() - at < n) return ok = false, std::string();
+        at += n;
+        return std::string(in.substr(at - n, n));
+    }
+};
+
+std::optional<MdbTable> unpack(std::string_view in, std::string& error) {
+    Reader r{in};
+    if (r.byte() == 'E') {
+        error = std::string(in.substr(1));
+        return std::nullopt;
+    }
+    MdbTable t;
+    const std::string count = r.text();
+    const std::size_t ncols = r.ok && count.size() < 6 ? std::strtoul(count.c_str(), nullptr, 10) : 0;
+    for (std::size_t c = 0; r.ok && c < ncols; ++c) t.columns.push_back(r.text());
+    while (r.ok && r.at < in.size()) {
+        if (r.byte() != 'R') break;
+        std::vector<std::optional<std::string>> row(ncols);
+        for (std::size_t c = 0; r.ok && c < ncols; ++c) {
+            const char kind = r.byte();
+            if (kind == 'S') row[c] = r.text();
+            else if (kind != 'N') r.ok = false;
+        }
+        t.rows.push_back(std::move(row));
+    }
+    if (!r.ok || r.at != in.size() || in.empty() || in[0] != 'T') {
+        error = "отговорът на четенето е непълен";
+        return std::nullopt;
+    }
+    return t;
+}
+
+}  // namespace
+
+std::string check_mdb_file(const std::filesystem::path& file) {
+    const std::string quoted = "\"" + file.filename().string() + "\"";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return quoted + " не е обикновен файл.";
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    unsigned char head[0x15] = {};
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(file.c_str(), "rb"), std::fclose);
+    if (ec || !f) return quoted + " не може да бъде прочетен.";
+    const char* const no_jet = " не е база данни на Access (Jet 3 или Jet 4).";
+    if (std::fread(head, 1, sizeof head, f.get()) != sizeof head) return quoted + no_jet;
+    static const unsigned char magic[] = {0, 1, 0, 0, 'S', 't', 'a', 'n', 'd', 'a', 'r', 'd', ' ',
+                                          'J', 'e', 't', ' ', 'D', 'B', 0};
+    if (std::memcmp(head, magic, sizeof magic) != 0 || head[0x14] > 1) return quoted + no_jet;
+    // Jet 3 pages are 2 KiB, Jet 4 pages 4 KiB; the catalogue is on page 2.
+    const std::uintmax_t page = head[0x14] == 0 ? 2048 : 4096;
+    std::uintmax_t rest = size % page;
+    // A line end that a copy in text mode put after the last page is no page.
+    if (rest > 0 && rest <= 2) {
+        unsigned char tail[2] = {};
+        std::fseek(f.get(), static_cast<long>(size - rest), SEEK_SET);
+        if (std::fread(tail, 1, rest, f.get()) == rest &&
+            (std::memcmp(tail, "\n", rest) == 0 || std::memcmp(tail, "\r\n", rest) == 0))
+            rest = 0;
+    }
+    if (rest != 0 || size < 3 * page)
+        return quoted + " е повреден: дължината му (" + std::to_string(size) + " байта) не е цял брой страници от " +
+               std::to_string(page) + " байта.";
+    if (size > (std::uintmax_t(2) << 30)) return quoted + " е по-голям от 2 GiB, каквато база данни на Access няма.";
+    return {};
+}
+
+std::optional<MdbTable> read_mdb_table(const std::filesystem::path& file, const std::string& name,
+                                       std::string& error) {
+    if (error = check_mdb_file(file); !error.empty()) return std::nullopt;
+    std::string answer;
+    const std::string why = run_in_child(
+        [&] {
+            std::string e;
+            const std::optional<MdbTable> t = read_mdb_here(file, name, e);
+            return pack(t, e);
+        },
+        ChildLimits{}, answer);
+    if (!why.empty()) {
+        error = "\"" + file.filename().string() + "\" не може да бъде прочетен: " + why + ".";
+        return std::nullopt;
+    }
+    return unpack(answer, error);
+}
+
 std::string import_person_table(const MdbTable& table, const std::filesystem::path& store, int& count) {
     count = 0;
     std::array<int, 10> source{};
@@ -239,11 +558,6 @@ std::string import_person_table(const MdbTable& table, const std::filesystem::pa
         if (source[c] < 0) missing += std::string(missing.empty() ? "" : ", ") + kPersonColumns[c];
     }
     if (!missing.empty()) return "в таблицата igrachi липсват колоните " + missing;
-    // Built under a temporary name and renamed at the end: a failure leaves no
-    // half-filled store behind.
-    const std::filesystem::path tmp = store.string() + ".import";
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
     std::vector<PersonRow> rows;
     for (const auto& in : table.rows) {
         PersonRow r;
@@ -254,16 +568,9 @@ std::string import_person_table(const MdbTable& table, const std::filesystem::pa
         }
         rows.push_back(std::move(r));
     }
-    std::string why = create_person_store(tmp);
-    if (why.empty()) why = write_person_changes(tmp, rows, {});
-    if (why.empty()) {
-        std::filesystem::rename(tmp, store, ec);
-        if (ec) why = ec.message();
-    }
-    if (!why.empty()) {
-        std::filesystem::remove(tmp, ec);
-        return why;
-    }
+    // Built complete under a temporary name: a failure leaves no half-filled
+    // store behind.
+    if (std::string why = create_person_store_file(store, rows); !why.empty()) return why;
     count = static_cast<int>(rows.size());
     return {};
 }

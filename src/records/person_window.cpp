@@ -1,7 +1,9 @@
 // The database window `frmigrachi`: the grid over the store, its buttons, and
 // the menu commands that open it.
+#include <algorithm>
 #include <cmath>
 
+#include "chart/read_data.h"
 #include "core/textnum.h"
 #include "drawing/display_json.h"
 #include "records/records.h"
@@ -23,12 +25,93 @@ bool empty_row(const PersonRow& r) {
     return true;
 }
 
+// Lower case of Latin and Cyrillic letters in UTF-8 text; other bytes as
+// they are.
+std::string fold_case(std::string_view t) {
+    std::string out;
+    out.reserve(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const auto b = static_cast<unsigned char>(t[i]);
+        if (b >= 'A' && b <= 'Z') {
+            out += static_cast<char>(b - 'A' + 'a');
+        } else if ((b == 0xD0 || b == 0xD1) && i + 1 < t.size()) {
+            unsigned cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(t[i + 1]) & 0x3Fu);
+            if (cp >= 0x410 && cp <= 0x42F) cp += 0x20;       // А..Я
+            else if (cp >= 0x400 && cp <= 0x40F) cp += 0x50;  // Ѐ..Џ
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+            ++i;
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    return out;
+}
+
+// Orders the rows by the header's column (numbers as numbers, an empty or
+// wordy cell after them; names without regard to case) and lets through
+// those the find box asks for.  The current row stays current when shown.
+void arrange(PersonGrid& g, bool resort) {
+    int at = g.current >= 0 && g.current < static_cast<int>(g.shown.size()) ? g.shown[g.current] : -1;
+    if (resort && g.sort_column >= 0) {
+        const int c = g.sort_column;
+        std::vector<int> order(g.rows.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+        auto key = [&](int i) {
+            const std::string& t = g.rows[i].cells[c];
+            const std::optional<double> x = c < kTextColumns || blank(t) ? std::nullopt : parse_answer(t);
+            return std::pair{x, c < kTextColumns ? fold_case(t) : t};
+        };
+        auto before = [&](int a, int b) {
+            const auto ka = key(a), kb = key(b);
+            if (ka.first && kb.first) return g.sort_descending ? *kb.first < *ka.first : *ka.first < *kb.first;
+            if (ka.first || kb.first) return ka.first.has_value();
+            return g.sort_descending ? kb.second < ka.second : ka.second < kb.second;
+        };
+        std::stable_sort(order.begin(), order.end(), before);
+        std::vector<PersonRow> sorted;
+        int moved = -1;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            if (order[k] == at) moved = static_cast<int>(k);
+            sorted.push_back(std::move(g.rows[order[k]]));
+        }
+        g.rows = std::move(sorted);
+        at = moved;
+    }
+    g.shown.clear();
+    g.current = -1;
+    for (std::size_t i = 0; i < g.rows.size(); ++i) {
+        // A row being typed in stays in view whatever the find box says.
+        if (g.rows[i].id != 0 && !person_row_matches(g.rows[i], g.find)) continue;
+        if (static_cast<int>(i) == at) g.current = static_cast<int>(g.shown.size());
+        g.shown.push_back(static_cast<int>(i));
+    }
+    if (g.current < 0 && !g.shown.empty()) g.current = 0;
+    ++g.generation;
+}
+
 // The store ready for use: created on first use, from the old Jet file when
-// there is one.  False (after a message) when it cannot be.
+// there is one, its table set up; read only when it may not be written (the
+// user is told so).  False (after a message) when it cannot be used.
 bool prepare_store(Session& s) {
     const std::filesystem::path store = store_path(s);
+    s.frmigrachi.read_only = false;
     std::error_code ec;
-    if (std::filesystem::exists(store, ec)) return true;
+    if (std::filesystem::exists(store, ec)) {
+        if (person_store_read_only(store)) {
+            s.frmigrachi.read_only = true;
+            s.tell(std::string("Базата данни ") + kPersonStoreName +
+                       " е само за четене: можете да я разглеждате, но промени в нея няма да бъдат записани.",
+                   kTitle);
+            return true;
+        }
+        // A store left empty (a full disk) or made by an older version.
+        if (std::string why = create_person_store(store); !why.empty()) {
+            s.tell(std::string(kPersonStoreName) + ": " + why, kTitle);
+            return false;
+        }
+        return true;
+    }
     const std::filesystem::path old = s.workdir / kOldPersonStoreName;
     std::string why;
     if (std::filesystem::exists(old, ec)) {
@@ -46,7 +129,7 @@ bool prepare_store(Session& s) {
                kTitle);
         return true;
     }
-    why = create_person_store(store);
+    why = create_person_store_file(store);
     if (!why.empty()) {
         s.tell(std::string(kPersonStoreName) + ": " + why, kTitle);
         return false;
@@ -64,32 +147,107 @@ bool reload(Session& s, long long keep) {
     }
     g.rows = std::move(rows);
     g.deleted.clear();
-    g.current = g.rows.empty() ? -1 : 0;
+    g.shown.clear();
+    g.current = -1;
     for (std::size_t i = 0; i < g.rows.size(); ++i)
-        if (keep != 0 && g.rows[i].id == keep) g.current = static_cast<int>(i);
-    ++g.generation;
+        if (keep != 0 && g.rows[i].id == keep) {
+            g.shown = {static_cast<int>(i)};
+            g.current = 0;
+        }
+    arrange(g, true);
     return true;
 }
 
 long long current_id(const PersonGrid& g) {
-    return g.current >= 0 && g.current < static_cast<int>(g.rows.size()) ? g.rows[g.current].id : 0;
+    const PersonRow* r = g.shown_row(g.current);
+    return r ? r->id : 0;
+}
+
+// After another user's change: the rows as now stored, with this user's
+// pending changes put back wherever the other left the cell (or the deleted
+// row) as it was read.  Returns how many changes had to be dropped.
+int merge_pending(Session& s, std::vector<PersonRow> mine, std::vector<PersonRow> deleted, long long keep) {
+    PersonGrid& g = s.frmigrachi;
+    if (!reload(s, keep)) return 0;
+    int dropped = 0;
+    std::vector<PersonRow> fresh = std::move(g.rows);
+    auto find = [&fresh](long long id) -> PersonRow* {
+        for (PersonRow& r : fresh)
+            if (r.id == id) return &r;
+        return nullptr;
+    };
+    std::vector<PersonRow> added;
+    for (PersonRow& m : mine) {
+        if (!m.changed) continue;
+        if (m.id == 0) {
+            if (!empty_row(m)) added.push_back(std::move(m));
+            continue;
+        }
+        PersonRow* f = find(m.id);
+        for (int c = 0; c < 10; ++c) {
+            if (!m.edited(c)) continue;
+            if (f && f->stored[c] == m.stored[c]) {
+                f->cells[c] = m.cells[c];
+                f->changed = true;
+            } else {
+                ++dropped;
+            }
+        }
+    }
+    std::vector<PersonRow> still_deleted;
+    for (PersonRow& d : deleted) {
+        PersonRow* f = find(d.id);
+        bool same = f != nullptr;
+        for (int c = 0; same && c < 10; ++c) same = f->stored[c] == d.stored[c];
+        if (!same) {
+            dropped += f != nullptr;  // a row already gone is gone as asked
+            continue;
+        }
+        still_deleted.push_back(*f);
+        fresh.erase(fresh.begin() + (f - fresh.data()));
+    }
+    for (PersonRow& a : added) fresh.push_back(std::move(a));
+    g.rows = std::move(fresh);
+    g.deleted = std::move(still_deleted);
+    g.shown.clear();
+    g.current = -1;
+    for (std::size_t i = 0; i < g.rows.size(); ++i)
+        if (keep != 0 && g.rows[i].id == keep) g.shown = {static_cast<int>(i)}, g.current = 0;
+    arrange(g, true);
+    return dropped;
 }
 
 // Stores every pending change in one transaction, then shows the store as it
-// now is.  False (after showing the engine's description) when nothing was
-// stored.
+// now is.  False (after a message) when nothing was stored; when another user
+// changed a row meanwhile, the rows are read again with this user's changes
+// still pending where they do not collide with the other's.
 bool store_changes(Session& s) {
     PersonGrid& g = s.frmigrachi;
+    if (g.read_only) {
+        s.tell(std::string("Промените не са записани: ") + kPersonStoreName + " е само за четене.", kTitle);
+        return false;
+    }
     // A new line left empty is no record.
     std::vector<PersonRow> rows;
+    const PersonRow* cur = g.shown_row(g.current);
     int current = -1;
     for (std::size_t i = 0; i < g.rows.size(); ++i) {
         if (g.rows[i].id == 0 && empty_row(g.rows[i])) continue;
-        if (static_cast<int>(i) == g.current) current = static_cast<int>(rows.size());
+        if (&g.rows[i] == cur) current = static_cast<int>(rows.size());
         rows.push_back(g.rows[i]);
     }
-    if (std::string why = write_person_changes(store_path(s), rows, g.deleted); !why.empty()) {
-        s.tell("Промените не са записани: " + why, kTitle);
+    std::vector<long long> collided;
+    if (std::string why = write_person_changes(store_path(s), rows, g.deleted, &collided); !why.empty()) {
+        if (collided.empty()) {
+            s.tell("Промените не са записани: " + why, kTitle);
+            return false;
+        }
+        const int dropped = merge_pending(s, std::move(rows), g.deleted, cur ? cur->id : 0);
+        std::string t = "Промените не са записани: " + why +
+                        " Таблицата е прочетена отново; вашите промени чакат записване там, където не засягат "
+                        "неговите.";
+        if (dropped > 0) t += " Отпаднаха " + std::to_string(dropped) + " от тях, засегнати от другия потребител.";
+        s.tell(t, kTitle);
         return false;
     }
     const long long keep = current >= 0 ? rows[current].id : 0;
@@ -115,8 +273,13 @@ void close_now(PersonGrid& g) {
     g.open = false;
     g.visible = false;
     g.rows.clear();
+    g.shown.clear();
     g.deleted.clear();
     g.current = -1;
+    // The next showing is a new window: no find text, the query's order.
+    g.find.clear();
+    g.sort_column = -1;
+    g.sort_descending = false;
     ++g.generation;
 }
 
@@ -151,19 +314,33 @@ PersonRow row_from_fields(const Fields& f) {
 
 std::string grid_text(const Session& s) {
     std::string t;
-    for (const PersonRow& r : s.frmigrachi.rows) {
+    for (int i : s.frmigrachi.shown) {
+        const PersonRow& r = s.frmigrachi.rows[i];
         for (int c = 0; c < 10; ++c) t += (c ? "\t" : "") + r.cells[c];
         t += kCrLf;
     }
     return t;
 }
 
-// "ROW COLUMN TEXT" as the grid's typed value.
+// A click on a column's header: sorted by it, a second click the other way.
+std::string sort_by(Session& s, const std::string& column) {
+    PersonGrid& g = s.frmigrachi;
+    if (!g.open) return "the window \"frmigrachi\" is closed";
+    const int c = person_column(column);
+    if (c < 0) return "the grid has no column \"" + column + "\"";
+    g.sort_descending = g.sort_column == c && !g.sort_descending;
+    g.sort_column = c;
+    arrange(g, true);
+    return {};
+}
+
+// "ROW COLUMN TEXT" as the grid's typed value; "sort COLUMN" a header click.
 std::string write_cell(Session& s, const std::string& v) {
     const std::size_t a = v.find(' ');
     const std::string row = v.substr(0, a);
+    if (row == "sort" && a != std::string::npos) return sort_by(s, v.substr(a + 1));
     if (a == std::string::npos || row.empty() || row.size() > 9 || row.find_first_not_of("0123456789") != std::string::npos)
-        return "the grid takes \"ROW COLUMN TEXT\" (ROW from 0), not \"" + v + "\"";
+        return "the grid takes \"ROW COLUMN TEXT\" (ROW from 0) or \"sort COLUMN\", not \"" + v + "\"";
     const std::size_t b = v.find(' ', a + 1);
     const std::string column = v.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
     const std::string text = b == std::string::npos ? std::string() : v.substr(b + 1);
@@ -173,9 +350,17 @@ std::string write_cell(Session& s, const std::string& v) {
 std::string select_row(Session& s, int n, bool) {
     PersonGrid& g = s.frmigrachi;
     if (!g.open) return "the window \"frmigrachi\" is closed";
-    if (n < 0 || n >= static_cast<int>(g.rows.size()))
-        return "the grid has " + std::to_string(g.rows.size()) + " rows; there is no row " + std::to_string(n);
+    if (n < 0 || n >= static_cast<int>(g.shown.size()))
+        return "the grid has " + std::to_string(g.shown.size()) + " rows; there is no row " + std::to_string(n);
     g.current = n;
+    return {};
+}
+
+std::string write_find(Session& s, const std::string& v) {
+    PersonGrid& g = s.frmigrachi;
+    if (!g.open) return "the window \"frmigrachi\" is closed";
+    g.find = v;
+    arrange(g, false);
     return {};
 }
 
@@ -183,7 +368,12 @@ std::string dump_extra(const Session& s) {
     const PersonGrid& g = s.frmigrachi;
     std::string t = "\"columns\": [";
     for (int c = 0; c < 10; ++c) t += (c ? ", " : "") + json_string(kPersonColumns[c]);
-    t += "],\n  \"open\": " + std::string(g.open ? "true" : "false") +
+    t += "],\n  \"headers\": [";
+    for (int c = 0; c < 10; ++c) t += (c ? ", " : "") + json_string(kPersonHeaders[c]);
+    t += "],\n  \"sort\": " + (g.sort_column < 0 ? std::string("null") : json_string(kPersonColumns[g.sort_column])) +
+         ",\n  \"descending\": " + std::string(g.sort_descending ? "true" : "false") +
+         ",\n  \"read_only\": " + std::string(g.read_only ? "true" : "false") +
+         ",\n  \"open\": " + std::string(g.open ? "true" : "false") +
          ",\n  \"current\": " + std::to_string(g.current) +
          ",\n  \"pending\": " + std::string(g.pending() ? "true" : "false");
     return t;
@@ -199,7 +389,13 @@ WindowDef person_window() {
     grid.read = grid_text;
     grid.write = write_cell;
     grid.select = select_row;
+    Control find;
+    find.name = "txtFind";
+    find.kind = ControlKind::Text;
+    find.read = [](const Session& s) { return s.frmigrachi.find; };
+    find.write = write_find;
     w.controls = {grid,
+                  find,
                   button_control("cmdAdd", person_add),
                   button_control("cmdUpdate", person_update),
                   button_control("cmdDelete", person_delete),
@@ -217,6 +413,20 @@ bool PersonGrid::pending() const {
     for (const PersonRow& r : rows)
         if (r.changed && !(r.id == 0 && empty_row(r))) return true;
     return false;
+}
+
+PersonRow* PersonGrid::shown_row(int n) {
+    return n >= 0 && n < static_cast<int>(shown.size()) ? &rows[static_cast<std::size_t>(shown[n])] : nullptr;
+}
+
+const PersonRow* PersonGrid::shown_row(int n) const {
+    return n >= 0 && n < static_cast<int>(shown.size()) ? &rows[static_cast<std::size_t>(shown[n])] : nullptr;
+}
+
+bool person_row_matches(const PersonRow& r, std::string_view find) {
+    if (find.empty()) return true;
+    const std::string f = fold_case(find);
+    return fold_case(r.cells[0]).find(f) != std::string::npos || fold_case(r.cells[1]).find(f) != std::string::npos;
 }
 
 void open_person_window(Session& s) {
@@ -237,22 +447,23 @@ void save_fields_to_person_window(Session& s) {
     PersonGrid& g = s.frmigrachi;
     if (!g.open) return;
     g.rows.push_back(std::move(r));
-    g.current = static_cast<int>(g.rows.size()) - 1;
+    g.shown.push_back(static_cast<int>(g.rows.size()) - 1);
+    g.current = static_cast<int>(g.shown.size()) - 1;
     ++g.generation;
 }
 
 std::string edit_person_cell(Session& s, int row, std::string_view column, const std::string& text) {
     PersonGrid& g = s.frmigrachi;
     if (!g.open) return "the window \"frmigrachi\" is closed";
-    if (row < 0 || row >= static_cast<int>(g.rows.size()))
-        return "the grid has " + std::to_string(g.rows.size()) + " rows; there is no row " + std::to_string(row);
+    PersonRow* r = g.shown_row(row);
+    if (!r) return "the grid has " + std::to_string(g.shown.size()) + " rows; there is no row " + std::to_string(row);
     const int c = person_column(column);
     if (c < 0) return "the grid has no column \"" + std::string(column) + "\"";
     if (c >= kTextColumns && !blank(text) && !cell_number(text))
         return "Колоната " + std::string(kPersonColumns[c]) + " приема число, не \"" + text + "\".";
-    if (g.rows[row].cells[c] == text) return {};
-    g.rows[row].cells[c] = text;
-    g.rows[row].changed = true;
+    if (r->cells[c] == text) return {};
+    r->cells[c] = text;
+    r->changed = true;
     return {};
 }
 
@@ -262,7 +473,8 @@ void person_add(Session& s) {
     PersonRow r;
     r.changed = true;
     g.rows.push_back(r);
-    g.current = static_cast<int>(g.rows.size()) - 1;
+    g.shown.push_back(static_cast<int>(g.rows.size()) - 1);
+    g.current = static_cast<int>(g.shown.size()) - 1;
     ++g.generation;
 }
 
@@ -274,13 +486,18 @@ void person_update(Session& s) {
 void person_delete(Session& s) {
     if (refuse_closed(s)) return;
     PersonGrid& g = s.frmigrachi;
-    if (g.current < 0 || g.current >= static_cast<int>(g.rows.size())) {
+    const PersonRow* r = g.shown_row(g.current);
+    if (!r) {
         s.tell("Няма избран запис.", kTitle);
         return;
     }
-    if (g.rows[g.current].id != 0) g.deleted.push_back(g.rows[g.current].id);
-    g.rows.erase(g.rows.begin() + g.current);
-    if (g.current >= static_cast<int>(g.rows.size())) g.current = static_cast<int>(g.rows.size()) - 1;
+    if (r->id != 0) g.deleted.push_back(*r);
+    const int at = g.shown[g.current];
+    g.rows.erase(g.rows.begin() + at);
+    g.shown.erase(g.shown.begin() + g.current);
+    for (int& i : g.shown)
+        if (i > at) --i;
+    if (g.current >= static_cast<int>(g.shown.size())) g.current = static_cast<int>(g.shown.size()) - 1;
     ++g.generation;
 }
 
@@ -295,14 +512,34 @@ void person_close(Session& s) {
     if (settle_pending(s)) close_now(s.frmigrachi);
 }
 
+// The row's numbers checked as the main window's fields are checked, each
+// fault named by its column: "" when they may go into the fields.
+std::string check_row_numbers(const std::array<double, 10>& x, const Fields& f) {
+    const int hour = person_column("Chas"), minute = person_column("Minuta");
+    if (x[hour] != std::floor(x[hour]) || x[hour] < 0 || x[hour] > 23)
+        return "колоната Chas (час) трябва да е цяло число от 0 до 23, а е " + plain_number(x[hour]) + ".";
+    if (x[minute] != std::floor(x[minute]) || x[minute] < 0 || x[minute] > 59)
+        return "колоната Minuta (минута) трябва да е цяло число от 0 до 59, а е " + plain_number(x[minute]) + ".";
+    const std::string why = check_fields(f);
+    if (why.empty()) return {};
+    // The field check names the field; the user looks for the column.
+    static const std::pair<const char*, const char*> field_column[] = {
+        {"Година", "Godina"}, {"Месец", "Mesec"}, {"Ден", "Den"}, {"Час", "Chas"}, {"Зона", "Zona"},
+        {"Географска дължина", "shirina"}, {"Географска ширина", "daljina"}};
+    for (const auto& [field, column] : field_column)
+        if (why.find(std::string("\"") + field + "\"") != std::string::npos)
+            return std::string("колоната ") + column + ": " + why;
+    return why;
+}
+
 void person_transfer(Session& s) {
     if (refuse_closed(s)) return;
     PersonGrid& g = s.frmigrachi;
-    if (g.current < 0 || g.current >= static_cast<int>(g.rows.size())) {
+    if (!g.shown_row(g.current)) {
         s.tell("Няма избран запис: нищо не е въведено.", kTitle);
         return;
     }
-    const PersonRow& r = g.rows[g.current];
+    const PersonRow& r = *g.shown_row(g.current);
     std::string empty, not_number;
     std::array<double, 10> x{};
     for (int c = 0; c < 10; ++c) {
@@ -330,6 +567,10 @@ void person_transfer(Session& s) {
     f.Text7 = num("shirina");
     f.Text6 = num("Zona");
     f.Text5 = num("Chas") + "." + format_mask(x[person_column("Minuta")], "00");
+    if (std::string why = check_row_numbers(x, f); !why.empty()) {
+        s.tell("Записът не е въведен: " + why, kTitle);
+        return;
+    }
     if (!settle_pending(s)) return;
     s.fields = f;
     close_now(g);

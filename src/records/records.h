@@ -24,37 +24,87 @@ inline constexpr const char* kOldPersonStoreName = "Kartica.mdb";
 // The column of that name, without regard to case; -1 when there is none.
 int person_column(std::string_view name);
 
+// The column headers as the grid shows them: what each column holds.  The
+// stored names stay as old files have them, `shirina` holding the longitude
+// and `daljina` the latitude.
+inline constexpr std::array<const char*, 10> kPersonHeaders = {
+    "Група", "Име", "Ден", "Месец", "Година", "Час", "Минута", "Зона", "Дължина", "Ширина"};
+
+// A cell's value exactly as the store holds it, so that a row can be checked
+// against what was read before it is written.
+struct StoredCell {
+    enum Kind { Null, Number, Text } kind = Null;
+    double number = 0;
+    std::string text;  // text and blobs
+    bool operator==(const StoredCell& o) const {
+        return kind == o.kind && (kind != Number || number == o.number) && (kind != Text || text == o.text);
+    }
+};
+
 // One row of the grid: its cells as text (an empty cell is an empty number).
 struct PersonRow {
     long long id = 0;  // the store's key; 0 for a row not yet stored
     std::array<std::string, 10> cells;
+    std::array<std::string, 10> read;       // the cells as last read from the store
+    std::array<StoredCell, 10> stored;      // the values as last read
     bool changed = false;  // new or edited since the last reading
     const std::string& cell(std::string_view column) const { return cells[person_column(column)]; }
+    // A cell the user typed: of a new row every one, of a stored row those
+    // whose text differs from what was read.
+    bool edited(int c) const { return id == 0 || cells[c] != read[c]; }
 };
 
 // `frmigrachi`: the rows as the grid shows them and the changes not yet stored.
+// `rows` holds every row in the order shown (the query's, or sorted by a
+// header); `shown` the indices of those the find box lets through.  Row
+// numbers of the grid (`current`, `set`, `select`) count the shown rows.
 struct PersonGrid {
     bool created = false;
     bool visible = false;  // a request to show the window (modally)
     bool open = false;     // showing now
+    bool read_only = false;  // the store may not be written: Update refuses
     std::vector<PersonRow> rows;
-    std::vector<long long> deleted;  // stored rows deleted in the grid
-    int current = -1;                // the current row, -1 for none
+    std::vector<int> shown;
+    std::vector<PersonRow> deleted;  // stored rows deleted in the grid, as read
+    int current = -1;                // the current shown row, -1 for none
     int generation = 0;              // counts every new reading of the store
+    std::string find;                // `txtFind`
+    int sort_column = -1;            // -1: the query's order
+    bool sort_descending = false;
     bool pending() const;
+    // The row shown at `n`, nullptr for none.
+    PersonRow* shown_row(int n);
+    const PersonRow* shown_row(int n) const;
 };
+
+// Whether a row's name or group holds `find`, without regard to case
+// (Cyrillic included); an empty `find` lets every row through.
+bool person_row_matches(const PersonRow& r, std::string_view find);
 
 // ---- Store (SQLite) ----------------------------------------------------------
 
 // The grid's query, rows in group order.  Empty string on success, else the
 // engine's description.
 std::string read_person_rows(const std::filesystem::path& store, std::vector<PersonRow>& rows);
-// Stores the changed rows (new ones get their key) and deletes `deleted`, all
-// in one transaction: everything or nothing.
+// Stores the changed rows and deletes `deleted`, all in one transaction:
+// everything or nothing.  A new row gets its key; of a stored row only the
+// cells the user changed are written, and only while the row still holds
+// what was read (so is a deleted one removed).  When another user changed or
+// removed such a row meanwhile, nothing is stored, their keys go to
+// `collided` and the message says so.
 std::string write_person_changes(const std::filesystem::path& store, std::vector<PersonRow>& rows,
-                                 const std::vector<long long>& deleted);
-// Creates the store with its table when missing.
+                                 const std::vector<PersonRow>& deleted, std::vector<long long>* collided = nullptr);
+// Sets up the store: the table created when missing and its key made one that
+// is never used again (rows keep their keys), in one transaction.  Creates
+// the file when there is none.
 std::string create_person_store(const std::filesystem::path& store);
+// A new store at `store` built complete under a temporary name and moved in
+// only where no file stands yet: when another process got there first, its
+// store is used.  `rows` (new ones) are stored in it.
+std::string create_person_store_file(const std::filesystem::path& store, std::vector<PersonRow> rows = {});
+// A store the user may not write; for the superuser, one without any write
+// bit (whoever made it so meant it).
+bool person_store_read_only(const std::filesystem::path& store);
 
 // ---- Old data (Jet databases through mdbtools) ------------------------------
 
@@ -62,8 +112,14 @@ struct MdbTable {
     std::vector<std::string> columns;
     std::vector<std::vector<std::optional<std::string>>> rows;  // nullopt for an empty field
 };
+// Why a file is no Jet 3 or Jet 4 file the reading library may be given
+// (not a regular file, a header that is not Jet's, a length that is not a
+// whole number of its pages); empty when it may be.
+std::string check_mdb_file(const std::filesystem::path& file);
 // Reads the whole table `name` of a Jet 3 or Jet 4 file (opened read only);
-// text as UTF-8 (a Jet 3 file's text is taken as Windows-1251).
+// text as UTF-8 (a Jet 3 file's text is taken as Windows-1251).  The file is
+// checked first and read in a child process with limits on time and memory,
+// so that a fault of the library on a damaged file costs only a message.
 std::optional<MdbTable> read_mdb_table(const std::filesystem::path& file, const std::string& name,
                                        std::string& error);
 // A new store at `store` holding the rows of `table`; nothing is left behind

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 
 #include "records/records.h"
 #include "render/paint.h"
@@ -17,7 +18,7 @@ const PersonGrid& grid_state(ViewHost& host) { return host.session().frmigrachi;
 }  // namespace
 
 int PersonGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(grid_state(host_).rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(grid_state(host_).shown.size());
 }
 
 int PersonGridModel::columnCount(const QModelIndex& parent) const {
@@ -26,20 +27,19 @@ int PersonGridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant PersonGridModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    const auto& rows = grid_state(host_).rows;
-    if (!index.isValid() || index.row() >= static_cast<int>(rows.size())) return {};
-    return qstr(rows[static_cast<std::size_t>(index.row())].cells[static_cast<std::size_t>(index.column())]);
+    const PersonRow* r = index.isValid() ? grid_state(host_).shown_row(index.row()) : nullptr;
+    if (!r) return {};
+    return qstr(r->cells[static_cast<std::size_t>(index.column())]);
 }
 
 QVariant PersonGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Horizontal && section >= 0 && section < static_cast<int>(kPersonColumns.size()))
-        return QString(kPersonColumns[static_cast<std::size_t>(section)]);
+        return QString::fromUtf8(kPersonHeaders[static_cast<std::size_t>(section)]);
     if (orientation == Qt::Vertical) {
-        const auto& rows = grid_state(host_).rows;
         // A row not yet stored is marked as the grid's new-row line is.
-        if (section < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(section)].changed)
-            return QString("*");
+        const PersonRow* r = grid_state(host_).shown_row(section);
+        if (r && r->changed) return QString("*");
         return QString();
     }
     return {};
@@ -75,9 +75,27 @@ PersonDialog::PersonDialog(ViewHost& host, QWidget* parent) : QDialog(parent), h
     grdDataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     grdDataGrid->verticalHeader()->setDefaultSectionSize(18);
     grdDataGrid->horizontalHeader()->setDefaultSectionSize(56);
-    grdDataGrid->setColumnWidth(0, 110);  // group
-    grdDataGrid->setColumnWidth(1, 140);  // name
+    grdDataGrid->setColumnWidth(0, 100);  // group
+    grdDataGrid->setColumnWidth(1, 130);  // name
     grdDataGrid->verticalHeader()->setMinimumWidth(14);
+    grdDataGrid->installEventFilter(this);
+    // A header click sorts by its column (again: the other way round).
+    grdDataGrid->horizontalHeader()->setSectionsClickable(true);
+    grdDataGrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // Each header readable whole.
+    for (int c = 2; c < static_cast<int>(kPersonColumns.size()); ++c)
+        grdDataGrid->setColumnWidth(c, std::max(56, grdDataGrid->horizontalHeader()->sectionSizeHint(c)));
+    connect(grdDataGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section < 0 || section >= static_cast<int>(kPersonColumns.size())) return;
+        const char* column = kPersonColumns[static_cast<std::size_t>(section)];
+        host_.set_value("frmigrachi.grdDataGrid", std::string("sort ") + column);
+    });
+    txtFind = new QLineEdit(this);
+    txtFind->setObjectName("txtFind");
+    txtFind->setPlaceholderText(QString::fromUtf8("Търсене по име или група"));
+    txtFind->setClearButtonEnabled(true);
+    connect(txtFind, &QLineEdit::textEdited, this,
+            [this](const QString& t) { host_.set_value("frmigrachi.txtFind", t.toStdString()); });
     picButtons = new QWidget(this);
     picButtons->setObjectName("picButtons");
     struct B {
@@ -111,6 +129,21 @@ void PersonDialog::resizeEvent(QResizeEvent* e) {
     Command1->setGeometry(std::max(0, std::min(px(8280), width() - button_w - 4)), height() - bar_h - button_h - 2,
                           button_w, button_h);
     grdDataGrid->setGeometry(0, 0, width(), std::max(0, height() - bar_h - button_h - 4));
+    txtFind->setGeometry(4, height() - bar_h - button_h - 2, std::min(px(4500), std::max(0, Command1->x() - 12)),
+                         button_h);
+}
+
+bool PersonDialog::eventFilter(QObject* watched, QEvent* e) {
+    // Enter on a row takes it into the fields (in a cell being typed, Enter
+    // reaches the cell's editor, not the grid).
+    if (watched == grdDataGrid && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            host_.click("frmigrachi.Command1");
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void PersonDialog::closeEvent(QCloseEvent* e) {
@@ -141,6 +174,12 @@ void PersonWindowView::show_state() {
         shown_generation_ = g.generation;
     }
     QTableView* view = dialog_->grid();
+    // Typed by a script: the box shows it too.
+    QLineEdit* find = dialog_->find_box();
+    if (find->text().toStdString() != g.find) find->setText(QString::fromStdString(g.find));
+    view->horizontalHeader()->setSortIndicatorShown(g.sort_column >= 0);
+    view->horizontalHeader()->setSortIndicator(g.sort_column,
+                                               g.sort_descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     if (g.current >= 0 && g.current < dialog_->model()->rowCount()) {
         const QModelIndex at = dialog_->model()->index(g.current, std::max(0, view->currentIndex().column()));
         if (view->currentIndex().row() != g.current) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QWidget>
@@ -35,17 +36,20 @@ public:
     PersonDialog(ViewHost& host, QWidget* parent);
     QTableView* grid() const { return grdDataGrid; }
     PersonGridModel* model() const { return model_; }
+    QLineEdit* find_box() const { return txtFind; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;  // Esc closes as the Close button does
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     ViewHost& host_;
     PersonGridModel* model_;
     QTableView* grdDataGrid;
     QWidget* picButtons;
+    QLineEdit* txtFind;
     QPushButton* Command1;
 };
 

@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "cli/script.h"
 #include "records/records.h"
@@ -52,6 +55,9 @@ protected:
         std::filesystem::create_directories(dir);
         start_test_session(s, dir);
         s.dialogs = &dialogs;
+        // A second user on the same store.
+        start_test_session(other, dir);
+        other.dialogs = &other_dialogs;
         store = dir / "Kartica.sqlite";
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -69,8 +75,8 @@ protected:
         return v;
     }
     std::filesystem::path dir, store;
-    Session s;
-    ListDialogs dialogs;
+    Session s, other;
+    ListDialogs dialogs, other_dialogs;
 };
 
 }  // namespace
@@ -120,7 +126,7 @@ TEST_F(PersonDb, AStoreWithColumnsInOtherCaseWorksAlike) {
         sql(store, "insert into IGRACHI values ('B', 'A', 17, 3, 1963, 5, 7, -2, -24.45, 42.09)");
     }
     run_command(s, "load");
-    ASSERT_EQ(s.frmigrachi.rows.size(), 1u);
+    ASSERT_EQ(s.frmigrachi.rows.size(), 1u) << (dialogs.messages.empty() ? "" : dialogs.messages[0]);
     ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 den 18"), "");
     click_control(s, "frmigrachi.cmdUpdate");
     click_control(s, "frmigrachi.Command1");
@@ -201,6 +207,202 @@ TEST_F(PersonDb, TransferWithNoRowOrAnEmptyColumnChangesNoField) {
     EXPECT_EQ(s.fields.Text11, before.Text11);
     EXPECT_EQ(s.fields.Text5, before.Text5);
     EXPECT_TRUE(s.frmigrachi.open);
+}
+
+TEST_F(PersonDb, TwoUsersOnOneStoreLoseNeitherOnesChanges) {
+    // What the other user does, then this one, on the same stored row; what
+    // is stored once this user has pressed Update twice.
+    struct Case {
+        const char* other_edit;  // "" deletes the row
+        const char* my_edit;     // "" deletes the row
+        bool mine_still_pending;
+        const char* stored;      // IMENA || Den, "" for no row
+    };
+    for (const Case& c : {Case{"0 IMENA Ани", "0 Den 28", true, "Ани 28.0"},
+                          Case{"0 IMENA Ани", "0 IMENA Боби", false, "Ани 17.0"},
+                          Case{"", "0 Den 28", false, ""},
+                          Case{"0 IMENA Ани", "", false, "Ани 17.0"},
+                          Case{"0 Den 17", "0 IMENA Боби", false, "Боби 17.0"}}) {
+        SCOPED_TRACE(std::string(c.other_edit) + " / " + c.my_edit);
+        std::filesystem::remove(store);
+        s.fields.Text4 = "17";
+        save_row("Ана");
+        run_command(s, "load");
+        run_command(other, "load");
+        auto act = [](Session& who, const char* edit) {
+            if (*edit) ASSERT_EQ(set_control(who, "frmigrachi.grdDataGrid", edit), "");
+            else click_control(who, "frmigrachi.cmdDelete");
+        };
+        act(other, c.other_edit);
+        act(s, c.my_edit);
+        click_control(other, "frmigrachi.cmdUpdate");
+        EXPECT_TRUE(other_dialogs.messages.empty());
+        dialogs.messages.clear();
+        click_control(s, "frmigrachi.cmdUpdate");
+        // An edit of the other user's value back to what it was is no change.
+        const bool collides = std::string(c.other_edit) != "0 Den 17";
+        ASSERT_EQ(dialogs.messages.size(), collides ? 1u : 0u);
+        if (collides) EXPECT_NE(dialogs.messages[0].find("друг потребител"), std::string::npos) << dialogs.messages[0];
+        EXPECT_EQ(s.frmigrachi.pending(), c.mine_still_pending);
+        click_control(s, "frmigrachi.cmdUpdate");
+        const std::vector<std::string> rows = sql(store, "select IMENA || ' ' || Den from igrachi");
+        EXPECT_EQ(rows, *c.stored ? std::vector<std::string>{c.stored} : std::vector<std::string>{});
+        for (Session* who : {&s, &other}) {
+            dialogs.choices = other_dialogs.choices = {Choice::No};
+            click_control(*who, "frmigrachi.cmdClose");
+        }
+    }
+}
+
+TEST_F(PersonDb, KeysAreNeverGivenAgainAndOldStoresKeepTheirs) {
+    // A store of the earlier layout: keys 1..3, the number of a deleted row
+    // free for the next new one.
+    sql(store, "create table igrachi (id INTEGER PRIMARY KEY, OTBORI TEXT, IMENA TEXT, Den REAL, Mesec REAL, "
+               "Godina REAL, Chas REAL, Minuta REAL, Zona REAL, shirina REAL, daljina REAL)");
+    for (const char* row : {"(1, 'А', 'Ана', 1)", "(2, 'Б', 'Борис', 2)", "(3, 'В', 'Вера', 3)"})
+        sql(store, std::string("insert into igrachi (id, OTBORI, IMENA, Den) values ") + row);
+    run_command(s, "load");
+    run_command(other, "load");
+    EXPECT_EQ(sql(store, "select group_concat(id || IMENA, ' ') from igrachi"),
+              std::vector<std::string>{"1Ана 2Борис 3Вера"});
+    // This user deletes Вера and adds Галя; the other, who still sees Вера,
+    // then changes her: Галя must not become the other's Вера.
+    ASSERT_EQ(select_control(s, "frmigrachi.grdDataGrid", 2, false), "");
+    click_control(s, "frmigrachi.cmdDelete");
+    click_control(s, "frmigrachi.cmdUpdate");
+    click_control(s, "frmigrachi.cmdClose");
+    save_row("Галя");
+    EXPECT_EQ(sql(store, "select id from igrachi where IMENA = 'Галя'"), std::vector<std::string>{"4"});
+    ASSERT_EQ(set_control(other, "frmigrachi.grdDataGrid", "2 Den 30"), "");
+    click_control(other, "frmigrachi.cmdUpdate");
+    EXPECT_EQ(other_dialogs.messages.size(), 1u);
+    EXPECT_EQ(sql(store, "select IMENA from igrachi where id = 4"), std::vector<std::string>{"Галя"});
+    EXPECT_EQ(sql(store, "select count(*) from igrachi where Den = 30"), std::vector<std::string>{"0"});
+}
+
+TEST_F(PersonDb, AnEmptyOrRacedStoreIsSetUpBeforeItIsRead) {
+    // A 0-byte file, as a full disk leaves it.
+    std::ofstream(store).close();
+    run_command(s, "load");
+    EXPECT_TRUE(s.frmigrachi.open);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+    click_control(s, "frmigrachi.cmdClose");
+    std::filesystem::remove(store);
+    // Six processes open a missing store at once, each then stores a row.
+    std::vector<pid_t> children;
+    for (int k = 0; k < 6; ++k) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            Session mine;
+            ListDialogs said;
+            start_test_session(mine, dir);
+            mine.dialogs = &said;
+            mine.fields.Text11 = "P" + std::to_string(k);
+            run_command(mine, "save");
+            click_control(mine, "frmigrachi.cmdUpdate");
+            ::_exit(said.messages.empty() && mine.frmigrachi.open ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = -1;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(sql(store, "select count(*) from igrachi"), std::vector<std::string>{"6"});
+    // Nothing half-made is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+TEST_F(PersonDb, AStoreWithoutWriteBitsIsOnlyReadEvenForTheSuperuser) {
+    save_row("Ана");
+    std::filesystem::permissions(store, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::others_read);
+    const std::string before = slurp(store);
+    dialogs.messages.clear();
+    run_command(s, "load");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("само за четене"), std::string::npos) << dialogs.messages[0];
+    ASSERT_TRUE(s.frmigrachi.open);
+    EXPECT_EQ(s.frmigrachi.rows.size(), 1u);
+    ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 IMENA Бета"), "");
+    click_control(s, "frmigrachi.cmdUpdate");
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_NE(dialogs.messages[1].find("само за четене"), std::string::npos) << dialogs.messages[1];
+    EXPECT_TRUE(s.frmigrachi.pending());
+    EXPECT_EQ(slurp(store), before);
+}
+
+TEST_F(PersonDb, UntouchedCellsKeepTheirStoredValues) {
+    save_row("Ана");
+    sql(store, "update igrachi set shirina = 42.123456789012345, Zona = 1e999, daljina = 'юг'");
+    run_command(s, "load");
+    ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 IMENA Бета"), "");
+    click_control(s, "frmigrachi.cmdUpdate");
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+    EXPECT_EQ(sql(store, "select (shirina = 42.123456789012345) || ' ' || (Zona = 1e999) || ' ' || daljina || ' ' || "
+                         "IMENA from igrachi"),
+              std::vector<std::string>{"1 1 юг Бета"});
+}
+
+TEST_F(PersonDb, TransferRefusesACellTheFieldsWouldRefuseNamingItsColumn) {
+    // A stored 1963-03-17 05:07, zone -2, 24°45' E, 42°09' N with one cell spoilt.
+    struct Case {
+        const char* edit;
+        const char* column;
+    };
+    for (const Case& c : {Case{"Minuta 123", "Minuta"}, Case{"Minuta -1", "Minuta"}, Case{"Minuta 7.5", "Minuta"},
+                          Case{"Chas 24", "Chas"}, Case{"Chas 5.5", "Chas"}, Case{"Mesec 13", "Mesec"},
+                          Case{"Den 32", "Den"}, Case{"Zona 15", "Zona"}, Case{"shirina 200", "shirina"},
+                          Case{"shirina -24.75", "shirina"}, Case{"daljina 90", "daljina"},
+                          Case{"daljina 42.61", "daljina"}}) {
+        SCOPED_TRACE(c.edit);
+        std::filesystem::remove(store);
+        s.fields.Text2 = "1963", s.fields.Text3 = "3", s.fields.Text4 = "17", s.fields.Text6 = "-2";
+        s.fields.Text7 = "-24.45", s.fields.Text8 = "42.09";
+        save_row("Ана");
+        run_command(s, "load");
+        ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", std::string("0 ") + c.edit), "");
+        const Fields before = s.fields;
+        dialogs.messages.clear();
+        click_control(s, "frmigrachi.Command1");
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_NE(dialogs.messages[0].find(std::string("колоната ") + c.column), std::string::npos)
+            << dialogs.messages[0];
+        EXPECT_EQ(s.fields.Text5, before.Text5);
+        EXPECT_EQ(s.fields.Text11, before.Text11);
+        EXPECT_TRUE(s.frmigrachi.open);
+        dialogs.choices = {Choice::No};
+        click_control(s, "frmigrachi.cmdClose");
+    }
+}
+
+TEST_F(PersonDb, FindBoxAndHeaderSortChooseTheRowsShown) {
+    const char* people[][2] = {{"Иван", "1970"}, {"ивелина", "1950"}, {"Петър", "1960"}, {"Мария", "1980"}};
+    for (const auto& p : people) {
+        s.fields.Text2 = p[1];
+        save_row(p[0]);
+    }
+    std::istringstream script(
+        "load\nset frmigrachi.txtFind ИВ\nprint frmigrachi.grdDataGrid\n"
+        "set frmigrachi.grdDataGrid sort Godina\nset frmigrachi.txtFind \nprint frmigrachi.grdDataGrid\n"
+        "set frmigrachi.grdDataGrid sort godina\nset frmigrachi.txtFind Р\nselect frmigrachi.grdDataGrid 1\n"
+        "dump frmigrachi\nclick frmigrachi.Command1\nprint fields\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(run_script(script, s, out, err), 0) << err.str();
+    std::vector<std::string> names;  // the name cell of every printed row
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (std::count(line.begin(), line.end(), '\t') == 9) names.push_back(line.substr(0, line.find('\t')));
+    // "ИВ" in any case, in group order; then all by year.
+    EXPECT_EQ(names, (std::vector<std::string>{"Иван", "ивелина", "ивелина", "Петър", "Иван", "Мария"}));
+    // Descending by year, then only Мария and Петър: row 1 is Петър.
+    EXPECT_NE(out.str().find("Петър->Петър"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\"headers\": [\"Група\", \"Име\", \"Ден\", \"Месец\", \"Година\", \"Час\", \"Минута\", "
+                             "\"Зона\", \"Дължина\", \"Ширина\"]"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(set_control(s, "frmigrachi.grdDataGrid", "sort Години"), "");
 }
 
 // ---- Old Jet files ------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <fstream>
@@ -59,6 +61,14 @@ void answer_question(QMessageBox::StandardButton answer) {
     });
 }
 
+void click_at(QWidget* w, QPoint at) {
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, at, w->mapToGlobal(at), Qt::LeftButton,
+                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
 }  // namespace
 
 TEST(PersonWindow, ModalGridTransfersTheChosenRow) {
@@ -74,7 +84,9 @@ TEST(PersonWindow, ModalGridTransfersTheChosenRow) {
         auto* grid = m->findChild<QTableView*>("grdDataGrid");
         ASSERT_TRUE(grid);
         EXPECT_EQ(grid->model()->rowCount(), 12);
-        EXPECT_EQ(grid->model()->headerData(9, Qt::Horizontal).toString(), "daljina");
+        // Headed by what they hold: `shirina` the longitude, `daljina` the latitude.
+        EXPECT_EQ(grid->model()->headerData(8, Qt::Horizontal).toString(), QString::fromUtf8("Дължина"));
+        EXPECT_EQ(grid->model()->headerData(9, Qt::Horizontal).toString(), QString::fromUtf8("Ширина"));
         // Group order: Известни first, Семейство last.
         EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QString::fromUtf8("Известни"));
         EXPECT_EQ(grid->model()->index(11, 0).data().toString(), QString::fromUtf8("Семейство"));
@@ -125,6 +137,47 @@ TEST(PersonWindow, AnEditInTheGridIsAskedAboutOnClose) {
     std::vector<PersonRow> rows;
     ASSERT_EQ(read_person_rows(w.session().workdir / "Kartica.sqlite", rows), "");
     EXPECT_EQ(rows[0].cell("Den"), "28");
+}
+
+TEST(PersonWindow, FindBoxHeaderClickAndEnterOnARow) {
+    test_app();
+    QTemporaryDir dir;
+    glava w;
+    w.session().workdir = dir.path().toStdString();
+    fill_store(w.session().workdir / "Kartica.sqlite");
+    bool checked = false;
+    when_modal([&](QWidget* m) {
+        auto* grid = m->findChild<QTableView*>("grdDataGrid");
+        auto* find = m->findChild<QLineEdit*>("txtFind");
+        ASSERT_TRUE(grid && find);
+        auto names = [grid] {
+            QStringList v;
+            for (int r = 0; r < grid->model()->rowCount(); ++r) v << grid->model()->index(r, 1).data().toString();
+            return v;
+        };
+        // Typed in lower case, found in the name or in the group.
+        emit find->textEdited(QString::fromUtf8("иван"));
+        EXPECT_EQ(names(), QStringList({QString::fromUtf8("Мария Иванова"), QString::fromUtf8("Иван Петров")}));
+        emit find->textEdited(QString::fromUtf8("клиен"));
+        EXPECT_EQ(grid->model()->rowCount(), 3);
+        // A click on "Година" sorts by the year, a second one the other way.
+        QHeaderView* header = grid->horizontalHeader();
+        const QPoint year(header->sectionViewportPosition(4) + header->sectionSize(4) / 2, header->height() / 2);
+        click_at(header->viewport(), year);
+        EXPECT_EQ(names(), QStringList({QString::fromUtf8("Мария Иванова"), QString::fromUtf8("Анна Маринова"),
+                                        QString::fromUtf8("Виктория Илиева")}));
+        click_at(header->viewport(), year);
+        EXPECT_EQ(names().front(), QString::fromUtf8("Виктория Илиева"));
+        // Enter on the second row takes it into the fields, as the button does.
+        grid->setCurrentIndex(grid->model()->index(1, 2));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(grid, &enter);
+        checked = true;
+    });
+    w.run("load");
+    ASSERT_TRUE(checked);
+    EXPECT_FALSE(w.session().frmigrachi.open);
+    EXPECT_EQ(w.findChild<QLineEdit*>("Text11")->text(), QString::fromUtf8("Клиенти->Анна Маринова"));
 }
 
 TEST(PersonWindow, ListOfATextFileFillsTheFieldsOnClick) {
