@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QWidget>
 
+#include <unistd.h>
+
 #include "browser/frm_browser.h"
 
 inline QApplication& help_app() {
@@ -14,6 +16,9 @@ inline QApplication& help_app() {
     static char name[] = "test_help";
     static char* argv[] = {name, nullptr};
     static QApplication* a = [] {
+        // The web engine refuses to start as root with its sandbox; test runs
+        // here are often root, and ctest may not pass the variable on.
+        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         // The browser's settings of a run of its own, not the user's.
         const QString config = QDir::temp().filePath("zk_help_config_" + QString::number(QCoreApplication::applicationPid()));

@@ -7,11 +7,16 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 inline QApplication& test_app() {
     static int argc = 1;
     static char name[] = "zodikon_test";
     static char* argv[] = {name, nullptr};
     static QApplication* a = [] {
+        // The web engine refuses to start as root with its sandbox; test runs
+        // here are often root, and ctest may not pass the variable on.
+        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         auto* app = qApp ? qobject_cast<QApplication*>(qApp) : new QApplication(argc, argv);
         static QTemporaryDir settings_dir;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
