@@ -33,7 +33,7 @@ std::string about_version_text(const std::string& version) {
             p = 0;
         }
     }
-    return "Version " + std::to_string(part[0]) + "." + std::to_string(part[1]) + "." + std::to_string(part[2]);
+    return "Версия " + std::to_string(part[0]) + "." + std::to_string(part[1]) + "." + std::to_string(part[2]);
 }
 
 std::string built_qt_version() { return ZODIKON_QT_VERSION; }
@@ -41,7 +41,7 @@ std::string built_qt_version() { return ZODIKON_QT_VERSION; }
 std::string about_description() {
     return "Астрологичен калкулатор\n"
            "Qt " + built_qt_version() + ", Swiss Ephemeris " + ephemeris_library_version() + "\n"
-           "Лиценз: AGPL-3.0-or-later (GNU Affero General Public License, версия 3 или по-нова)";
+           "Лиценз: Общ публичен лиценз на GNU Affero (AGPL), версия 3 или по-нова";
 }
 
 namespace {
@@ -122,7 +122,7 @@ void HELP_ABOUT(Session& s) {
     AboutBoxState& a = s.Aboutbox;
     a.created = true;
     a.visible = true;
-    a.caption = std::string("About ") + kAppTitle;
+    a.caption = std::string("За програмата ") + kAppTitle;
     a.lblTitle = kAppTitle;
     a.lblVersion = about_version_text(ZODIKON_VERSION);
     a.lblDescription = about_description();
@@ -155,19 +155,28 @@ void add_help_commands(CommandTable& table) {
 void add_help_windows(WindowTable& table) {
     WindowDef about;
     about.name = "Aboutbox";
+    about.caption = [](const Session& s) { return s.Aboutbox.caption; };
     about.exists = [](const Session& s) { return s.Aboutbox.created; };
     about.controls = {
         label_control("caption", [](const Session& s) { return s.Aboutbox.caption; }),
         label_control("lblTitle", [](const Session& s) { return s.Aboutbox.lblTitle; }),
         label_control("lblVersion", [](const Session& s) { return s.Aboutbox.lblVersion; }),
         label_control("lblDescription", [](const Session& s) { return s.Aboutbox.lblDescription; }),
-        button_control("cmdOK", about_ok),
-        button_control("cmdSysInfo", about_sysinfo),
+        with_caption(button_control("cmdOK", about_ok), "OK"),
+        with_caption(button_control("cmdSysInfo", about_sysinfo), "&Системна информация..."),
         label_control("txtSysInfo", [](const Session& s) { return s.Aboutbox.sysinfo; }),
+        // The system information's own window puts its text on the clipboard.
+        captioned("cmdCopy", ControlKind::Button, "&Копирай в клипборда"),
     };
     table.push_back(about);
     WindowDef browser;
     browser.name = "frmBrowser";
     browser.exists = [](const Session& s) { return s.frmBrowser.created; };
+    // The tool bar's buttons by their keys; they work in the window only.
+    for (auto [key, caption] : {std::pair{"Back", "Назад"}, std::pair{"Forward", "Напред"}, std::pair{"Stop", "Спри"},
+                                std::pair{"Refresh", "Обнови"}, std::pair{"Home", "Начало"},
+                                std::pair{"Search", "Търсене"}})
+        browser.controls.push_back(captioned(key, ControlKind::Button, caption));
+    browser.controls.push_back(captioned("lblAddress", ControlKind::Label, "&Адрес:"));
     table.push_back(browser);
 }

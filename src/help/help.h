@@ -9,7 +9,7 @@ struct AboutBoxState {
     bool created = false;
     bool visible = false;  // a request to show it
     std::string caption, lblTitle, lblVersion, lblDescription;
-    // What "System Info..." gathered last, and a request to show it.
+    // What the system information button gathered last, and a request to show it.
     std::string sysinfo;
     bool sysinfo_visible = false;
 };
@@ -22,8 +22,12 @@ struct BrowserState {
 
 inline constexpr const char* kAppTitle = "Zodikon";
 inline constexpr const char* kSysInfoUnavailable = "System Information Is Unavailable At This Time";
+inline constexpr const char* kSysInfoCaption = "Системна информация";
+// The browser's title while a page loads, and its tool bar's name.
+inline constexpr const char* kBrowserBusyCaption = "Зарежда се...";
+inline constexpr const char* kBrowserToolBarCaption = "Навигация";
 
-// "Version 0.1.0": major, minor and revision of the program's version.
+// "Версия 0.1.0": major, minor and revision of the program's version.
 std::string about_version_text(const std::string& version);
 // The versions of the toolkit and the ephemeris library, and the licence.
 std::string about_description();

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kDialogTitle = "Dialog T1-T2";
+constexpr const char* kDialogTitle = "Статус t1-t2: избор";
 
 // True when the text starts with a number as the fields are read (blanks
 // skipped, optional sign, then a digit, possibly after the point).
@@ -108,7 +108,7 @@ void load_formt1t2(Session& s) {
     const auto params = params_text ? read_status_params(*params_text) : std::nullopt;
     if (!natal || !params) {
         s.tell("Файлът \"" + std::string(natal ? kStatusParamsFileName : kNatalFileName) + "\" не може да бъде прочетен.",
-               "Status T1-T2");
+               "Статус t1-t2");
         return;
     }
     Formt1t2State& w = s.formt1t2;
@@ -121,7 +121,7 @@ void load_formt1t2(Session& s) {
     w.created = true;
     w.visible = true;
     ++w.runs;
-    if (!why.empty()) s.tell("Файлът \"" + file.string() + "\" не може да бъде записан: " + why, "Status T1-T2");
+    if (!why.empty()) s.tell("Файлът \"" + file.string() + "\" не може да бъде записан: " + why, "Статус t1-t2");
 }
 
 }  // namespace
