@@ -68,7 +68,7 @@ TEST_F(Captions, EveryOpenWindowAndControlHasABulgarianCaption) {
 
 TEST_F(Captions, DumpGivesTheCaptions) {
     const struct {
-        const char* script;
+        std::string script;
         std::vector<std::string> parts;
     } cases[] = {
         {"dump glava\n",
