@@ -90,7 +90,9 @@ protected:
                 EXPECT_EQ(text->toStdString(), c.caption) << def.name << "." << c.name;
             }
             // The system information's copy button is there once it is open.
-            if (c.name != "cmdCopy") EXPECT_GT(shown, 0) << def.name << "." << c.name << " is not shown";
+            if (c.name != "cmdCopy") {
+                EXPECT_GT(shown, 0) << def.name << "." << c.name << " is not shown";
+            }
         }
     }
 
