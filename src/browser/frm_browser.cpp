@@ -103,9 +103,9 @@ void frmBrowser::button(const QString& key) {
     else if (key == "Refresh") brwWebBrowser->reload();
     else if (key == "Home") open(home_page_address());
     else if (key == "Search") {
-        open(search_page_address());
         // Typing goes to the page, whose search box takes the cursor.
         brwWebBrowser->setFocus();
+        open(search_page_address());
     }
     else if (key == "Stop") {
         brwWebBrowser->stop();

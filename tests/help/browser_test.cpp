@@ -137,7 +137,7 @@ TEST(Browser, AddressOpensOnEnterOnlyAndSearchFindsSections) {
     EXPECT_TRUE(b.view()->url().toString().endsWith("/index.html"));
     b.button("Search");
     ASSERT_TRUE(wait_ready(&b));
-    EXPECT_TRUE(b.view()->url().toString().endsWith("/search.html"));
+    EXPECT_TRUE(b.view()->url().toString().endsWith("/search.html")) << b.view()->url().toString().toStdString();
     // Typing goes straight into the search box: the page has the keyboard
     // and the box has the page's cursor.
     QWidget* keys = b.focusWidget();
