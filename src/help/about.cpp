@@ -95,26 +95,26 @@ std::string system_info_text(const Session& s) {
     if (::uname(&u) != 0) return {};
     std::ostringstream o;
     o << "Zodikon " << ZODIKON_VERSION << "\n";
-    o << "Operating system: " << os_release_name() << "\n";
-    o << "Kernel: " << u.sysname << " " << u.release << " (" << u.machine << ")\n";
+    o << "Операционна система: " << os_release_name() << "\n";
+    o << "Ядро: " << u.sysname << " " << u.release << " (" << u.machine << ")\n";
     o << "Qt: " << built_qt_version() << "\n";
     o << "Swiss Ephemeris: " << ephemeris_library_version() << "\n";
     const fs::path ephe = ephemeris_data_path();
     const std::vector<std::string> files = ephemeris_files(ephe);
-    o << "Ephemeris data folder: " << ephe.string() << "\n";
-    o << "Ephemeris files found: ";
-    if (files.empty()) o << "none (the built-in analytical ephemeris is used)";
+    o << "Папка с данните на ефемеридата: " << ephe.string() << "\n";
+    o << "Намерени файлове на ефемеридата: ";
+    if (files.empty()) o << "няма (ползва се вградената аналитична ефемерида)";
     for (std::size_t i = 0; i < files.size(); ++i) o << (i ? ", " : "") << files[i];
     o << "\n";
     // The symbols of the panes and the wheel come from these fonts.
     for (const char* font : {"Symbola", "DejaVuSans"}) {
         const std::string file = font_file(font);
-        o << "Font " << font << ": " << (file.empty() ? "not found" : file) << "\n";
+        o << "Шрифт " << font << ": " << (file.empty() ? "не е намерен" : file) << "\n";
     }
     std::error_code ec;
     const fs::path work = fs::absolute(s.workdir, ec);
-    o << "Working directory: " << (ec ? s.workdir.string() : work.lexically_normal().string()) << " ("
-      << (::access(s.workdir.c_str(), W_OK) == 0 ? "writable" : "NOT writable") << ")\n";
+    o << "Работна папка: " << (ec ? s.workdir.string() : work.lexically_normal().string()) << " ("
+      << (::access(s.workdir.c_str(), W_OK) == 0 ? "може да се пише" : "НЕ може да се пише") << ")\n";
     return o.str();
 }
 

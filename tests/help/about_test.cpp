@@ -72,16 +72,16 @@ TEST(About, SystemInformationNamesTheEnvironment) {
     ScriptResult r = script("HELP_ABOUT\nclick Aboutbox.cmdSysInfo\nprint Aboutbox.txtSysInfo\n", d);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string canonical = std::filesystem::canonical(d).string();
-    for (const std::string& part : {std::string("Kernel: Linux "), std::string("Swiss Ephemeris: 2."),
-                                   std::string("Ephemeris data folder: /usr/share/libswe/ephe"),
-                                   std::string("sepl_18.se1"), std::string("Font Symbola: /"),
-                                   "Working directory: " + canonical + " (writable)"})
+    for (const std::string& part : {std::string("Ядро: Linux "), std::string("Swiss Ephemeris: 2."),
+                                   std::string("Папка с данните на ефемеридата: /usr/share/libswe/ephe"),
+                                   std::string("sepl_18.se1"), std::string("Шрифт Symbola: /"),
+                                   "Работна папка: " + canonical + " (може да се пише)"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part << " in " << r.out;
 
     // A working directory that cannot be written is reported as such.
     Session s;
     start_test_session(s, d / "missing");
-    EXPECT_NE(system_info_text(s).find("missing (NOT writable)"), std::string::npos);
+    EXPECT_NE(system_info_text(s).find("missing (НЕ може да се пише)"), std::string::npos);
 }
 
 TEST(AboutWindow, ShowsTheTextsAndCopiesTheSystemInformation) {
@@ -103,7 +103,7 @@ TEST(AboutWindow, ShowsTheTextsAndCopiesTheSystemInformation) {
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->isVisible());
     const QString text = info->findChild<QPlainTextEdit*>("txtSysInfo")->toPlainText();
-    EXPECT_TRUE(text.contains("Working directory: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Работна папка: "))) << text.toStdString();
     save_screenshot(box, "about_box");
     save_screenshot(info, "system_information");
     info->findChild<QPushButton*>("cmdCopy")->click();
