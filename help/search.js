@@ -74,6 +74,8 @@ function search() {
 
 document.addEventListener("DOMContentLoaded", () => {
   const box = document.getElementById("q");
+  // The cursor waits in the search box: type at once.
+  box.focus();
   const params = new URLSearchParams(location.search);
   if (params.get("q")) box.value = params.get("q");
   loadGuide(search);

@@ -8,14 +8,16 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include "help/help.h"
 #include "ui/help_windows.h"
+#include "ui/window_views.h"
 
 frmBrowser::frmBrowser(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     setObjectName("frmBrowser");
     setAttribute(Qt::WA_DeleteOnClose);
     resize(900, 700);
 
-    tbToolBar = addToolBar("tbToolBar");
+    tbToolBar = addToolBar(QString::fromUtf8(kBrowserToolBarCaption));
     tbToolBar->setObjectName("tbToolBar");
     tbToolBar->setMovable(false);
     tbToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -28,7 +30,7 @@ frmBrowser::frmBrowser(QWidget* parent) : QMainWindow(parent, Qt::Window) {
         {"Search", QIcon::fromTheme("edit-find", style()->standardIcon(QStyle::SP_FileDialogContentsView))},
     };
     for (const auto& [key, icon] : buttons) {
-        QAction* a = tbToolBar->addAction(icon, key);
+        QAction* a = tbToolBar->addAction(icon, QString::fromUtf8(browser_caption(key)));
         a->setObjectName(key);
         connect(a, &QAction::triggered, this, [this, k = QString(key)] { button(k); });
     }
@@ -40,7 +42,7 @@ frmBrowser::frmBrowser(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     picAddress->setObjectName("picAddress");
     auto* row = new QHBoxLayout(picAddress);
     row->setContentsMargins(0, 0, 0, 0);
-    lblAddress = new QLabel("&Address:", picAddress);
+    lblAddress = new QLabel(QString::fromUtf8(browser_caption("lblAddress")), picAddress);
     lblAddress->setObjectName("lblAddress");
     cboAddress = new QComboBox(picAddress);
     cboAddress->setObjectName("cboAddress");
@@ -100,7 +102,11 @@ void frmBrowser::button(const QString& key) {
     else if (key == "Forward") brwWebBrowser->forward();
     else if (key == "Refresh") brwWebBrowser->reload();
     else if (key == "Home") open(home_page_address());
-    else if (key == "Search") open(search_page_address());
+    else if (key == "Search") {
+        // Typing goes to the page, whose search box takes the cursor.
+        brwWebBrowser->setFocus();
+        open(search_page_address());
+    }
     else if (key == "Stop") {
         brwWebBrowser->stop();
         busy_ = false;
@@ -110,7 +116,7 @@ void frmBrowser::button(const QString& key) {
 
 void frmBrowser::started() {
     busy_ = true;
-    setWindowTitle("Working...");
+    setWindowTitle(QString::fromUtf8(kBrowserBusyCaption));
 }
 
 void frmBrowser::show_page_name() {

@@ -57,15 +57,13 @@ std::string graph_json(const GraphWindow& w) {
 WindowDef graph_window() {
     WindowDef w;
     w.name = "Form1";
+    w.caption = [](const Session& s) { return s.Form1.caption; };
     w.exists = [](const Session& s) { return s.Form1.created; };
     // Print prints the window as it is on the screen; a batch run writes the
     // same picture with `export Form1 FILE`.
-    Control print;
-    print.name = "Print";
-    print.kind = ControlKind::Button;
     w.controls = {
         label_control("caption", [](const Session& s) { return s.Form1.caption; }),
-        print,
+        captioned("Print", ControlKind::Menu, "&Печат"),
     };
     w.dump_extra = [](const Session& s) { return graph_json(s.Form1); };
     w.picture = [](const Session& s) -> std::optional<DisplayList> { return graph_picture(s.Form1); };

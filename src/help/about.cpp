@@ -33,7 +33,7 @@ std::string about_version_text(const std::string& version) {
             p = 0;
         }
     }
-    return "Version " + std::to_string(part[0]) + "." + std::to_string(part[1]) + "." + std::to_string(part[2]);
+    return "Версия " + std::to_string(part[0]) + "." + std::to_string(part[1]) + "." + std::to_string(part[2]);
 }
 
 std::string built_qt_version() { return ZODIKON_QT_VERSION; }
@@ -41,7 +41,7 @@ std::string built_qt_version() { return ZODIKON_QT_VERSION; }
 std::string about_description() {
     return "Астрологичен калкулатор\n"
            "Qt " + built_qt_version() + ", Swiss Ephemeris " + ephemeris_library_version() + "\n"
-           "Лиценз: AGPL-3.0-or-later (GNU Affero General Public License, версия 3 или по-нова)";
+           "Лиценз: Общ публичен лиценз на GNU Affero (AGPL), версия 3 или по-нова";
 }
 
 namespace {
@@ -95,26 +95,26 @@ std::string system_info_text(const Session& s) {
     if (::uname(&u) != 0) return {};
     std::ostringstream o;
     o << "Zodikon " << ZODIKON_VERSION << "\n";
-    o << "Operating system: " << os_release_name() << "\n";
-    o << "Kernel: " << u.sysname << " " << u.release << " (" << u.machine << ")\n";
+    o << "Операционна система: " << os_release_name() << "\n";
+    o << "Ядро: " << u.sysname << " " << u.release << " (" << u.machine << ")\n";
     o << "Qt: " << built_qt_version() << "\n";
     o << "Swiss Ephemeris: " << ephemeris_library_version() << "\n";
     const fs::path ephe = ephemeris_data_path();
     const std::vector<std::string> files = ephemeris_files(ephe);
-    o << "Ephemeris data folder: " << ephe.string() << "\n";
-    o << "Ephemeris files found: ";
-    if (files.empty()) o << "none (the built-in analytical ephemeris is used)";
+    o << "Папка с данните на ефемеридата: " << ephe.string() << "\n";
+    o << "Намерени файлове на ефемеридата: ";
+    if (files.empty()) o << "няма (ползва се вградената аналитична ефемерида)";
     for (std::size_t i = 0; i < files.size(); ++i) o << (i ? ", " : "") << files[i];
     o << "\n";
     // The symbols of the panes and the wheel come from these fonts.
     for (const char* font : {"Symbola", "DejaVuSans"}) {
         const std::string file = font_file(font);
-        o << "Font " << font << ": " << (file.empty() ? "not found" : file) << "\n";
+        o << "Шрифт " << font << ": " << (file.empty() ? "не е намерен" : file) << "\n";
     }
     std::error_code ec;
     const fs::path work = fs::absolute(s.workdir, ec);
-    o << "Working directory: " << (ec ? s.workdir.string() : work.lexically_normal().string()) << " ("
-      << (::access(s.workdir.c_str(), W_OK) == 0 ? "writable" : "NOT writable") << ")\n";
+    o << "Работна папка: " << (ec ? s.workdir.string() : work.lexically_normal().string()) << " ("
+      << (::access(s.workdir.c_str(), W_OK) == 0 ? "може да се пише" : "НЕ може да се пише") << ")\n";
     return o.str();
 }
 
@@ -122,7 +122,7 @@ void HELP_ABOUT(Session& s) {
     AboutBoxState& a = s.Aboutbox;
     a.created = true;
     a.visible = true;
-    a.caption = std::string("About ") + kAppTitle;
+    a.caption = std::string("За програмата ") + kAppTitle;
     a.lblTitle = kAppTitle;
     a.lblVersion = about_version_text(ZODIKON_VERSION);
     a.lblDescription = about_description();
@@ -155,19 +155,27 @@ void add_help_commands(CommandTable& table) {
 void add_help_windows(WindowTable& table) {
     WindowDef about;
     about.name = "Aboutbox";
+    about.caption = [](const Session& s) { return s.Aboutbox.caption; };
     about.exists = [](const Session& s) { return s.Aboutbox.created; };
     about.controls = {
         label_control("caption", [](const Session& s) { return s.Aboutbox.caption; }),
         label_control("lblTitle", [](const Session& s) { return s.Aboutbox.lblTitle; }),
         label_control("lblVersion", [](const Session& s) { return s.Aboutbox.lblVersion; }),
         label_control("lblDescription", [](const Session& s) { return s.Aboutbox.lblDescription; }),
-        button_control("cmdOK", about_ok),
-        button_control("cmdSysInfo", about_sysinfo),
+        with_caption(button_control("cmdOK", about_ok), "OK"),
+        with_caption(button_control("cmdSysInfo", about_sysinfo), "&Системна информация..."),
         label_control("txtSysInfo", [](const Session& s) { return s.Aboutbox.sysinfo; }),
+        // The system information's own window puts its text on the clipboard.
+        captioned("cmdCopy", ControlKind::Button, "&Копирай в клипборда"),
     };
     table.push_back(about);
     WindowDef browser;
     browser.name = "frmBrowser";
     browser.exists = [](const Session& s) { return s.frmBrowser.created; };
+    // The tool bar's buttons by their keys; they work in the window only.
+    for (const BrowserCaption& c : kBrowserCaptions) {
+        const ControlKind kind = std::string_view(c.key) == "lblAddress" ? ControlKind::Label : ControlKind::Button;
+        browser.controls.push_back(captioned(c.key, kind, c.caption));
+    }
     table.push_back(browser);
 }

@@ -1,6 +1,7 @@
 // The help menu: the About box and the web browser windows.
 #pragma once
 #include <string>
+#include <string_view>
 
 struct Session;
 
@@ -9,7 +10,7 @@ struct AboutBoxState {
     bool created = false;
     bool visible = false;  // a request to show it
     std::string caption, lblTitle, lblVersion, lblDescription;
-    // What "System Info..." gathered last, and a request to show it.
+    // What the system information button gathered last, and a request to show it.
     std::string sysinfo;
     bool sysinfo_visible = false;
 };
@@ -22,8 +23,27 @@ struct BrowserState {
 
 inline constexpr const char* kAppTitle = "Zodikon";
 inline constexpr const char* kSysInfoUnavailable = "System Information Is Unavailable At This Time";
+inline constexpr const char* kSysInfoCaption = "Системна информация";
+// The browser's title while a page loads, and its tool bar's name.
+inline constexpr const char* kBrowserBusyCaption = "Зарежда се...";
+inline constexpr const char* kBrowserToolBarCaption = "Навигация";
+// The browser's controls by their keys and the captions they show.  The
+// browser module reads them here: it is loaded apart from the window table.
+struct BrowserCaption {
+    const char* key;
+    const char* caption;
+};
+inline constexpr BrowserCaption kBrowserCaptions[] = {
+    {"Back", "Назад"},     {"Forward", "Напред"}, {"Stop", "Спри"},         {"Refresh", "Обнови"},
+    {"Home", "Начало"},    {"Search", "Търсене"}, {"lblAddress", "&Адрес:"},
+};
+inline const char* browser_caption(std::string_view key) {
+    for (const BrowserCaption& c : kBrowserCaptions)
+        if (key == c.key) return c.caption;
+    return "";
+}
 
-// "Version 0.1.0": major, minor and revision of the program's version.
+// "Версия 0.1.0": major, minor and revision of the program's version.
 std::string about_version_text(const std::string& version);
 // The versions of the toolkit and the ephemeris library, and the licence.
 std::string about_description();

@@ -128,6 +128,7 @@ namespace {
 WindowDef midpoints_window() {
     WindowDef w;
     w.name = "midpoints";
+    w.caption = fixed_caption("Полупунктове");
     w.exists = [](const Session& s) { return s.midpoints.created; };
     w.controls = {
         text_control("Text1", [](Session& s) -> std::string& { return s.midpoints.Text1; }),
@@ -138,6 +139,7 @@ WindowDef midpoints_window() {
 WindowDef danni_window() {
     WindowDef w;
     w.name = "danni";
+    w.caption = fixed_caption("Текущи данни");
     w.exists = [](const Session& s) { return s.danni.created; };
     w.controls = {
         text_control("Text1", [](Session& s) -> std::string& { return s.danni.Text1; }),
@@ -148,13 +150,15 @@ WindowDef danni_window() {
 WindowDef tablemidpoints_window() {
     WindowDef w;
     w.name = "tablemidpoints";
+    w.caption = fixed_caption("таблица полупунктове А/В");
     w.exists = [](const Session& s) { return s.tablemidpoints.created; };
     w.controls = {
-        button_control("Command1",
-                       [](Session& s) {
-                           s.tablemidpoints.hide = true;
-                           s.tablemidpoints.visible = false;
-                       }),
+        with_caption(button_control("Command1",
+                                    [](Session& s) {
+                                        s.tablemidpoints.hide = true;
+                                        s.tablemidpoints.visible = false;
+                                    }),
+                     "OK"),
         text_control("Text3", [](Session& s) -> std::string& { return s.tablemidpoints.Text3; }, "Horary"),
         text_control("Text2", [](Session& s) -> std::string& { return s.tablemidpoints.Text2; }, "Horary"),
         text_control("Text1", [](Session& s) -> std::string& { return s.tablemidpoints.Text1; }, "Horary"),
@@ -177,6 +181,7 @@ Control clearing_result(int half, Control c) {
 WindowDef forse_point_window() {
     WindowDef w;
     w.name = "Forse_point";
+    w.caption = fixed_caption("Чувствителни Точки (Комбинирано влияние на силовия център)");
     w.exists = [](const Session& s) { return s.Forse_point.created; };
     for (int half = 1; half <= 2; ++half) {
         for (int k = 0; k < 15; ++k) {
@@ -195,8 +200,16 @@ WindowDef forse_point_window() {
     }
     w.controls.push_back(text_control("Text3", [](Session& s) -> std::string& { return s.Forse_point.Text3; }));
     w.controls.push_back(text_control("Text4", [](Session& s) -> std::string& { return s.Forse_point.Text4; }));
-    w.controls.push_back(button_control("Command3", forse_point_natal));
-    w.controls.push_back(button_control("Command1", forse_point_current));
+    w.controls.push_back(with_caption(button_control("Command3", forse_point_natal), "Изчисли"));
+    w.controls.push_back(with_caption(button_control("Command1", forse_point_current), "Изчисли"));
+    // The halves' frames, and each row's check box named by its point.
+    static const char* const kRows[15] = {"Меркурий", "Венера", "Марс",     "Юпитер",   "Сатурн",
+                                          "Уран",     "Нептун", "Плутон",   "Слънце",   "Луна",
+                                          "Ас",       "МС",     "по избор", "по избор", "по избор"};
+    for (Control& c : w.controls)
+        if (c.kind == ControlKind::Check) c.caption = kRows[std::stoi(c.name.substr(std::string("Check1(").size()))];
+    w.controls.push_back(captioned("Frame1", ControlKind::Frame, "Рождени"));
+    w.controls.push_back(captioned("Frame2", ControlKind::Frame, "Текущи"));
     return w;
 }
 

@@ -382,6 +382,7 @@ std::string dump_extra(const Session& s) {
 WindowDef person_window() {
     WindowDef w;
     w.name = "frmigrachi";
+    w.caption = fixed_caption(kTitle);
     w.exists = [](const Session& s) { return s.frmigrachi.created; };
     Control grid;
     grid.name = "grdDataGrid";
@@ -403,6 +404,12 @@ WindowDef person_window() {
                   button_control("cmdClose", person_close),
                   button_control("Command1", person_transfer)};
     w.dump_extra = dump_extra;
+    set_captions(w, {{"cmdAdd", "&Добави"},
+                     {"cmdUpdate", "&Запиши"},
+                     {"cmdDelete", "&Изтрий"},
+                     {"cmdRefresh", "&Обнови"},
+                     {"cmdClose", "За&твори"},
+                     {"Command1", "Въведи за изчисление"}});
     return w;
 }
 

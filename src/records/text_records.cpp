@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kTitle = "TXT file";
+constexpr const char* kTitle = "TXT файл";
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
@@ -262,8 +262,8 @@ std::optional<std::string> format_text_record(const Fields& f, std::string& why)
 
 void in_txtfile(Session& s) {
     FileRequest q;
-    q.title = "Въведи от TXT file";
-    q.filter = "TXT file (*.txt)";
+    q.title = "Въведи от TXT файл";
+    q.filter = "TXT файл (*.txt)";
     q.default_name = s.CommonDialog1.empty() ? s.workdir.string() : s.CommonDialog1;
     const std::optional<std::string> chosen = s.ask_file(q);
     if (!chosen || chosen->empty()) return;  // Cancel: nothing changes
@@ -323,8 +323,8 @@ std::string line_end_of(std::string_view text) {
 
 void save_txtfile(Session& s) {
     FileRequest q;
-    q.title = "Добави към TXT file";
-    q.filter = "TXT file (*.txt)";
+    q.title = "Добави към TXT файл";
+    q.filter = "TXT файл (*.txt)";
     q.default_name = s.CommonDialog1.empty() ? s.workdir.string() : s.CommonDialog1;
     q.save = true;
     q.append = true;

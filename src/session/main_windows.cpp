@@ -1,6 +1,8 @@
 // The main window and the table window in the control table.
+#include "core/house_systems.h"
 #include "records/records.h"
 #include "session/commands.h"
+#include "session/menu_tree.h"
 #include "session/session.h"
 #include "session/windows.h"
 
@@ -18,6 +20,7 @@ Control command_button(const char* name, const char* command) {
 WindowDef glava_window() {
     WindowDef w;
     w.name = "glava";
+    w.caption = main_window_caption;
     w.controls = {
         field("Text11", &Fields::Text11),
         field("Text2", &Fields::Text2),
@@ -40,23 +43,35 @@ WindowDef glava_window() {
     list.read = [](const Session& s) { return join_lines(s.List1_items); };
     list.select = select_text_record;
     w.controls.push_back(list);
+    // The menu items by their menu names; a script runs them as commands.
+    for (int i = 0; i < kMenuTreeSize; ++i)
+        w.controls.push_back(captioned(kMenuTree[i].name, ControlKind::Menu, kMenuTree[i].caption));
     return w;
 }
 
 WindowDef table_window() {
     WindowDef w;
     w.name = "Form11";
+    w.caption = [](const Session& s) { return s.Form11.caption; };
     w.exists = [](const Session& s) { return s.Form11.created; };
     w.controls = {
         label_control("caption", [](const Session& s) { return s.Form11.caption; }),
         text_control("Text1", [](Session& s) -> std::string& { return s.Form11.text; }, "Horary"),
+        captioned("Print", ControlKind::Menu, "&Печат"),
     };
     // The table's font decides which letters are glyphs.
-    w.controls.back().font = [](const Session& s) { return s.Form11.font; };
+    w.controls[1].font = [](const Session& s) { return s.Form11.font; };
     return w;
 }
 
 }  // namespace
+
+std::string main_window_caption(const Session& s) {
+    std::string caption = std::string("Zodikon ") + ZODIKON_VERSION;
+    if (s.st.house_system != HouseSystem::Described)
+        caption += std::string(" — домове: ") + house_system_info(s.st.house_system).caption;
+    return caption;
+}
 
 void add_main_windows(WindowTable& table) {
     table.push_back(glava_window());

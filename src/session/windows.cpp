@@ -17,6 +17,8 @@ const char* control_kind_name(ControlKind kind) {
     case ControlKind::Button: return "button";
     case ControlKind::List: return "list";
     case ControlKind::Grid: return "grid";
+    case ControlKind::Frame: return "frame";
+    case ControlKind::Menu: return "menu";
     }
     return "text";
 }
@@ -100,7 +102,7 @@ std::string click_control(Session& s, std::string_view window_dot_control) {
     if (std::string why = resolve_control(s, window_dot_control, r); !why.empty()) return why;
     if (!r.control->click)
         return "\"" + std::string(window_dot_control) + "\" cannot be clicked" +
-               (r.control->kind == ControlKind::Button ? " in batch mode: it works only in the program's window" : "");
+               (r.control->kind == ControlKind::Button || r.control->kind == ControlKind::Menu ? " in batch mode: it works only in the program's window" : "");
     return as_command(s, [&] {
         r.control->click(s);
         return std::string();
@@ -116,11 +118,14 @@ std::string select_control(Session& s, std::string_view window_dot_control, int 
 
 std::string window_json(const Session& s, const WindowDef& window) {
     std::ostringstream o;
-    o << "{\n  \"window\": " << json_string(window.name) << ",\n  \"controls\": [";
+    o << "{\n  \"window\": " << json_string(window.name);
+    if (window.caption) o << ",\n  \"caption\": " << json_string(window.caption(s));
+    o << ",\n  \"controls\": [";
     bool first = true;
     for (const Control& c : window.controls) {
         o << (first ? "\n    " : ",\n    ") << "{\"name\": " << json_string(c.name)
           << ", \"kind\": " << json_string(control_kind_name(c.kind));
+        if (!c.caption.empty()) o << ", \"caption\": " << json_string(c.caption);
         if (c.read) o << ", \"value\": " << json_string(c.read(s));
         o << "}";
         first = false;
@@ -138,6 +143,21 @@ std::string control_font(const Session& s, const Control& c) { return c.font ? c
 
 std::function<std::string(const Session&)> fixed_font(std::string font) {
     return [font = std::move(font)](const Session&) { return font; };
+}
+
+std::function<std::string(const Session&)> fixed_caption(std::string caption) {
+    return [caption = std::move(caption)](const Session&) { return caption; };
+}
+
+std::string window_caption(const Session& s, std::string_view window) {
+    const WindowDef* w = find_window(window);
+    return w && w->caption ? w->caption(s) : std::string();
+}
+
+std::string control_caption(std::string_view window, std::string_view control) {
+    const WindowDef* w = find_window(window);
+    const Control* c = w ? find_control(*w, control) : nullptr;
+    return c ? c->caption : std::string();
 }
 
 Control text_control(std::string name, std::function<std::string&(Session&)> member, std::string font) {
@@ -180,6 +200,25 @@ Control button_control(std::string name, std::function<void(Session&)> click) {
     c.kind = ControlKind::Button;
     c.click = std::move(click);
     return c;
+}
+
+Control captioned(std::string name, ControlKind kind, std::string caption) {
+    Control c;
+    c.name = std::move(name);
+    c.kind = kind;
+    c.caption = std::move(caption);
+    return c;
+}
+
+Control with_caption(Control c, std::string caption) {
+    c.caption = std::move(caption);
+    return c;
+}
+
+void set_captions(WindowDef& w, const std::vector<std::pair<std::string, std::string>>& name_caption) {
+    for (Control& c : w.controls)
+        for (const auto& [name, caption] : name_caption)
+            if (c.name == name) c.caption = caption;
 }
 
 std::string join_lines(const std::vector<std::string>& lines) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "drawing/display_list.h"
@@ -22,6 +23,8 @@ enum class ControlKind {
     Button,   // click only
     List,     // list box: lines, selected by number
     Grid,     // data grid: rows, selected by number
+    Frame,    // frame around other controls: only its caption
+    Menu,     // menu or menu item
 };
 
 const char* control_kind_name(ControlKind kind);
@@ -29,6 +32,10 @@ const char* control_kind_name(ControlKind kind);
 struct Control {
     std::string name;  // as addressed: "Text1", "Text1(3)", "Check2", "cmdAdd"
     ControlKind kind = ControlKind::Text;
+    // What a person reads on it (button, check box, option button, frame,
+    // menu item), "&" before the mnemonic letter; empty for a control that
+    // shows none.  The Qt view shows this text, so both front ends agree.
+    std::string caption;
     // The font its text is written in (empty or "" for plain text), so that
     // `print --symbols` knows which letters stand for glyphs.
     std::function<std::string(const Session&)> font;
@@ -48,6 +55,9 @@ struct Control {
 
 struct WindowDef {
     std::string name;  // `Form1`, `Forse_point`, ...
+    // The title bar's text now; empty for a window whose title the program
+    // does not know (the browser shows its page's name).
+    std::function<std::string(const Session&)> caption;
     // False until the window has been created by its command.
     std::function<bool(const Session&)> exists;
     std::vector<Control> controls;
@@ -78,8 +88,8 @@ std::string set_control(Session& s, std::string_view window_dot_control, const s
 std::string click_control(Session& s, std::string_view window_dot_control);
 std::string select_control(Session& s, std::string_view window_dot_control, int n, bool twice);
 
-// The window's state as one JSON object: its name, every control's kind and
-// value, and what `dump_extra` adds.
+// The window's state as one JSON object: its name and caption, every
+// control's kind, caption and value, and what `dump_extra` adds.
 std::string window_json(const Session& s, const WindowDef& window);
 
 // Helpers for the tables.
@@ -87,14 +97,30 @@ std::string window_json(const Session& s, const WindowDef& window);
 std::string control_font(const Session& s, const Control& c);
 // A fixed font for `Control::font`.
 std::function<std::string(const Session&)> fixed_font(std::string font);
+// A fixed window caption for `WindowDef::caption`.
+std::function<std::string(const Session&)> fixed_caption(std::string caption);
+// The caption of a window, and of one of its controls ("" when unknown).
+std::string window_caption(const Session& s, std::string_view window);
+std::string control_caption(std::string_view window, std::string_view control);
 
 // A text box bound to a string member of the Session.
 Control text_control(std::string name, std::function<std::string&(Session&)> member, std::string font = {});
 Control label_control(std::string name, std::function<std::string(const Session&)> read, std::string font = {});
 Control check_control(std::string name, std::function<bool&(Session&)> member);
 Control button_control(std::string name, std::function<void(Session&)> click);
+// A control that only shows a caption: a frame, a menu item with no batch
+// action, a button that works only in the window.
+Control captioned(std::string name, ControlKind kind, std::string caption);
+// `c` with its caption.
+Control with_caption(Control c, std::string caption);
+// Gives the named controls of `w` their captions.
+void set_captions(WindowDef& w, const std::vector<std::pair<std::string, std::string>>& name_caption);
 // Lines joined as a list box holds them, each ended by CR LF.
 std::string join_lines(const std::vector<std::string>& lines);
+
+// The main window's title: the program and its version, and the house
+// system when it is not the default one.
+std::string main_window_caption(const Session& s);
 
 // Each subsystem adds its windows here.
 void add_main_windows(WindowTable& table);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kDialogTitle = "Dialog T1-T2";
+constexpr const char* kDialogTitle = "Статус t1-t2: избор";
 
 // A field's number as the main fields are read: blanks skipped, an optional
 // sign, digits with one '.', and nothing but blanks after it.  `fault` says
@@ -173,13 +173,13 @@ std::optional<StatusParams> dialog_params(Session& s) {
 // The status window's load: natal chart and parameters from their files, the
 // table, "status_d.txt" and the chart.
 void load_formt1t2(Session& s, int zone) {
-    const auto natal_text = read_text_file(s, s.workdir / kNatalFileName, "Status T1-T2");
+    const auto natal_text = read_text_file(s, s.workdir / kNatalFileName, "Статус t1-t2");
     const auto natal = natal_text ? read_natal_file(*natal_text) : std::nullopt;
-    const auto params_text = read_text_file(s, s.workdir / kStatusParamsFileName, "Status T1-T2");
+    const auto params_text = read_text_file(s, s.workdir / kStatusParamsFileName, "Статус t1-t2");
     const auto params = params_text ? read_status_params(*params_text) : std::nullopt;
     if (!natal || !params) {
         s.tell("Файлът \"" + std::string(natal ? kStatusParamsFileName : kNatalFileName) + "\" не може да бъде прочетен.",
-               "Status T1-T2");
+               "Статус t1-t2");
         return;
     }
     Formt1t2State& w = s.formt1t2;
@@ -194,7 +194,7 @@ void load_formt1t2(Session& s, int zone) {
     w.created = true;
     w.visible = true;
     ++w.runs;
-    if (!why.empty()) s.tell("Файлът \"" + file.string() + "\" не може да бъде записан: " + why, "Status T1-T2");
+    if (!why.empty()) s.tell("Файлът \"" + file.string() + "\" не може да бъде записан: " + why, "Статус t1-t2");
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ double nice_step(double span) {
 DisplayList draw_status_chart(const StatusChart& chart) {
     DisplayList d;
     d.left = 0, d.top = 0, d.right = 1000, d.bottom = 1000;
-    text(d, kLeft, 15, chart.heading.empty() ? std::string("Status T1-T2") : chart.heading, 6);
+    text(d, kLeft, 15, chart.heading.empty() ? std::string("Статус t1-t2") : chart.heading, 6);
 
     double low = 0, high = 0;
     for (const auto& s : chart.series)

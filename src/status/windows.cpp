@@ -8,19 +8,24 @@
 
 namespace {
 
+constexpr const char* kStatusWindowCaption = "Статус t1-t2";
+
 Control dialog_text(const char* name, std::string Dialogt1t2State::*member) {
     return text_control(name, [member](Session& s) -> std::string& { return s.Dialogt1t2.*member; });
 }
 
-Control dialog_check(std::string name, std::function<bool&(Dialogt1t2State&)> member) {
-    return check_control(std::move(name), [member](Session& s) -> bool& { return member(s.Dialogt1t2); });
+Control dialog_check(std::string name, std::string caption, std::function<bool&(Dialogt1t2State&)> member) {
+    Control c = check_control(std::move(name), [member](Session& s) -> bool& { return member(s.Dialogt1t2); });
+    c.caption = std::move(caption);
+    return c;
 }
 
 // Option1..Option3: selecting one clears the others of the frame.
-Control dialog_option(const char* name, bool Dialogt1t2State::*member) {
+Control dialog_option(const char* name, const char* caption, bool Dialogt1t2State::*member) {
     Control c;
     c.name = name;
     c.kind = ControlKind::Option;
+    c.caption = caption;
     c.read = [member](const Session& s) { return std::string(s.Dialogt1t2.*member ? "1" : "0"); };
     c.write = [member](Session& s, const std::string&) {
         Dialogt1t2State& d = s.Dialogt1t2;
@@ -34,25 +39,34 @@ Control dialog_option(const char* name, bool Dialogt1t2State::*member) {
 WindowDef dialog_window() {
     WindowDef w;
     w.name = "Dialogt1t2";
+    w.caption = fixed_caption("Статус t1-t2: избор");
     w.exists = [](const Session& s) { return s.Dialogt1t2.created; };
     w.controls = {
+        captioned("Frame1", ControlKind::Frame, "Начало"),
+        captioned("Frame2", ControlKind::Frame, "Край"),
+        captioned("Frame3", ControlKind::Frame, "Прецизност  Брой точки между двете дати"),
+        captioned("Frame4", ControlKind::Frame, "Час зона"),
+        captioned("Frame5", ControlKind::Frame, "Движения"),
+        captioned("Frame6", ControlKind::Frame, "Статус на кои планети"),
         dialog_text("Text1", &Dialogt1t2State::Text1),   dialog_text("Text2", &Dialogt1t2State::Text2),
         dialog_text("Text3", &Dialogt1t2State::Text3),   dialog_text("Text4", &Dialogt1t2State::Text4),
         dialog_text("Text5", &Dialogt1t2State::Text5),   dialog_text("Text6", &Dialogt1t2State::Text6),
         dialog_text("Text7", &Dialogt1t2State::Text7),   dialog_text("Text8", &Dialogt1t2State::Text8),
         dialog_text("Text9", &Dialogt1t2State::Text9),   dialog_text("Text10", &Dialogt1t2State::Text10),
         dialog_text("Text11", &Dialogt1t2State::Text11), dialog_text("Text12", &Dialogt1t2State::Text12),
-        dialog_option("Option1", &Dialogt1t2State::Option1),
-        dialog_option("Option2", &Dialogt1t2State::Option2),
-        dialog_option("Option3", &Dialogt1t2State::Option3),
-        dialog_check("Check1", [](Dialogt1t2State& d) -> bool& { return d.Check1; }),
-        dialog_check("Check2", [](Dialogt1t2State& d) -> bool& { return d.Check2; }),
+        dialog_option("Option1", "Дирекции", &Dialogt1t2State::Option1),
+        dialog_option("Option2", "Транзити", &Dialogt1t2State::Option2),
+        dialog_option("Option3", "Дирекции+Транзит", &Dialogt1t2State::Option3),
+        dialog_check("Check1", "Тегла на планетите", [](Dialogt1t2State& d) -> bool& { return d.Check1; }),
+        dialog_check("Check2", "Сумарна Сила", [](Dialogt1t2State& d) -> bool& { return d.Check2; }),
     };
+    const char* const points[] = {"",       "Меркури", "Венера", "Марс", "Юпитер", "Сатурн", "Уран",
+                                  "Нептун", "Плутон",  "Слънце", "Луна", "Асц",    "МС"};
     for (int p = 1; p <= 12; ++p)
-        w.controls.push_back(dialog_check(status_point_check_name(p),
+        w.controls.push_back(dialog_check(status_point_check_name(p), points[p],
                                           [p](Dialogt1t2State& d) -> bool& { return d.point_checked[p]; }));
-    w.controls.push_back(button_control("Command1", Dialogt1t2_Command1));
-    w.controls.push_back(button_control("CancelButton", Dialogt1t2_CancelButton));
+    w.controls.push_back(with_caption(button_control("Command1", Dialogt1t2_Command1), "OK"));
+    w.controls.push_back(with_caption(button_control("CancelButton", Dialogt1t2_CancelButton), "Отказ"));
     return w;
 }
 
@@ -83,8 +97,14 @@ std::string chart_json(const Formt1t2State& w) {
 WindowDef status_window() {
     WindowDef w;
     w.name = "formt1t2";
+    w.caption = fixed_caption(kStatusWindowCaption);
     w.exists = [](const Session& s) { return s.formt1t2.created; };
-    w.controls = {label_control("caption", [](const Session&) { return std::string("Status T1-T2"); })};
+    w.controls = {
+        label_control("caption", [](const Session&) { return std::string(kStatusWindowCaption); }),
+        captioned("Print", ControlKind::Menu, "&Печат и копиране"),
+        captioned("Print_Graph", ControlKind::Menu, "&Печат на графиката"),
+        captioned("CopyCLB", ControlKind::Menu, "&Копирай в клипборда"),
+    };
     w.dump_extra = [](const Session& s) { return chart_json(s.formt1t2); };
     w.picture = [](const Session& s) -> std::optional<DisplayList> { return draw_status_chart(s.formt1t2.chart); };
     return w;

@@ -56,7 +56,7 @@ GraphWindowView::GraphWindowView(ViewHost& host)
                       Qt::WindowCloseButtonHint),
       host_(host) {
     setObjectName("Form1");
-    QAction* print = menuBar()->addAction("Print");
+    QAction* print = menuBar()->addAction(caption_of("Form1", "Print"));
     print->setObjectName("Print");
     picture_ = new GraphPictureWidget(host.session().Form1, this);
     // The printer gets the window's picture (graph and legend) as shown.
@@ -80,7 +80,7 @@ GraphWindowView::GraphWindowView(ViewHost& host)
 
 void GraphWindowView::show_state() {
     GraphWindow& state = host_.session().Form1;
-    setWindowTitle(qstr(state.caption));
+    setWindowTitle(window_caption_of(host_.session(), "Form1"));
     if (state.runs != shown_runs_) {
         picture_->update();
         shown_runs_ = state.runs;

@@ -45,10 +45,10 @@ Aboutbox::Aboutbox(ViewHost& host, QWidget* parent)
     Line1->setObjectName("Line1");
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
-    auto* cmdOK = new QPushButton("OK", this);
+    auto* cmdOK = new QPushButton(caption_of("Aboutbox", "cmdOK"), this);
     cmdOK->setObjectName("cmdOK");
     cmdOK->setDefault(true);
-    auto* cmdSysInfo = new QPushButton("&System Info...", this);
+    auto* cmdSysInfo = new QPushButton(caption_of("Aboutbox", "cmdSysInfo"), this);
     cmdSysInfo->setObjectName("cmdSysInfo");
 
     auto* top = new QHBoxLayout;
@@ -79,7 +79,7 @@ Aboutbox::Aboutbox(ViewHost& host, QWidget* parent)
 
 void Aboutbox::show_state() {
     AboutBoxState& a = host_.session().Aboutbox;
-    setWindowTitle(qstr(a.caption));
+    setWindowTitle(window_caption_of(host_.session(), "Aboutbox"));
     lblTitle->setText(qstr(a.lblTitle));
     lblVersion->setText(qstr(a.lblVersion));
     lblDescription->setText(qstr(a.lblDescription));
@@ -99,14 +99,14 @@ void Aboutbox::show_sysinfo() {
     auto* d = new QDialog(this);
     d->setObjectName("sysinfo");
     d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowTitle("System Information");
+    d->setWindowTitle(QString::fromUtf8(kSysInfoCaption));
     auto* text = new QPlainTextEdit(qstr(host_.session().Aboutbox.sysinfo), d);
     text->setObjectName("txtSysInfo");
     text->setReadOnly(true);
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
     text->setMinimumSize(640, 260);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Close, d);
-    QPushButton* copy = box->addButton("&Copy to clipboard", QDialogButtonBox::ActionRole);
+    QPushButton* copy = box->addButton(caption_of("Aboutbox", "cmdCopy"), QDialogButtonBox::ActionRole);
     copy->setObjectName("cmdCopy");
     connect(copy, &QPushButton::clicked, d, [text] { QGuiApplication::clipboard()->setText(text->toPlainText()); });
     connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);

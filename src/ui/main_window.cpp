@@ -25,7 +25,7 @@
 #include "session/commands.h"
 #include "session/windows.h"
 #include "ui/fonts.h"
-#include "ui/menu_tree.h"
+#include "session/menu_tree.h"
 #include "ui/print.h"
 #include "ui/settings_ui.h"
 #include "ui/table_window.h"
@@ -375,21 +375,21 @@ void glava::print_window(QWidget* what) {
         QPrinter printer(info, QPrinter::HighResolution);
         QPainter p(&printer);
         if (!p.isActive()) {
-            QMessageBox::warning(this, "Print", "Печатът не може да започне.");
+            QMessageBox::warning(this, "Печат", "Печатът не може да започне.");
             return;
         }
         draw_on_page(p, what);
         return;
     }
     const auto answer = QMessageBox::question(
-        this, "Print", "Няма инсталиран принтер. Да се запише ли изображението като PDF файл?",
+        this, "Печат", "Няма инсталиран принтер. Да се запише ли изображението като PDF файл?",
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
     const QString file = QFileDialog::getSaveFileName(this, "PDF", "zodikon.pdf", "PDF (*.pdf)");
     if (file.isEmpty()) return;
     const QString why = write_pdf(what, file);
     if (!why.isEmpty())
-        QMessageBox::warning(this, "Print", QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, why));
+        QMessageBox::warning(this, "Печат", QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, why));
 }
 
 void glava::quit_asked() {

@@ -52,7 +52,7 @@ class MidpointsView : public QWidget, public WindowView {
 public:
     explicit MidpointsView(ViewHost& host) : QWidget(host.host_widget(), Qt::Window), host_(host) {
         setObjectName("midpoints");
-        setWindowTitle("midpoints");
+        setWindowTitle(window_caption_of(host.session(), "midpoints"));
         Text1 = text_box(this, "Text1", QPlainTextEdit::NoWrap);
         Text1->setFont(distance_table_font());
         Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -86,7 +86,7 @@ public:
     explicit DanniView(ViewHost& host)
         : QWidget(host.host_widget(), Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), host_(host) {
         setObjectName("danni");
-        setWindowTitle("Текущи данни");
+        setWindowTitle(window_caption_of(host.session(), "danni"));
         Text1 = text_box(this, "Text1", QPlainTextEdit::NoWrap);
         Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         Text1->setGeometry(0, 0, px(10200), px(4200));
@@ -108,8 +108,8 @@ class TableMidpointsView : public QWidget, public WindowView {
 public:
     explicit TableMidpointsView(ViewHost& host) : QWidget(host.host_widget(), Qt::Window), host_(host) {
         setObjectName("tablemidpoints");
-        setWindowTitle("таблица полупунктове А/В");
-        auto* ok = new QPushButton("OK", this);
+        setWindowTitle(window_caption_of(host.session(), "tablemidpoints"));
+        auto* ok = new QPushButton(caption_of("tablemidpoints", "Command1"), this);
         ok->setObjectName("Command1");
         ok->setGeometry(0, 0, px(615), px(495));
         connect(ok, &QPushButton::clicked, this, [this] { host_.click("tablemidpoints.Command1"); });
@@ -167,11 +167,11 @@ public:
                                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
           host_(host) {
         setObjectName("Forse_point");
-        setWindowTitle("Чувствителни Точки (Комбинирано влияние на силовия център)");
+        setWindowTitle(window_caption_of(host.session(), "Forse_point"));
         auto* label = new QLabel("или задай произволни координати по избор", this);
         label->setGeometry(px(240), px(60), px(7200), px(300));
-        half(1, "Рождени ( Radix )", "Command3", px(120));
-        half(2, "Текущи ( Current )", "Command1", px(3960));
+        half(1, "Command3", px(120));
+        half(2, "Command1", px(3960));
         setFixedSize(px(7800), px(6600));
     }
     void show_state() override {
@@ -207,18 +207,16 @@ private:
         box->blockSignals(blocked);
     }
 
-    void half(int n, const char* caption, const char* button, int left) {
-        static const char* const kCaptions[15] = {"Меркурий", "Венера", "Марс",   "Юпитер", "Сатурн",
-                                                  "Уран",     "Нептун", "Плутон", "Слънце", "Луна",
-                                                  "Ас",       "МС",     "по избор", "по избор", "по избор"};
-        auto* frame = new QGroupBox(caption, this);
-        frame->setGeometry(left, px(420), px(3720), px(6060));
+    void half(int n, const char* button, int left) {
         const std::string number = std::to_string(n);
+        auto* frame = new QGroupBox(caption_of("Forse_point", "Frame" + number), this);
+        frame->setObjectName(qstr("Frame" + number));
+        frame->setGeometry(left, px(420), px(3720), px(6060));
         const int row_height = px(330);
         for (int k = 0; k < 15; ++k) {
             const std::string index = "(" + std::to_string(k) + ")";
             const int y = px(300) + k * row_height;
-            auto* check = new QCheckBox(kCaptions[k], frame);
+            auto* check = new QCheckBox(caption_of("Forse_point", "Check" + number + index), frame);
             check->setObjectName(qstr("Check" + number + index));
             check->setGeometry(px(120), y, px(1560), row_height);
             // A change empties the half's result: show that at once.
@@ -252,7 +250,7 @@ private:
         connect(result, &QLineEdit::textEdited, this,
                 [this, name = "Forse_point." + result_name](const QString& v) { host_.set_value(name, v.toStdString()); });
         results_[n - 1] = result;
-        auto* go = new QPushButton("Изчисли", frame);
+        auto* go = new QPushButton(caption_of("Forse_point", button), frame);
         go->setObjectName(button);
         go->setGeometry(px(2040), foot + px(120), px(1500), px(360));
         connect(go, &QPushButton::clicked, this,

@@ -65,7 +65,7 @@ bool PersonGridModel::setData(const QModelIndex& index, const QVariant& value, i
 
 PersonDialog::PersonDialog(ViewHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName("frmigrachi");
-    setWindowTitle("База данни");
+    setWindowTitle(window_caption_of(host.session(), "frmigrachi"));
     setSizeGripEnabled(true);
     model_ = new PersonGridModel(host, this);
     grdDataGrid = new QTableView(this);
@@ -100,19 +100,18 @@ PersonDialog::PersonDialog(ViewHost& host, QWidget* parent) : QDialog(parent), h
     picButtons->setObjectName("picButtons");
     struct B {
         const char* name;
-        const char* caption;
         int x;
     };
-    for (const B& b : {B{"cmdAdd", "&Add", 59}, B{"cmdUpdate", "&Update", 1213}, B{"cmdDelete", "&Delete", 2367},
-                       B{"cmdRefresh", "&Refresh", 3521}, B{"cmdClose", "&Close", 4680}}) {
-        auto* button = new QPushButton(b.caption, picButtons);
+    for (const B& b : {B{"cmdAdd", 59}, B{"cmdUpdate", 1213}, B{"cmdDelete", 2367}, B{"cmdRefresh", 3521},
+                       B{"cmdClose", 4680}}) {
+        auto* button = new QPushButton(caption_of("frmigrachi", b.name), picButtons);
         button->setObjectName(b.name);
         button->setAutoDefault(false);
         button->setGeometry(px(b.x), 0, px(1095), px(300));
         const std::string target = std::string("frmigrachi.") + b.name;
         connect(button, &QPushButton::clicked, this, [this, target] { host_.click(target); });
     }
-    Command1 = new QPushButton("Въведи за изчисление", this);
+    Command1 = new QPushButton(caption_of("frmigrachi", "Command1"), this);
     Command1->setObjectName("Command1");
     Command1->setAutoDefault(false);
     connect(Command1, &QPushButton::clicked, this, [this] { host_.click("frmigrachi.Command1"); });

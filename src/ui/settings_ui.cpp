@@ -14,6 +14,7 @@
 #include "core/house_systems.h"
 #include "render/paint.h"
 #include "session/settings.h"
+#include "session/windows.h"
 
 namespace {
 
@@ -89,10 +90,4 @@ bool edit_orbs(QWidget* parent, Session& s) {
     return true;
 }
 
-QString main_caption(const Session& s) {
-    QString caption = QString("Zodikon %1").arg(ZODIKON_VERSION);
-    if (s.st.house_system != HouseSystem::Described)
-        caption += QString::fromUtf8(" — домове: ") +
-                   QString::fromUtf8(house_system_info(s.st.house_system).caption);
-    return caption;
-}
+QString main_caption(const Session& s) { return qstr(main_window_caption(s)); }

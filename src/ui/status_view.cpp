@@ -28,7 +28,11 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr const char* kDialog = "Dialogt1t2";
 
-QGroupBox* frame(const char* title, QWidget* parent) { return new QGroupBox(QString::fromUtf8(title), parent); }
+QGroupBox* frame(const char* name, QWidget* parent) {
+    auto* g = new QGroupBox(caption_of(kDialog, name), parent);
+    g->setObjectName(name);
+    return g;
+}
 
 }  // namespace
 
@@ -37,7 +41,7 @@ Dialogt1t2View::Dialogt1t2View(ViewHost& host)
                                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       host_(host) {
     setObjectName(kDialog);
-    setWindowTitle("Dialog T1-T2");
+    setWindowTitle(window_caption_of(host.session(), kDialog));
     setModal(false);
     auto* top = new QVBoxLayout(this);
 
@@ -51,8 +55,8 @@ Dialogt1t2View::Dialogt1t2View(ViewHost& host)
         return e;
     };
     // Each heading word stands over its own box, whatever the font's widths.
-    auto date_frame = [&](const char* title, int first) {
-        QGroupBox* g = frame(title, this);
+    auto date_frame = [&](const char* name, int first) {
+        QGroupBox* g = frame(name, this);
         auto* grid = new QGridLayout(g);
         const char* headings[] = {"Година", "Месец", "Ден", "Час", "Минута"};
         const int widths[] = {56, 44, 44, 44, 44};
@@ -65,22 +69,23 @@ Dialogt1t2View::Dialogt1t2View(ViewHost& host)
         grid->setColumnStretch(5, 1);
         top->addWidget(g);
     };
-    date_frame("Начало", 1);
-    date_frame("Край", 6);
+    date_frame("Frame1", 1);
+    date_frame("Frame2", 6);
 
     auto* row = new QHBoxLayout;
-    QGroupBox* steps = frame("Прецизност  Брой точки между двете дати", this);
+    QGroupBox* steps = frame("Frame3", this);
     auto* steps_row = new QHBoxLayout(steps);
     text("Text11", steps_row, 56);
     steps_row->addWidget(new QLabel(QString::fromUtf8("не повече от 1200"), steps));
     row->addWidget(steps);
-    QGroupBox* zone = frame("Час зона", this);
+    QGroupBox* zone = frame("Frame4", this);
     text("Text12", new QHBoxLayout(zone), 44);
     row->addWidget(zone);
     top->addLayout(row);
 
     auto button = [this](QAbstractButton* b, const char* name) {
         b->setObjectName(name);
+        b->setText(caption_of(kDialog, name));
         connect(b, &QAbstractButton::clicked, this, [this, b, n = std::string(kDialog) + "." + name](bool on) {
             // An option button only ever selects itself.
             host_.set_value(n, on || qobject_cast<QRadioButton*>(b) ? "1" : "0");
@@ -88,34 +93,30 @@ Dialogt1t2View::Dialogt1t2View(ViewHost& host)
         return b;
     };
     row = new QHBoxLayout;
-    QGroupBox* moves = frame("Движения", this);
+    QGroupBox* moves = frame("Frame5", this);
     auto* moves_col = new QVBoxLayout(moves);
-    moves_col->addWidget(button(new QRadioButton(QString::fromUtf8("Дирекции"), moves), "Option1"));
-    moves_col->addWidget(button(new QRadioButton(QString::fromUtf8("Транзити"), moves), "Option2"));
-    moves_col->addWidget(button(new QRadioButton(QString::fromUtf8("Дирекции+Транзит"), moves), "Option3"));
+    for (const char* name : {"Option1", "Option2", "Option3"})
+        moves_col->addWidget(button(new QRadioButton(moves), name));
     row->addWidget(moves);
     auto* options = new QVBoxLayout;
-    options->addWidget(button(new QCheckBox(QString::fromUtf8("Тегла на планетите"), this), "Check1"));
-    options->addWidget(button(new QCheckBox(QString::fromUtf8("Сумарна Сила"), this), "Check2"));
+    options->addWidget(button(new QCheckBox(this), "Check1"));
+    options->addWidget(button(new QCheckBox(this), "Check2"));
     options->addStretch();
     row->addLayout(options);
     top->addLayout(row);
 
-    QGroupBox* points = frame("Статус на кои планети", this);
+    QGroupBox* points = frame("Frame6", this);
     auto* grid = new QGridLayout(points);
-    const char* captions[] = {"",       "Меркури", "Венера", "Марс", "Юпитер", "Сатурн", "Уран",
-                              "Нептун", "Плутон",  "Слънце", "Луна", "Асц",    "МС"};
     for (int p = 1; p <= 12; ++p) {
         const std::string name = status_point_check_name(p);
-        grid->addWidget(button(new QCheckBox(QString::fromUtf8(captions[p]), points), name.c_str()), (p - 1) / 4,
-                        (p - 1) % 4);
+        grid->addWidget(button(new QCheckBox(points), name.c_str()), (p - 1) / 4, (p - 1) % 4);
     }
     top->addWidget(points);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (auto [name, caption] : {std::pair{"Command1", "OK"}, std::pair{"CancelButton", "Cancel"}}) {
-        auto* b = new QPushButton(caption, this);
+    for (const char* name : {"Command1", "CancelButton"}) {
+        auto* b = new QPushButton(caption_of(kDialog, name), this);
         b->setObjectName(name);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, n = std::string(kDialog) + "." + name] { host_.click(n); });
@@ -150,14 +151,14 @@ void Dialogt1t2View::show_state() {
 
 Formt1t2View::Formt1t2View(ViewHost& host) : QMainWindow(host.host_widget(), Qt::Window), host_(host) {
     setObjectName("formt1t2");
-    setWindowTitle("Status T1-T2");
+    setWindowTitle(window_caption_of(host.session(), "formt1t2"));
     setFont(QFont("Courier New", 12));
-    QMenu* print = menuBar()->addMenu("Print and ClipBoard");
+    QMenu* print = menuBar()->addMenu(caption_of("formt1t2", "Print"));
     print->setObjectName("Print");
-    QAction* print_graph = print->addAction("PrintGraph");
+    QAction* print_graph = print->addAction(caption_of("formt1t2", "Print_Graph"));
     print_graph->setObjectName("Print_Graph");
     connect(print_graph, &QAction::triggered, this, [this] { host_.print_widget(this); });
-    QAction* copy = print->addAction("Copy to ClipBoard");
+    QAction* copy = print->addAction(caption_of("formt1t2", "CopyCLB"));
     copy->setObjectName("CopyCLB");
     connect(copy, &QAction::triggered, this, [this] { copy_to_clipboard(); });
 

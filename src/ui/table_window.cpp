@@ -13,6 +13,7 @@
 
 #include "core/glyphs.h"
 #include "ui/fonts.h"
+#include "ui/window_views.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TableWindowView::TableWindowView(std::function<void(QWidget*)> print, QWidget* p
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName("Form11");
     setWindowTitle("Efemeridi");
-    QAction* p = menuBar()->addAction("Print");
+    QAction* p = menuBar()->addAction(caption_of("Form11", "Print"));
     p->setObjectName("Print");
     connect(p, &QAction::triggered, this, [this, print] { print(this); });
     Text1 = new QPlainTextEdit(this);

@@ -5,6 +5,14 @@
 #include "ui/midpoint_views.h"
 #include "ui/person_window_view.h"
 #include "ui/status_view.h"
+#include "render/paint.h"
+#include "session/windows.h"
+
+QString caption_of(std::string_view window, std::string_view control) {
+    return qstr(control_caption(window, control));
+}
+
+QString window_caption_of(const Session& s, std::string_view window) { return qstr(window_caption(s, window)); }
 
 // Each window subsystem adds its view here.
 std::unique_ptr<WindowView> make_window_view(const std::string& window, ViewHost& host) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "session/session.h"
 
@@ -37,6 +38,11 @@ public:
     // its command asked for it).
     virtual void show_state() = 0;
 };
+
+// The caption a control of the control table shows ("Form1", "Print").
+QString caption_of(std::string_view window, std::string_view control);
+// A window's caption now.
+QString window_caption_of(const Session& s, std::string_view window);
 
 // The view of `window`, or null for a window that has none (yet).
 std::unique_ptr<WindowView> make_window_view(const std::string& window, ViewHost& host);

@@ -183,7 +183,7 @@ TEST_F(MidpointScript, NothingShownBeforeTheChartsItNeeds) {
         {"click glava.Command1\n", first_natal}, {"PPtoRadix\n", first_natal},
         {"click glava.Command2\n", first_natal}, {"CombinInfluence\n", first_natal},
         {"direct1t2\nset Dialogt1t2.Check4 1\nclick Dialogt1t2.Command1\n",
-         "[Dialog T1-T2] Първо изчислете рождената карта (\"Pождение\"): "},
+         "[Статус t1-t2: избор] Първо изчислете рождената карта (\"Pождение\"): "},
         {natal + "tabmidpoints1\n", first_current}, {natal + "midpp\n", first_current},
         {natal + "click glava.Command1\n", first_current}, {natal + "PPtoRadix\n", first_current},
     };

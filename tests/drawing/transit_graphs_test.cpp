@@ -348,6 +348,6 @@ TEST_F(GraphSession, WindowDumpListsEveryBar) {
     bar << "{\"x\": " << b.x << ", \"y1\": " << b.y1 << ", \"y2\": " << b.y2 << ", \"color\": [";
     EXPECT_NE(json.find(bar.str()), std::string::npos) << bar.str();
     EXPECT_NE(json.find("\"graph\": \"day\""), std::string::npos);
-    EXPECT_NE(json.find("{\"name\": \"Print\", \"kind\": \"button\"}"), std::string::npos);
+    EXPECT_NE(json.find("{\"name\": \"Print\", \"kind\": \"menu\", \"caption\": \"&Печат\"}"), std::string::npos);
     EXPECT_NE(json.find("\"primitives\": ["), std::string::npos);
 }

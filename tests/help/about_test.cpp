@@ -38,7 +38,7 @@ ScriptResult script(const std::string& text, const std::filesystem::path& dir) {
 
 TEST(About, VersionTextTakesMajorMinorRevision) {
     const std::pair<const char*, const char*> cases[] = {
-        {"0.1.0", "Version 0.1.0"}, {"2.3", "Version 2.3.0"}, {"1.2.3.4", "Version 1.2.3"}, {"", "Version 0.0.0"}};
+        {"0.1.0", "Версия 0.1.0"}, {"2.3", "Версия 2.3.0"}, {"1.2.3.4", "Версия 1.2.3"}, {"", "Версия 0.0.0"}};
     for (auto [version, text] : cases) EXPECT_EQ(about_version_text(version), text) << version;
 }
 
@@ -55,9 +55,9 @@ TEST(About, BatchPrintsAndDumpsTheBox) {
                d);
     EXPECT_EQ(r.status, 2);  // the last line: the box was unloaded
     EXPECT_NE(r.err.find("line 6: the window \"Aboutbox\" has not been opened yet"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out.rfind(std::string("Version ") + ZODIKON_VERSION + "About Zodikon{", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind(std::string("Версия ") + ZODIKON_VERSION + "За програмата Zodikon{", 0), 0u) << r.out;
     for (const char* part : {"\"lblTitle\", \"kind\": \"label\", \"value\": \"Zodikon\"", "Qt 6.", "Swiss Ephemeris 2.",
-                             "AGPL-3.0-or-later", "\"cmdSysInfo\""})
+                             "GNU Affero (AGPL)", "\"cmdSysInfo\""})
         EXPECT_NE(r.out.find(part), std::string::npos) << part << " in " << r.out;
 
     // The browser is a window: batch mode says so.
@@ -72,16 +72,16 @@ TEST(About, SystemInformationNamesTheEnvironment) {
     ScriptResult r = script("HELP_ABOUT\nclick Aboutbox.cmdSysInfo\nprint Aboutbox.txtSysInfo\n", d);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string canonical = std::filesystem::canonical(d).string();
-    for (const std::string& part : {std::string("Kernel: Linux "), std::string("Swiss Ephemeris: 2."),
-                                   std::string("Ephemeris data folder: /usr/share/libswe/ephe"),
-                                   std::string("sepl_18.se1"), std::string("Font Symbola: /"),
-                                   "Working directory: " + canonical + " (writable)"})
+    for (const std::string& part : {std::string("Ядро: Linux "), std::string("Swiss Ephemeris: 2."),
+                                   std::string("Папка с данните на ефемеридата: /usr/share/libswe/ephe"),
+                                   std::string("sepl_18.se1"), std::string("Шрифт Symbola: /"),
+                                   "Работна папка: " + canonical + " (може да се пише)"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part << " in " << r.out;
 
     // A working directory that cannot be written is reported as such.
     Session s;
     start_test_session(s, d / "missing");
-    EXPECT_NE(system_info_text(s).find("missing (NOT writable)"), std::string::npos);
+    EXPECT_NE(system_info_text(s).find("missing (НЕ може да се пише)"), std::string::npos);
 }
 
 TEST(AboutWindow, ShowsTheTextsAndCopiesTheSystemInformation) {
@@ -93,8 +93,8 @@ TEST(AboutWindow, ShowsTheTextsAndCopiesTheSystemInformation) {
     auto* box = w.findChild<QDialog*>("Aboutbox");
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
-    EXPECT_EQ(box->windowTitle(), "About Zodikon");
-    EXPECT_EQ(box->findChild<QLabel*>("lblVersion")->text(), QString("Version ") + ZODIKON_VERSION);
+    EXPECT_EQ(box->windowTitle(), QString::fromUtf8("За програмата Zodikon"));
+    EXPECT_EQ(box->findChild<QLabel*>("lblVersion")->text(), QString::fromUtf8("Версия ") + ZODIKON_VERSION);
     EXPECT_EQ(box->findChild<QLabel*>("lblTitle")->text(), "Zodikon");
     EXPECT_FALSE(box->findChild<QLabel*>("picIcon")->pixmap().isNull());
 
@@ -103,7 +103,7 @@ TEST(AboutWindow, ShowsTheTextsAndCopiesTheSystemInformation) {
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->isVisible());
     const QString text = info->findChild<QPlainTextEdit*>("txtSysInfo")->toPlainText();
-    EXPECT_TRUE(text.contains("Working directory: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Работна папка: "))) << text.toStdString();
     save_screenshot(box, "about_box");
     save_screenshot(info, "system_information");
     info->findChild<QPushButton*>("cmdCopy")->click();

@@ -18,6 +18,7 @@
 #include "help_app.h"
 #include "support/list_dialogs.h"
 #include "browser/frm_browser.h"
+#include "help/help.h"
 #include "ui/help_windows.h"
 #include "ui/main_window.h"
 
@@ -71,7 +72,7 @@ TEST(Browser, EachMenuChoiceOpensTheGuideInANewWindow) {
     ASSERT_EQ(browsers(w).size(), 1);
     frmBrowser* b = browsers(w).first();
     EXPECT_TRUE(b->isVisible());
-    EXPECT_EQ(b->windowTitle(), "Working...");
+    EXPECT_EQ(b->windowTitle(), QString::fromUtf8(kBrowserBusyCaption));
     ASSERT_TRUE(wait_ready(b));
     EXPECT_EQ(b->windowTitle(), "Zodikon — ръководство за потребителя");
     EXPECT_EQ(b->address_box()->count(), 1);
@@ -136,7 +137,12 @@ TEST(Browser, AddressOpensOnEnterOnlyAndSearchFindsSections) {
     EXPECT_TRUE(b.view()->url().toString().endsWith("/index.html"));
     b.button("Search");
     ASSERT_TRUE(wait_ready(&b));
-    EXPECT_TRUE(b.view()->url().toString().endsWith("/search.html"));
+    EXPECT_TRUE(b.view()->url().toString().endsWith("/search.html")) << b.view()->url().toString().toStdString();
+    // Typing goes straight into the search box: the page has the keyboard
+    // and the box has the page's cursor.
+    QWidget* keys = b.focusWidget();
+    EXPECT_TRUE(keys && (keys == b.view() || b.view()->isAncestorOf(keys) || keys == b.view()->focusProxy()));
+    EXPECT_EQ(run_js(&b, "document.activeElement ? document.activeElement.id : ''").toString(), "q");
     b.button("Home");
     ASSERT_TRUE(wait_ready(&b));
     EXPECT_TRUE(b.view()->url().toString().endsWith("/index.html"));
@@ -156,7 +162,7 @@ TEST(Browser, BadAddressesDoNoHarm) {
     b.button("Back");
     b.button("Unknown");
     EXPECT_TRUE(b.isVisible());
-    EXPECT_NE(b.windowTitle(), "Working...");
+    EXPECT_NE(b.windowTitle(), QString::fromUtf8(kBrowserBusyCaption));
 }
 
 TEST(Browser, HomeAndSearchPagesAreSettings) {

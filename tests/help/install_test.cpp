@@ -62,7 +62,7 @@ TEST(Install, InstalledProgramsFindTheirModuleAndHelp) {
     ASSERT_TRUE(cli.waitForFinished(60000));
     const QString err = QString::fromUtf8(cli.readAllStandardError());
     EXPECT_EQ(cli.exitCode(), 0) << err.right(2000).toStdString();
-    EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()), QString("Version ") + ZODIKON_VERSION);
+    EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()), QString::fromUtf8("Версия ") + ZODIKON_VERSION);
     EXPECT_GT(QFileInfo(work.filePath("wheel.png")).size(), 1000);
     EXPECT_TRUE(QFileInfo(work.filePath("natal$.txt")).isFile());
     EXPECT_TRUE(err.contains(QRegularExpression("file=" + QRegularExpression::escape(prefix.path()) +

@@ -27,7 +27,7 @@
 #include "core/glyphs.h"
 #include "support/qt_app.h"
 #include "ui/main_window.h"
-#include "ui/menu_tree.h"
+#include "session/menu_tree.h"
 #include "ui/print.h"
 #include "ui/settings_ui.h"
 #include "ui/translations.h"

@@ -56,7 +56,7 @@ TEST_F(MidpointViews, DistanceTableLinesUp) {
     w->findChild<QPushButton*>("Command1")->click();
     QWidget* top = window("midpoints");
     ASSERT_NE(top, nullptr) << "the small button opens the distance table";
-    EXPECT_EQ(top->windowTitle(), "midpoints");
+    EXPECT_EQ(top->windowTitle(), QString::fromUtf8("Полупунктове"));
     auto* text = top->findChild<QPlainTextEdit*>("Text1");
     EXPECT_TRUE(QFontInfo(text->font()).fixedPitch()) << QFontInfo(text->font()).family().toStdString();
     // Every line, Cyrillic labels included, is 474 columns wide.

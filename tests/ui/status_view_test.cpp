@@ -33,7 +33,7 @@ TEST(StatusWindow, DialogOkDrawsTheTickedPointsInPointOrder) {
     auto* dialog = dynamic_cast<Dialogt1t2View*>(w.view("Dialogt1t2"));
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->windowTitle(), "Dialog T1-T2");
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Статус t1-t2: избор"));
     EXPECT_EQ(dialog->findChild<QLineEdit*>("Text1")->text(), "2026");
     EXPECT_EQ(dialog->findChild<QLineEdit*>("Text6")->text(), "2027");
     EXPECT_TRUE(dialog->findChild<QRadioButton*>("Option2")->isChecked());
@@ -67,7 +67,7 @@ TEST(StatusWindow, DialogOkDrawsTheTickedPointsInPointOrder) {
     auto* window = dynamic_cast<Formt1t2View*>(w.view("formt1t2"));
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowTitle(), "Status T1-T2");
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Статус t1-t2"));
     QChart* chart = window->chart_view()->chart();
     QStringList names;
     for (QAbstractSeries* series : chart->series())

@@ -1,19 +1,19 @@
-#include "ui/menu_tree.h"
+#include "session/menu_tree.h"
 
 const MenuEntry kMenuTree[] = {
     {0, "FILE", "&Вход/Изход"},
-    {1, "in_txtfile", "Въведи от TXT file"},
-    {1, "save_txtfile", "Добави към TXT file", true},
+    {1, "in_txtfile", "Въведи от TXT файл"},
+    {1, "save_txtfile", "Добави към TXT файл", true},
     {1, "load", "Въведи от база данни"},
     {1, "save", "Запиши в база данни"},
     {1, "change_baza", "Промяна в база данни", true},
-    {1, "FILE_PRINT", "&Print"},
+    {1, "FILE_PRINT", "&Печат"},
     {1, "FILE_EXIT", "Изход"},
     {0, "edit", "&Памет"},
-    {1, "copyh", "copy chart"},
-    {1, "copya", "copy aspects"},
-    {1, "copyn", "copy natal"},
-    {1, "copyc", "copy current", false, true, true},
+    {1, "copyh", "Копирай картата"},
+    {1, "copya", "Копирай аспектите"},
+    {1, "copyn", "Копирай рождените"},
+    {1, "copyc", "Копирай текущите", false, true, true},
     {0, "NATAL", "&Pождение"},
     {0, "Egregor", "A+B+C+...+Z"},
     {1, "input_natal", "Въведи Индивид"},
@@ -91,7 +91,7 @@ const MenuEntry kMenuTree[] = {
     {1, "zoom_out", "Намали мащаба"},
     {0, "HELP", "&Помощ"},
     {1, "HELP_ABOUT", "За програмата"},
-    {1, "Brouser", "WebBrouser"},
+    {1, "Brouser", "Уеб браузър"},
 };
 
 const int kMenuTreeSize = static_cast<int>(sizeof kMenuTree / sizeof kMenuTree[0]);
