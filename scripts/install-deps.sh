@@ -10,6 +10,7 @@ packages=(
   libswe-dev swetest swe-basic-data
   libgtest-dev libgmock-dev libbenchmark-dev locales poppler-utils
   libsqlite3-dev mdbtools-dev
+  libgeonames-dev libgeonames-common libhowardhinnant-date-dev tzdata
 )
 missing=()
 for p in "${packages[@]}"; do

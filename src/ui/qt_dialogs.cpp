@@ -53,6 +53,17 @@ Choice QtDialogs::yes_no_cancel(const std::string& text, const std::string& titl
     }
 }
 
+std::optional<int> QtDialogs::choose(const std::string& text, const std::string& title,
+                                     const std::vector<ChoiceButton>& buttons) {
+    QMessageBox box(QMessageBox::Question, qstr(title), qstr(text), QMessageBox::Cancel, parent_);
+    std::vector<QAbstractButton*> shown;
+    for (const ChoiceButton& b : buttons) shown.push_back(box.addButton(qstr(b.caption), QMessageBox::AcceptRole));
+    box.exec();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (box.clickedButton() == shown[i]) return static_cast<int>(i);
+    return std::nullopt;
+}
+
 std::optional<std::string> QtDialogs::file_dialog(const FileRequest& request) {
     const QString file =
         request.save ? QFileDialog::getSaveFileName(parent_, qstr(request.title), qstr(request.default_name),
