@@ -12,6 +12,7 @@ packages=(
   libsqlite3-dev mdbtools-dev
   dpkg-dev file lintian desktop-file-utils appstream libxcb1-dev
   fp-units-db valgrind  # a real Jet file for the old-data tests; the sanitizer script
+  libgeonames-dev libgeonames-common libhowardhinnant-date-dev tzdata
 )
 missing=()
 for p in "${packages[@]}"; do

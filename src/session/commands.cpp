@@ -19,6 +19,7 @@ const CommandTable& command_table() {
         add_group_commands(t);
         add_help_commands(t);
         add_settings_commands(t);
+        add_atlas_commands(t);
         return t;
     }();
     return table;

@@ -40,3 +40,4 @@ void add_records_commands(CommandTable& table);
 void add_group_commands(CommandTable& table);
 void add_help_commands(CommandTable& table);
 void add_settings_commands(CommandTable& table);
+void add_atlas_commands(CommandTable& table);

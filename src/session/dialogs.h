@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct InputRequest {
     std::string prompt;
@@ -24,6 +25,13 @@ struct FileRequest {
 };
 
 enum class Choice { Yes, No, Cancel };
+
+// One answer of a question with buttons of its own: the key a script answers
+// with ("summer") and the button's caption.
+struct ChoiceButton {
+    std::string key;
+    std::string caption;
+};
 
 // A typed answer to a Yes/No/Cancel question: "yes"/"да", "no"/"не"; anything
 // else keeps things as they are (Cancel).
@@ -51,6 +59,21 @@ public:
         q.title = title;
         const std::optional<std::string> a = input_box(q);
         return a ? choice_from_answer(*a) : Choice::Cancel;
+    }
+    // A question answered by one of `buttons`: the chosen one's index, nullopt
+    // on Cancel.  Unless a front end shows the buttons, it is answered like an
+    // input box with a button's key; any other answer is Cancel.
+    virtual std::optional<int> choose(const std::string& text, const std::string& title,
+                                      const std::vector<ChoiceButton>& buttons) {
+        InputRequest q;
+        q.prompt = text + " (";
+        for (const ChoiceButton& b : buttons) q.prompt += b.key + " / ";
+        q.prompt += "cancel)";
+        q.title = title;
+        const std::optional<std::string> a = input_box(q);
+        for (std::size_t i = 0; a && i < buttons.size(); ++i)
+            if (*a == buttons[i].key) return static_cast<int>(i);
+        return std::nullopt;
     }
     // The chosen file's path; nullopt when the user cancels.  Unless a front
     // end shows a real file dialog, it is answered like an input box.

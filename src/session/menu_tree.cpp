@@ -2,6 +2,7 @@
 
 const MenuEntry kMenuTree[] = {
     {0, "FILE", "&Вход/Изход"},
+    {1, "place", "Място...", true},
     {1, "in_txtfile", "Въведи от TXT файл"},
     {1, "save_txtfile", "Добави към TXT файл", true},
     {1, "load", "Въведи от база данни"},

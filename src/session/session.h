@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "atlas/place_window.h"
 #include "chart/chart_state.h"
 #include "drawing/display_list.h"
 #include "drawing/transit_graphs.h"
@@ -85,6 +86,7 @@ struct Session {
     std::string CommonDialog1;  // the text file last chosen for List1
     AboutBoxState Aboutbox;
     BrowserState frmBrowser;
+    PlaceWindow frmPlace;  // place and time zone from the atlas
 
     Dialogs* dialogs = nullptr;
     std::function<LocalTime()> clock;

@@ -32,6 +32,7 @@ const WindowTable& window_table() {
         add_graph_windows(t);
         add_records_windows(t);
         add_help_windows(t);
+        add_atlas_windows(t);
         return t;
     }();
     return table;

@@ -129,3 +129,4 @@ void add_status_windows(WindowTable& table);
 void add_graph_windows(WindowTable& table);
 void add_records_windows(WindowTable& table);
 void add_help_windows(WindowTable& table);
+void add_atlas_windows(WindowTable& table);

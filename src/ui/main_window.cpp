@@ -214,6 +214,12 @@ void glava::build_controls() {
         b->setEnabled(find_command(command) != nullptr);
         connect(b, &QPushButton::clicked, this, [this, n = std::string("glava.") + name] { click(n); });
     }
+    // Beside the fields: the place and zone from the atlas.
+    auto* atlas = new QPushButton("…", central_);
+    atlas->setObjectName("cmdPlace");
+    atlas->setToolTip("Място и часова зона (Ctrl+L)");
+    place(atlas, QRect(60, 6105, 285, 285), base);
+    connect(atlas, &QPushButton::clicked, this, [this] { click("glava.cmdPlace"); });
 }
 
 void glava::build_menu() {
@@ -242,6 +248,7 @@ void glava::build_menu() {
         a->setEnabled(works);
         if (name == "zoom_in") a->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
         if (name == "zoom_out") a->setShortcuts(QKeySequence::ZoomOut);
+        if (name == "place") a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
         // Check marks follow the Session, not the click.
         if (e.checkable) connect(a, &QAction::triggered, a, [a, e] { a->setChecked(e.checked); });
         connect(a, &QAction::triggered, this, [this, name] { run(name); });

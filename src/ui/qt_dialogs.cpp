@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "ui/fonts.h"
 
@@ -51,6 +52,18 @@ Choice QtDialogs::yes_no_cancel(const std::string& text, const std::string& titl
     case QMessageBox::No: return Choice::No;
     default: return Choice::Cancel;
     }
+}
+
+std::optional<int> QtDialogs::choose(const std::string& text, const std::string& title,
+                                     const std::vector<ChoiceButton>& buttons) {
+    QMessageBox box(QMessageBox::Question, qstr(title), qstr(text), QMessageBox::NoButton, parent_);
+    std::vector<QAbstractButton*> shown;
+    for (const ChoiceButton& b : buttons) shown.push_back(box.addButton(qstr(b.caption), QMessageBox::AcceptRole));
+    box.setEscapeButton(box.addButton("Отказ", QMessageBox::RejectRole));
+    box.exec();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (box.clickedButton() == shown[i]) return static_cast<int>(i);
+    return std::nullopt;
 }
 
 std::optional<std::string> QtDialogs::file_dialog(const FileRequest& request) {

@@ -11,6 +11,8 @@ public:
     void message(const std::string& text, const std::string& title) override;
     bool confirm(const std::string& text, const std::string& title) override;
     Choice yes_no_cancel(const std::string& text, const std::string& title) override;
+    std::optional<int> choose(const std::string& text, const std::string& title,
+                              const std::vector<ChoiceButton>& buttons) override;
     std::optional<std::string> file_dialog(const FileRequest& request) override;
 
 private:

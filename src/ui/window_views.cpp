@@ -4,6 +4,7 @@
 #include "ui/help_windows.h"
 #include "ui/midpoint_views.h"
 #include "ui/person_window_view.h"
+#include "ui/place_view.h"
 #include "ui/status_view.h"
 #include "render/paint.h"
 #include "session/windows.h"
@@ -21,5 +22,6 @@ std::unique_ptr<WindowView> make_window_view(const std::string& window, ViewHost
     if (auto v = make_status_view(window, host)) return v;
     if (window == "frmigrachi") return std::make_unique<PersonWindowView>(host);
     if (auto v = make_help_view(window, host)) return v;
+    if (window == "frmPlace") return std::make_unique<PlaceWindowView>(host);
     return nullptr;
 }

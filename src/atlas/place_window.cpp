@@ -1,0 +1,293 @@
+#include "atlas/place_window.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "atlas/zones.h"
+#include "chart/read_data.h"
+#include "core/ephemeris.h"
+#include "core/textnum.h"
+#include "drawing/display_json.h"
+#include "session/commands.h"
+#include "session/session.h"
+#include "session/windows.h"
+
+namespace {
+
+// The program's MJD (JD - 2415020) of 1970-01-01 00:00.
+constexpr double kMjdOf1970 = 25567.5;
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+std::string two_digits(std::int64_t n) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%02lld", static_cast<long long>(n));
+    return buf;
+}
+
+// Whole minutes of arc, rounded once and carried into the degrees.
+struct DegreesMinutes {
+    long degrees = 0;
+    int minutes = 0;
+    bool negative = false;
+};
+
+DegreesMinutes degrees_minutes(double deg) {
+    const long total = std::lround(std::fabs(deg) * 60);
+    return {total / 60, static_cast<int>(total % 60), deg < 0 && total != 0};
+}
+
+std::string degrees_minutes_field(double deg) {
+    const DegreesMinutes dm = degrees_minutes(deg);
+    return (dm.negative ? "-" : "") + std::to_string(dm.degrees) + "." + two_digits(dm.minutes);
+}
+
+// "42°09' с.ш."
+std::string degrees_minutes_words(double deg, const char* positive, const char* negative) {
+    const DegreesMinutes dm = degrees_minutes(deg);
+    return std::to_string(dm.degrees) + "°" + two_digits(dm.minutes) + "' " + (dm.negative ? negative : positive);
+}
+
+const Place* chosen_place(const PlaceWindow& w) {
+    if (w.selected < 0 || w.selected >= static_cast<int>(w.places.size())) return nullptr;
+    return &w.places[static_cast<std::size_t>(w.selected)];
+}
+
+std::string trimmed(const std::string& s) {
+    const std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+// This window reads only the date and the time; they are checked as every
+// command checks the fields, with the place and the zone it writes left out.
+std::string date_time_fault(const Fields& f) {
+    Fields g = f;
+    g.Text6 = g.Text7 = g.Text8 = "0";
+    return check_fields(g);
+}
+
+// Seconds from 1970-01-01 00:00 of the same clock, in the calendar the
+// fields count in.
+std::int64_t local_seconds_of(const FieldData& d) {
+    const std::int64_t days = std::llround(date_mjd(d.dd, d.mm, d.yy, 0) - kMjdOf1970);
+    return days * kSecondsPerDay + std::llround(d.tgr * 60) * 60;
+}
+
+// "01.07.1985 12.00"; seconds only where there are any.
+std::string moment_text(std::int64_t seconds) {
+    const std::int64_t days = floor_div(seconds, kSecondsPerDay);
+    const std::int64_t in_day = seconds - days * kSecondsPerDay;
+    int day = 0, month = 0, year = 0;
+    double hour = 0;
+    mjd_date(static_cast<double>(days) + kMjdOf1970 + 0.5, day, month, year, hour);
+    std::string t = two_digits(day) + "." + two_digits(month) + "." + std::to_string(year) + " " +
+                    two_digits(in_day / 3600) + "." + two_digits(in_day / 60 % 60);
+    if (in_day % 60 != 0) t += ":" + two_digits(in_day % 60);
+    return t;
+}
+
+// "+1:56:56", "+5:30", "-3"
+std::string offset_text(int seconds) {
+    const int a = std::abs(seconds);
+    std::string t = std::string(seconds < 0 ? "-" : "+") + std::to_string(a / 3600);
+    if (a % 3600 != 0) t += ":" + two_digits(a / 60 % 60);
+    if (a % 60 != 0) t += ":" + two_digits(a % 60);
+    return t;
+}
+
+bool whole_hours(const ZoneOffset& o) { return o.offset_seconds % 3600 == 0; }
+
+std::string zone_field(const ZoneOffset& o) { return std::to_string(-o.offset_seconds / 3600); }
+
+// Mean solar time of a place (LMT, or the mean time of a town, IMT, BMT ...)
+// before a country took standard time.
+bool mean_time(const ZoneOffset& o) {
+    return !whole_hours(o) && o.abbrev.size() >= 2 && o.abbrev.ends_with("MT");
+}
+
+// "лятно часово време (EEST), зона -3"; "местно средно време +1:56:56 (IMT)"
+std::string offset_words(const ZoneOffset& o) {
+    if (whole_hours(o))
+        return std::string(o.summer ? "лятно" : "стандартно") + " часово време (" + o.abbrev + "), зона " +
+               zone_field(o);
+    return std::string(mean_time(o) ? "местно средно време " : o.summer ? "лятно часово време " : "часово време ") +
+           offset_text(o.offset_seconds) + " (" + o.abbrev + ")";
+}
+
+std::string gap_message(const std::string& zone, std::int64_t local, const LocalInZone& at) {
+    return "Местното време " + moment_text(local) + " не е съществувало в зона " + zone + ": часовникът е бил " +
+           "преместен от " + moment_text(at.gap_begin) + " на " + moment_text(at.gap_end) + " (" + at.first.abbrev +
+           " -> " + at.second.abbrev + "). Нищо не е записано.";
+}
+
+std::string unknown_zone_message(const std::string& zone) {
+    return "Няма часова зона \"" + zone + "\" в базата данни на часовите зони. Нищо не е записано.";
+}
+
+constexpr const char* kChooseMessage = "Изберете място от списъка или часова зона. Нищо не е записано.";
+
+// The hour repeated when summer time ends: which of the two.
+std::optional<ZoneOffset> ask_repeated(const Session& s, const std::string& zone, std::int64_t local,
+                                       const LocalInZone& at) {
+    if (!s.dialogs) return std::nullopt;
+    const std::string text = "Местното време " + moment_text(local) + " е било два пъти в зона " + zone +
+                             ". Кое от двете да се запише?";
+    const std::optional<int> c =
+        s.dialogs->choose(text, kPlaceTitle, {{"summer", "Първото: " + offset_words(at.first)},
+                                              {"standard", "Второто: " + offset_words(at.second)}});
+    if (!c) return std::nullopt;
+    return *c == 0 ? at.first : at.second;
+}
+
+// The same instant in Universal Time, rounded once to the minute.
+void write_universal_time(Fields& f, std::int64_t ut_seconds) {
+    const std::int64_t minutes = floor_div(ut_seconds + 30, 60);
+    const std::int64_t days = floor_div(minutes, 1440);
+    const std::int64_t in_day = minutes - days * 1440;
+    int day = 0, month = 0, year = 0;
+    double hour = 0;
+    mjd_date(static_cast<double>(days) + kMjdOf1970 + 0.5, day, month, year, hour);
+    f.Text2 = " " + std::to_string(year);
+    f.Text3 = " " + std::to_string(month);
+    f.Text4 = " " + std::to_string(day);
+    f.Text5 = two_digits(in_day / 60) + "." + two_digits(in_day % 60);
+    f.Text6 = "0";
+}
+
+std::int64_t rounded_to_minute(std::int64_t seconds) { return floor_div(seconds + 30, 60) * 60; }
+
+std::string zone_result(const Session& s, const std::string& zone) {
+    if (!zone_known(zone)) return "няма часова зона \"" + zone + "\"";
+    if (!date_time_fault(s.fields).empty()) return "датата или часът в полетата са грешни";
+    const std::int64_t local = local_seconds_of(read_data(s.fields));
+    const LocalInZone at = *zone_at_local(zone, local);
+    const std::string when = moment_text(local);
+    switch (at.kind) {
+    case LocalInZone::Skipped:
+        return when + " не е съществувало в " + zone + " (часовникът е преместен от " + moment_text(at.gap_begin) +
+               " на " + moment_text(at.gap_end) + ")";
+    case LocalInZone::Repeated:
+        return when + " е било два пъти: " + offset_words(at.first) + ", или " + offset_words(at.second);
+    case LocalInZone::Unique: break;
+    }
+    if (whole_hours(at.first)) return when + " е " + offset_words(at.first);
+    return when + " е " + offset_words(at.first) + ": ще се запише " +
+           moment_text(rounded_to_minute(local - at.first.offset_seconds)) + " UT, зона 0";
+}
+
+}  // namespace
+
+std::string longitude_field(double longitude_deg) { return degrees_minutes_field(-longitude_deg); }
+std::string latitude_field(double latitude_deg) { return degrees_minutes_field(latitude_deg); }
+
+std::vector<std::string> place_list_lines(const PlaceWindow& w) {
+    std::vector<std::string> lines;
+    for (const Place& p : w.places) lines.push_back(place_line(p));
+    if (lines.empty() && !trimmed(w.txtQuery).empty())
+        lines.push_back("Няма място с име \"" + trimmed(w.txtQuery) + "\" в атласа.");
+    return lines;
+}
+
+std::string place_result_text(const Session& s) {
+    const PlaceWindow& w = s.frmPlace;
+    std::string text;
+    if (const Place* p = chosen_place(w))
+        text = degrees_minutes_words(p->latitude_deg, "с.ш.", "ю.ш.") + ", " +
+               degrees_minutes_words(p->longitude_deg, "и.д.", "з.д.");
+    const std::string zone = trimmed(w.cboZone);
+    if (!zone.empty()) text += (text.empty() ? "" : "; ") + zone_result(s, zone);
+    return text.empty() ? "Изберете място от списъка или часова зона." : text;
+}
+
+void place(Session& s) {
+    s.frmPlace = PlaceWindow{};
+    s.frmPlace.created = s.frmPlace.open = s.frmPlace.visible = true;
+}
+
+void place_query(Session& s, const std::string& text) {
+    PlaceWindow& w = s.frmPlace;
+    w.txtQuery = text;
+    w.places = find_places(text);
+    w.selected = -1;
+}
+
+std::string place_select(Session& s, int n) {
+    PlaceWindow& w = s.frmPlace;
+    if (w.places.empty()) return "the list holds no place to select";
+    if (n < 0 || n >= static_cast<int>(w.places.size()))
+        return "the list has lines 0 to " + std::to_string(w.places.size() - 1) + ", not " + std::to_string(n);
+    w.selected = n;
+    w.cboZone = w.places[static_cast<std::size_t>(n)].zone;
+    return {};
+}
+
+void place_ok(Session& s) {
+    PlaceWindow& w = s.frmPlace;
+    if (const std::string why = date_time_fault(s.fields); !why.empty()) return s.tell(why, kFieldErrorTitle);
+    const Place* p = chosen_place(w);
+    const std::string zone = trimmed(w.cboZone);
+    if (zone.empty()) return s.tell(kChooseMessage, kPlaceTitle);
+    if (!zone_known(zone)) return s.tell(unknown_zone_message(zone), kPlaceTitle);
+    const std::int64_t local = local_seconds_of(read_data(s.fields));
+    const LocalInZone at = *zone_at_local(zone, local);
+    if (at.kind == LocalInZone::Skipped) return s.tell(gap_message(zone, local, at), kPlaceTitle);
+    ZoneOffset in_force = at.first;
+    if (at.kind == LocalInZone::Repeated) {
+        const std::optional<ZoneOffset> chosen = ask_repeated(s, zone, local, at);
+        if (!chosen) return;
+        in_force = *chosen;
+    }
+    if (p) {
+        s.fields.Text7 = longitude_field(p->longitude_deg);
+        s.fields.Text8 = latitude_field(p->latitude_deg);
+    }
+    w.open = w.visible = false;
+    if (whole_hours(in_force)) {
+        s.fields.Text6 = zone_field(in_force);
+        return;
+    }
+    // The zone field takes whole hours only: the moment is given in
+    // Universal Time instead, so that it stays exact.
+    write_universal_time(s.fields, local - in_force.offset_seconds);
+    s.tell("В " + zone + " на " + moment_text(local) + " е " + offset_words(in_force) +
+               ", а зоната се въвежда в цели часове: датата и часът са записани в универсално време (UT), зона 0.",
+           kPlaceTitle);
+}
+
+void place_cancel(Session& s) { s.frmPlace.open = s.frmPlace.visible = false; }
+
+void add_atlas_commands(CommandTable& table) { table.push_back({"place", place}); }
+
+void add_atlas_windows(WindowTable& table) {
+    WindowDef w;
+    w.name = "frmPlace";
+    w.exists = [](const Session& s) { return s.frmPlace.created; };
+    Control query = text_control("txtQuery", [](Session& s) -> std::string& { return s.frmPlace.txtQuery; });
+    query.write = [](Session& s, const std::string& v) {
+        place_query(s, v);
+        return std::string();
+    };
+    Control list;
+    list.name = "lstPlaces";
+    list.kind = ControlKind::List;
+    list.read = [](const Session& s) { return join_lines(place_list_lines(s.frmPlace)); };
+    list.select = [](Session& s, int n, bool) { return place_select(s, n); };
+    w.controls = {
+        query,
+        list,
+        text_control("cboZone", [](Session& s) -> std::string& { return s.frmPlace.cboZone; }),
+        label_control("lblResult", place_result_text),
+        button_control("cmdOK", place_ok),
+        button_control("cmdCancel", place_cancel),
+    };
+    w.dump_extra = [](const Session& s) {
+        const Place* p = chosen_place(s.frmPlace);
+        if (!p) return std::string("\"place\": null");
+        return "\"place\": {\"name\": " + json_string(p->name) + ", \"latitude\": " + general_number(p->latitude_deg, 17) +
+               ", \"longitude\": " + general_number(p->longitude_deg, 17) + ", \"zone\": " + json_string(p->zone) + "}";
+    };
+    table.push_back(w);
+}
