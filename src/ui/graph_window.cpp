@@ -70,7 +70,8 @@ GraphWindowView::GraphWindowView(ViewHost& host)
     const DisplayList pic = graph_picture(host.session().Form1);
     const int menu = menuBar()->sizeHint().height();
     double zoom = 1;
-    QScreen* screen = QGuiApplication::primaryScreen();
+    // The screen of the main window, which may not be the first one.
+    QScreen* screen = host.host_widget()->screen() ? host.host_widget()->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QRect room = screen->availableGeometry();
         zoom = std::clamp(std::min(0.9 * room.width() / pic.width_px, (0.9 * room.height() - menu) / pic.height_px),
