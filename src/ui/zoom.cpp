@@ -24,6 +24,7 @@ constexpr const char* kBaseGeometry = "zk_base_geometry";
 constexpr const char* kBaseSize = "zk_base_size";
 constexpr const char* kSizeKind = "zk_size_kind";  // 0 by its layout, 1 fixed, 2 resizable
 constexpr const char* kBaseRows = "zk_base_rows";
+constexpr const char* kBaseFixedWidth = "zk_base_fixed_width";
 constexpr const char* kBaseColumns = "zk_base_columns";
 constexpr const char* kZoomShown = "zk_zoom";
 constexpr const char* kSelfZooming = "zk_self_zooming";
@@ -70,6 +71,10 @@ void record_widget(QWidget* w, bool placed) {
     if (w->testAttribute(Qt::WA_SetFont) && !w->property(kBasePoints).isValid())
         w->setProperty(kBasePoints, w->font().pointSizeF());
     if (placed && !w->property(kBaseGeometry).isValid()) w->setProperty(kBaseGeometry, w->geometry());
+    // A box of fixed width in a layout grows with its text.
+    if (!placed && w->minimumWidth() > 0 && w->minimumWidth() == w->maximumWidth() &&
+        !w->property(kBaseFixedWidth).isValid())
+        w->setProperty(kBaseFixedWidth, w->minimumWidth());
     if (auto* table = qobject_cast<QTableView*>(w); table && !table->property(kBaseRows).isValid()) {
         table->setProperty(kBaseRows, table->verticalHeader()->defaultSectionSize());
         QList<QVariant> columns;
@@ -119,6 +124,8 @@ void apply_to_widget(QWidget* w, double zoom) {
         const QRect r = g.toRect();
         w->setGeometry(scaled(r.x(), zoom), scaled(r.y(), zoom), scaled(r.width(), zoom), scaled(r.height(), zoom));
     }
+    if (const QVariant fixed = w->property(kBaseFixedWidth); fixed.isValid())
+        w->setFixedWidth(scaled(fixed.toInt(), zoom));
     if (auto* table = qobject_cast<QTableView*>(w); table && table->property(kBaseRows).isValid()) {
         table->verticalHeader()->setDefaultSectionSize(scaled(table->property(kBaseRows).toInt(), zoom));
         const QList<QVariant> columns = table->property(kBaseColumns).toList();

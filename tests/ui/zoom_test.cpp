@@ -98,8 +98,17 @@ TEST(Zoom, EveryWindowMenusAndTooltipsFollow) {
     ASSERT_NE(table, nullptr);
     expect_scaled(table->size(), table_at_100, 1.5, "tablemidpoints, opened after zooming");
 
+    // Boxes of a fixed width in a dialog's layout widen with their text.
+    w->run("direct1t2");
+    QWidget* dialog = shown_window("Dialogt1t2");
+    ASSERT_NE(dialog, nullptr);
+    auto* year = dialog->findChild<QLineEdit*>("Text1");
+    const int year_at_150 = year->width();
+    EXPECT_GE(year_at_150, year->fontMetrics().horizontalAdvance("20260"));
+
     w->set_zoom(100);
     expect_scaled(forse->size(), forse_at_100, 1, "Forse_point back at 100 %");
+    EXPECT_NEAR(year->width() * 1.5, year_at_150, 1);
     EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), app_points);
 }
 
