@@ -1,5 +1,6 @@
 #include "drawing/transit_graphs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -19,6 +20,28 @@ constexpr const char* kGraphFont = "Horary";
 // Point symbols in the graph font, by point index from 1.
 constexpr const char* kPointGlyphs[] = {"", "б", "в", "г", "д", "е", "ж", "з", "и", "а", "й", "Т", "У"};
 constexpr const char* kBodyGlyphs = "бвгдежзиай";
+constexpr const char* kLabelFont = "Arial";
+constexpr double kPxPerPt = 96.0 / 72.0;
+// Texts with symbols are painted at this part of their font size (their
+// symbols fill the font's height, where a glyph font's are as tall as a
+// capital letter).
+constexpr double kSymbolFontScale = 0.8;
+// A symbol font's line, and the pitch of the staggered lines, in ems.
+constexpr double kSymbolLineEm = 1.3;
+constexpr double kSymbolPitchEm = 1.1;
+// The smallest label a person reads without a lens, in pixels (its em).
+constexpr double kMinLabelPx = 8;
+// Room for a label in the strip left of the first column (x 2 to 60) and
+// right of the last (782 to 840), in user units.
+constexpr double kLabelRoomUnits = 58;
+
+// Width of a label in ems, for the widest of the fonts it may be drawn in
+// (digits 0.64 em, points and colons 0.34 em).
+double label_width_em(const std::string& text) {
+    double em = 0;
+    for (char c : text) em += c >= '0' && c <= '9' ? 0.64 : 0.34;
+    return em;
+}
 
 struct Layout {
     double bottom;      // H
@@ -53,6 +76,12 @@ public:
         p.color = color;
         p.width = width_;
         out_.items.push_back(std::move(p));
+    }
+    // A row label: plain digits, in a text font.
+    void label(double x, double y, std::string t, double size) {
+        text(x, y, std::move(t));
+        out_.items.back().font = kLabelFont;
+        out_.items.back().size = size;
     }
     void text(double x, double y, std::string t) {
         Primitive p;
@@ -193,6 +222,48 @@ std::vector<GraphSample> graph_samples(GraphKind kind, const FieldData& d, Delta
     return out;
 }
 
+GraphLabelFit graph_label_fit(GraphKind kind, int samples) {
+    const Layout lay = layout_of(kind, samples);
+    const double row_px = kGraphHeightPx / std::max(1.0, lay.bottom - 1);
+    const char* widest = kind == GraphKind::Day ? "00:00" : kind == GraphKind::Month ? "00.00" : "00.00.0000";
+    const double room_px = kLabelRoomUnits * kGraphWidthPx / 841;
+    const double wanted_px = std::min(lay.label_size * kPxPerPt, room_px / label_width_em(widest));
+    // Strides that keep the labels on round values: whole hours of the day,
+    // the 1st, 11th and 21st of a month in the year.
+    static constexpr int kDayStrides[] = {1, 3, 6, 12}, kMonthStrides[] = {1, 2, 5, 10}, kYearStrides[] = {1, 2, 3, 6};
+    const int* strides = kind == GraphKind::Day ? kDayStrides : kind == GraphKind::Month ? kMonthStrides : kYearStrides;
+    int stride = strides[3];
+    for (int i = 0; i < 4; ++i) {
+        if (strides[i] * row_px >= std::min(wanted_px, kMinLabelPx)) {
+            stride = strides[i];
+            break;
+        }
+    }
+    return {stride, std::min(wanted_px, stride * row_px) / kPxPerPt};
+}
+
+std::vector<bool> labelled_samples(GraphKind kind, const std::vector<GraphSample>& samples, int stride) {
+    std::vector<bool> out(samples.size(), false);
+    // Position of each sample in its month (year graph), and how many the
+    // month has; one month for the other graphs.
+    std::size_t first = 0;
+    while (first < samples.size()) {
+        std::size_t end = first + 1;
+        while (kind == GraphKind::Year && end < samples.size() &&
+               samples[end].label.substr(3, 2) == samples[first].label.substr(3, 2))
+            ++end;
+        if (kind != GraphKind::Year) end = samples.size();
+        const bool next_month = end < samples.size();
+        for (std::size_t k = first; k < end; k += static_cast<std::size_t>(stride)) {
+            // Never within a stride of the first of the next month.
+            if (next_month && end - k < static_cast<std::size_t>(stride) && k != first) break;
+            out[k] = true;
+        }
+        first = end;
+    }
+    return out;
+}
+
 void build_transit_graph(GraphWindow& w, GraphKind kind, const FieldData& d, const PointArray& lg_radix,
                          double zone_radix, double tgr_radix, double fi_radix, double psi_radix, DeltaT dt_kind) {
     const std::vector<GraphSample> samples = graph_samples(kind, d, dt_kind);
@@ -218,20 +289,44 @@ void build_transit_graph(GraphWindow& w, GraphKind kind, const FieldData& d, con
     const double H = lay.bottom;
     g.width(1);
     for (int y = 1; y <= lay.last_line; ++y) g.line(1, y, 840, y);
+    const GraphLabelFit fit = graph_label_fit(kind, static_cast<int>(samples.size()));
+    const std::vector<bool> labelled = labelled_samples(kind, samples, fit.stride);
     if (kind == GraphKind::Month) {
-        g.font_size(lay.label_size);
+        // Day N + 1 closes the last row: the first of the next month.
         for (int r = 1; r <= lay.last_line; ++r) {
-            g.text(2, r + 1, day_month(r, d.mm));
-            g.text(782, r + 1, day_month(r, d.mm));
+            if (r <= static_cast<int>(samples.size()) && !labelled[static_cast<std::size_t>(r - 1)]) continue;
+            const std::string label = r <= static_cast<int>(samples.size()) ? samples[r - 1].label
+                                                                             : day_month(1, d.mm % 12 + 1);
+            g.label(2, r + 1, label, fit.size_pt);
+            g.label(782, r + 1, label, fit.size_pt);
         }
     }
+    // Symbols large enough to read: the header's above the grid, centred
+    // on their columns; the bodies' under their own sub-columns, on three
+    // staggered lines so that neighbours do not touch.
+    const double ux = 841 / kGraphWidthPx, uy = (H - 1) / kGraphHeightPx;
+    const double header_pt = std::max(lay.header_size, kGraphSymbolPt);
+    const double header_em_px = header_pt * kPxPerPt * kSymbolFontScale;
     for (int k = 1; k <= 14; ++k) {
         g.line(60.0 * k - 60, 1, 60.0 * k - 60, H);
-        g.font_size(lay.header_size);
-        if (k <= 12) g.text(60.0 * k + 20, 1, kPointGlyphs[k]);
+        g.font_size(header_pt);
+        if (k <= 12) {
+            const double width_px = (k <= 10 ? 1.0 : 1.5) * header_em_px;
+            g.text(60.0 * k + 30 - width_px / 2 * ux, 1 - (kSymbolLineEm * header_em_px + 2) * uy, kPointGlyphs[k]);
+        }
     }
-    g.font_size(4);
-    for (int k = 1; k <= 12; ++k) g.text(60.0 * k, H, kBodyGlyphs);
+    g.font_size(kGraphSymbolPt);
+    const double body_em_px = kGraphSymbolPt * kPxPerPt * kSymbolFontScale;
+    for (int k = 1; k <= 12; ++k) {
+        for (int j = 1; j <= 10; ++j) {
+            const double x = 60.0 * k + 6.0 * j - 3 - body_em_px / 2 * ux;
+            // Counted across the columns, so the Moon of one column and
+            // Mercury of the next are on different lines too.
+            const int line = (10 * (k - 1) + j - 1) % 3;
+            const double y = H + (2 + line * kSymbolPitchEm * body_em_px) * uy;
+            g.text(x, y, std::string(kBodyGlyphs).substr(static_cast<std::size_t>(j - 1) * 2, 2));
+        }
+    }
     for (int k = 1; k <= 120; ++k) g.line(6.0 * k + 60, 2, 6.0 * k + 60, H);
 
     g.width(5);
@@ -240,10 +335,9 @@ void build_transit_graph(GraphWindow& w, GraphKind kind, const FieldData& d, con
     CuspArray cusps{};
     for (const GraphSample& smp : samples) {
         const double n = smp.n;
-        if (kind != GraphKind::Month) {
-            g.font_size(lay.label_size);
-            g.text(2, n + 1, smp.label);
-            g.text(782, n + 1, smp.label);
+        if (kind != GraphKind::Month && labelled[static_cast<std::size_t>(smp.n - 1)]) {
+            g.label(2, n + 1, smp.label, fit.size_pt);
+            g.label(782, n + 1, smp.label, fit.size_pt);
         }
         planets(smp.mjd, transit, latitude);
         // The transiting angles complete the sample's chart; the graph does
@@ -270,13 +364,23 @@ DisplayList graph_picture(const GraphWindow& w) {
     // User units per pixel of the graph's area.
     const double ux = (out.right - out.left) / width_px;
     const double uy = (out.bottom - out.top) / height_px;
-    // Below the scale: the sub-column symbols and the month graph's last
-    // labels, which the graph writes at its bottom edge, then the legend,
-    // then the heading.
-    constexpr double kStripPx = 58;
-    const double base = out.bottom;
-    out.bottom = base + kStripPx * uy;
-    out.height_px = height_px + kStripPx;
+    // Above the scale the header's symbols; below it the columns' symbols
+    // and the month graph's closing labels, then the legend, then the
+    // heading.  A text's line is taken as 1.3 of its size, with room to
+    // spare for a symbol, which is painted smaller.
+    double above_px = 0, below_px = 0;
+    for (const Primitive& p : w.picture.items) {
+        if (p.kind != Primitive::Kind::Text || p.text.empty()) continue;
+        above_px = std::max(above_px, (out.top - p.y1) / uy);
+        below_px = std::max(below_px, (p.y1 - out.bottom) / uy + 1.3 * p.size * kPxPerPt);
+    }
+    constexpr double kAirPx = 2;
+    const double top_px = above_px > 0 ? above_px + kAirPx : 0;
+    out.top -= top_px * uy;
+    const double base = w.picture.bottom + (std::max(0.0, below_px - 20)) * uy;
+    constexpr double kLegendPx = 58;
+    out.bottom = base + kLegendPx * uy;
+    out.height_px = top_px + (out.bottom - w.picture.bottom) / uy + height_px;
     out.width_px = width_px;
 
     const double step = (width_px - 8) / kGraphAspectCount;

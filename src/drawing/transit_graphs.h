@@ -38,6 +38,21 @@ struct GraphSample {
 // The samples of a graph for the fields as `read_data` reads them.
 std::vector<GraphSample> graph_samples(GraphKind kind, const FieldData& d, DeltaT dt_kind = DeltaT::Described);
 
+// How the row labels fit the graph at the window's own size: every
+// `stride`-th row is labelled (and the first of each month in the year
+// graph), at `size_pt` points, never taller than the rows between two labels
+// nor wider than the strip beside the columns.
+struct GraphLabelFit {
+    int stride = 1;
+    double size_pt = 0;
+};
+GraphLabelFit graph_label_fit(GraphKind kind, int samples);
+// Which samples carry a label.
+std::vector<bool> labelled_samples(GraphKind kind, const std::vector<GraphSample>& samples, int stride);
+// Point size of the header's and the columns' symbols: their smallest symbol
+// (the Sun) is then 9 pixels high in the window at its own size.
+inline constexpr double kGraphSymbolPt = 12.5 / 0.8 * 72 / 96;
+
 // What a bar stands for, kept beside the display list (for tooltips and dump).
 struct GraphBar {
     int natal = 0;   // point index 1..12

@@ -168,6 +168,8 @@ struct GlyphRing {
 constexpr double kR = 0.8;
 constexpr GlyphRing kInnerRing{0.73 * kR * (1 - 0.1), -0.03, -0.02};
 constexpr GlyphRing kOuterRing{(kR / 0.8) * (1 - 0.07), -0.01, -0.01};
+// Marks the house numbers among the texts, with their cusp as `lg_deg`.
+constexpr int kHouseNumberRing = 3;
 
 std::string point_text(const PointArray& speed, int j) {
     const std::string glyph = nth_letter(kPointGlyphs, j);
@@ -215,7 +217,7 @@ void draw_chart(DisplayList& out, const CuspArray& shouse, const PointArray& lg,
         polar_xy(x1, y1, (180 - shouse[j] - 15) / 180 * 3.1416, R / 1.75);
         pic.font(kWheelFont, 12);
         pic.move_to(x1 - R / 18, y1 - R / 35);
-        pic.print(print_form(j < 3 ? j + 10 : j - 2));
+        pic.print_point(print_form(j < 3 ? j + 10 : j - 2), kHouseNumberRing, shouse[j]);
     }
 
     pic.font(kWheelFont, 10);
@@ -276,6 +278,52 @@ double glyph_width_units(const Primitive& p) {
 
 namespace {
 
+// A text's extent on the wheel, estimated from its size (wheel units).
+struct Box {
+    double left, top, right, bottom;
+    bool meets(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+double em_units(const Primitive& p) { return p.size * 96.0 / 72.0 * 2.0 / 369.0; }
+
+Box glyph_box(const Primitive& p) {
+    // Symbols are drawn at 0.8 of their size; their ink reaches 1.15 of that below the top.
+    return {p.x1, p.y1, p.x1 + glyph_width_units(p), p.y1 + 1.2 * 0.8 * em_units(p)};
+}
+
+Box number_box(const Primitive& p) {
+    // " 12 ": digits of 0.64 em after a blank; their ink from 0.15 to 1 em below the top.
+    std::size_t digits = 0;
+    for (char c : p.text) digits += c >= '0' && c <= '9';
+    const double em = em_units(p);
+    return {p.x1 + 0.25 * em, p.y1 + 0.1 * em, p.x1 + (0.3 + 0.64 * static_cast<double>(digits)) * em,
+            p.y1 + 1.05 * em};
+}
+
+// Puts a house number where no glyph is: first at its described place, 15
+// degrees past its cusp, else nearer to or farther from the cusp, else a
+// little nearer the centre.
+void place_house_number(Primitive& p, std::vector<Box>& taken) {
+    constexpr double kR = 0.8;
+    static constexpr double kPastCuspDeg[] = {15, 11, 19, 7, 23, 4, 26};
+    for (double r : {kR / 1.75, kR / 1.75 - 0.03, kR / 1.75 + 0.03}) {
+        for (double past : kPastCuspDeg) {
+            Primitive moved = p;
+            double x, y;
+            polar_xy(x, y, (180 - p.lg_deg - past) / 180 * 3.1416, r);
+            moved.x1 = x - kR / 18;
+            moved.y1 = y - kR / 35;
+            const Box b = number_box(moved);
+            if (std::none_of(taken.begin(), taken.end(), [&](const Box& t) { return t.meets(b); })) {
+                p = moved;
+                taken.push_back(b);
+                return;
+            }
+        }
+    }
+    taken.push_back(number_box(p));
+}
+
 // Moves the glyphs of one ring apart along the ring, as little as it takes.
 void spread_ring(std::vector<Primitive*>& glyphs, const GlyphRing& ring) {
     const std::size_t n = glyphs.size();
@@ -330,4 +378,10 @@ void spread_glyphs(DisplayList& list) {
     }
     spread_ring(inner, kInnerRing);
     spread_ring(outer, kOuterRing);
+    // The house numbers give way to the spread glyphs ("AC" and "MC" are
+    // wide, and stand on the cusps the numbers 1 and 10 follow).
+    std::vector<Box> taken;
+    for (const Primitive* g : inner) taken.push_back(glyph_box(*g));
+    for (Primitive& p : list.items)
+        if (p.kind == Primitive::Kind::Text && p.ring == kHouseNumberRing) place_house_number(p, taken);
 }

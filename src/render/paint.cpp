@@ -207,6 +207,11 @@ void paint_picture(const DisplayList& list, QPainter& painter, const QRectF& tar
         paint_fitted(list, painter, target);
 }
 
+QRectF painted_text_ink(const DisplayList& list, const Primitive& p, const QRectF& target) {
+    const Mapping m(list, target);
+    return text_ink(p, m, m.point(p.x1, p.y1));
+}
+
 int picture_height(const DisplayList& list, int width_px) {
     if (list.width_px <= 0 || list.height_px <= 0) return width_px;
     return std::max(1, static_cast<int>(std::lround(width_px * list.height_px / list.width_px)));

@@ -35,6 +35,10 @@ QFont display_font(const std::string& font_name);
 // graph) as paint() draws it in its window; the wheel fitted whole.
 void paint_picture(const DisplayList& list, QPainter& painter, const QRectF& target);
 
+// Where the ink of text `p` of `list` falls when paint() draws the list onto
+// `target`, in painter coordinates.
+QRectF painted_text_ink(const DisplayList& list, const Primitive& p, const QRectF& target);
+
 // Height in pixels of a picture `width_px` wide: the list's own shape, or
 // square for one that has none (the wheel).
 int picture_height(const DisplayList& list, int width_px);

@@ -10,6 +10,7 @@
 
 #include "drawing/transit_graphs.h"
 #include "render/paint.h"
+#include "ui/picture_actions.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ GraphWindowView::GraphWindowView(ViewHost& host)
     picture_ = new GraphPictureWidget(host.session().Form1, this);
     // The printer gets the window's picture (graph and legend) as shown.
     connect(print, &QAction::triggered, this, [this] { host_.print_widget(picture_); });
+    add_picture_actions(menuBar(), this, {[this] { return graph_picture(host_.session().Form1); }, picture_});
     setCentralWidget(picture_);
     // The graph's 5-point symbols are about 6 pixels high at the window's
     // own size; where the screen has room the window opens larger (the
@@ -68,7 +70,8 @@ GraphWindowView::GraphWindowView(ViewHost& host)
     const DisplayList pic = graph_picture(host.session().Form1);
     const int menu = menuBar()->sizeHint().height();
     double zoom = 1;
-    QScreen* screen = QGuiApplication::primaryScreen();
+    // The screen of the main window, which may not be the first one.
+    QScreen* screen = host.host_widget()->screen() ? host.host_widget()->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QRect room = screen->availableGeometry();
         zoom = std::clamp(std::min(0.9 * room.width() / pic.width_px, (0.9 * room.height() - menu) / pic.height_px),

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QScreen>
 #include <QSettings>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -26,10 +28,12 @@
 #include "session/windows.h"
 #include "ui/fonts.h"
 #include "session/menu_tree.h"
+#include "ui/picture_actions.h"
 #include "ui/print.h"
 #include "ui/settings_ui.h"
 #include "ui/table_window.h"
 #include "ui/wheel_view.h"
+#include "ui/zoom.h"
 
 namespace {
 
@@ -42,7 +46,7 @@ const char* const kSpreadKey = "view/spread_glyphs";
 
 // Menu items that change how the window shows things, not the Session.
 bool is_view_item(const QString& name) {
-    return name == "spread_glyphs" || name == "zoom_in" || name == "zoom_out";
+    return name == "spread_glyphs" || name == "zoom_in" || name == "zoom_out" || name == "save_chart";
 }
 
 LocalTime system_clock_now() {
@@ -65,11 +69,66 @@ glava::glava(QWidget* parent) : QMainWindow(parent) {
     // Fixed size, no maximize button, no sizing border.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    mark_self_zooming(this);
     QSettings settings;
     Picture1->set_spread(settings.value(kSpreadKey, false).toBool());
-    zoom_percent_ = settings.value(kZoomKey, default_zoom_percent()).toInt();
-    apply_zoom();
+    choose_zoom(settings.value(kZoomKey, default_zoom_percent()).toInt());
     refresh();
+}
+
+void glava::choose_zoom(int percent) {
+    zoom_percent_ = clamp_zoom(percent);
+    apply_zoom();
+    while (zoom_percent_ > kMinZoom && !fits(size())) {
+        zoom_percent_ -= kZoomStep;
+        apply_zoom();
+    }
+    show_zoom_steps();
+}
+
+QSize glava::frame_extra() const {
+    if (isVisible()) return frameGeometry().size() - size();
+    // Not shown yet: the title bar is still to come.
+    return QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+}
+
+bool glava::fits(QSize window) const {
+    const QSize room = available_area(this).size() - frame_extra();
+    return window.width() <= room.width() && window.height() <= room.height();
+}
+
+QSize glava::size_at(int percent) const {
+    // Every control, font and the menu bar scale alike.
+    return size() * (static_cast<double>(percent) / zoom_percent_);
+}
+
+void glava::show_zoom_steps() {
+    actions_["zoom_in"]->setEnabled(zoom_percent_ + kZoomStep <= kMaxZoom && fits(size_at(zoom_percent_ + kZoomStep)));
+    actions_["zoom_out"]->setEnabled(zoom_percent_ > kMinZoom);
+}
+
+void glava::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    // The frame is known now.
+    if (!fits(size())) choose_zoom(zoom_percent_);
+    show_zoom_steps();
+}
+
+bool glava::event(QEvent* e) {
+    // On another screen the zoom asked for is tried again.
+    if (e->type() == QEvent::ScreenChangeInternal) choose_zoom(QSettings().value(kZoomKey, zoom_percent_).toInt());
+    return QMainWindow::event(e);
+}
+
+void glava::closeEvent(QCloseEvent* e) {
+    // The title bar's close button asks as "Изход" does.
+    if (quitting_ || dialogs_.confirm("Сигурен ли сте ?", "Изход")) {
+        quitting_ = true;
+        e->accept();
+        QApplication::quit();
+    } else {
+        e->ignore();
+    }
 }
 
 int glava::default_zoom_percent() {
@@ -81,9 +140,18 @@ int glava::default_zoom_percent() {
 int glava::clamp_zoom(int percent) { return std::clamp(percent, kMinZoom, kMaxZoom); }
 
 void glava::set_zoom(int percent) {
-    zoom_percent_ = clamp_zoom(percent);
+    percent = clamp_zoom(percent);
+    // A step that would take the window past the screen is not taken.
+    if (percent > zoom_percent_ && !fits(size_at(percent))) return show_zoom_steps();
+    zoom_percent_ = percent;
     QSettings().setValue(kZoomKey, zoom_percent_);
     apply_zoom();
+    if (!fits(size())) {
+        zoom_percent_ -= kZoomStep;
+        QSettings().setValue(kZoomKey, zoom_percent_);
+        apply_zoom();
+    }
+    show_zoom_steps();
     refresh();
 }
 
@@ -103,7 +171,7 @@ void glava::apply_zoom() {
     QRect inside;
     for (const Placed& p : placed_) {
         QFont f = p.font;
-        f.setPointSizeF(p.font.pointSizeF() * z);
+        f.setPointSizeF(zoomed_points(p.font.pointSizeF(), z, this));
         p.widget->setFont(f);
         if (p.fit_text) {
             p.widget->move(px(p.twips.left()), px(p.twips.top()));
@@ -114,7 +182,7 @@ void glava::apply_zoom() {
         if (p.widget->parentWidget() == central_) inside |= p.widget->geometry();
     }
     QFont menu_font = menuBar()->font();
-    menu_font.setPointSizeF(kMenuPoints * z);
+    menu_font.setPointSizeF(zoomed_points(kMenuPoints, z, this));
     menuBar()->setFont(menu_font);
     // The inside holds every control, with a margin on the right and below
     // as on the left.
@@ -124,6 +192,7 @@ void glava::apply_zoom() {
     setFixedSize(content.width(), content.height() + menuBar()->heightForWidth(content.width()));
     // The aspect table's column spacing depends on its font size.
     Text10->clear();
+    set_app_zoom(z);
     if (Form11) Form11->set_zoom(z);
 }
 
@@ -184,6 +253,8 @@ void glava::build_controls() {
         e->setFrame(false);
         place(e, r, field_font);
         connect(e, &QLineEdit::textEdited, this, [this, e, member] { s_.fields.*member = e->text().toStdString(); });
+        // Enter computes the chart of what is typed.
+        connect(e, &QLineEdit::returnPressed, this, [this] { run("NATAL"); });
         return e;
     };
     Text6 = field("Text6", QRect(360, 6120, 420, 255), &Fields::Text6);
@@ -249,6 +320,9 @@ void glava::build_menu() {
         if (name == "zoom_in") a->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
         if (name == "zoom_out") a->setShortcuts(QKeySequence::ZoomOut);
         if (name == "place") a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+        if (name == "NATAL") a->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F9)});
+        if (name == "now_date") a->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_T), QKeySequence(Qt::Key_F5)});
+        if (name == "FILE_PRINT") a->setShortcuts(QKeySequence::Print);
         // Check marks follow the Session, not the click.
         if (e.checkable) connect(a, &QAction::triggered, a, [a, e] { a->setChecked(e.checked); });
         connect(a, &QAction::triggered, this, [this, name] { run(name); });
@@ -259,6 +333,7 @@ void glava::build_menu() {
 
 void glava::run(const QString& name) {
     if (name == "copyh") return copy_chart();
+    if (name == "save_chart") return save_chart();
     if (name == "copya") return copy_text(s_.Text10);
     if (name == "copyn") return copy_text(s_.Text1);
     if (name == "copyc") return copy_text(s_.Text9);
@@ -317,6 +392,7 @@ void glava::refresh() {
     if (s_.Form11.created) {
         if (!Form11) {
             Form11 = new TableWindowView([this](QWidget* w) { print_window(w); }, this);
+            mark_self_zooming(Form11);
             Form11->set_zoom(zoom_percent_ / 100.0);
         }
         Form11->show_state(s_.Form11);
@@ -370,6 +446,18 @@ void glava::copy_chart() {
     QGuiApplication::clipboard()->setImage(render_wheel_image(Picture1->shown(), Picture1->width()));
 }
 
+void glava::save_chart() {
+    const std::optional<std::string> file = dialogs_.file_dialog(
+        {"Запиши като картина", "PNG (*.png);;SVG (*.svg);;PDF (*.pdf)", "zodikon.png", true, false});
+    if (!file) return;
+    const QString why = save_picture(wheel_picture(), qstr(*file));
+    if (!why.isEmpty()) dialogs_.message("Файлът \"" + *file + "\" не може да бъде записан: " + why.toStdString(), "Запиши");
+}
+
+PictureSource glava::wheel_picture() const {
+    return {[this] { return Picture1->shown(); }, Picture1};
+}
+
 void glava::copy_text(const std::string& text) {
     // Unicode symbols in place of glyph letters: the letters mean nothing
     // outside the glyph font.
@@ -380,6 +468,7 @@ void glava::print_window(QWidget* what) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (!info.isNull()) {
         QPrinter printer(info, QPrinter::HighResolution);
+        printer.setPageOrientation(prints_landscape(what) ? QPageLayout::Landscape : QPageLayout::Portrait);
         QPainter p(&printer);
         if (!p.isActive()) {
             QMessageBox::warning(this, "Печат", "Печатът не може да започне.");
@@ -400,5 +489,8 @@ void glava::print_window(QWidget* what) {
 }
 
 void glava::quit_asked() {
-    if (dialogs_.confirm("Сигурен ли сте ?", "Изход")) QApplication::quit();
+    if (dialogs_.confirm("Сигурен ли сте ?", "Изход")) {
+        quitting_ = true;
+        QApplication::quit();
+    }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "session/session.h"
+#include "ui/picture_actions.h"
 #include "ui/qt_dialogs.h"
 #include "ui/window_views.h"
 
@@ -38,6 +39,8 @@ public:
     void refresh();
     // The view of a secondary window, once it has been shown (for tests).
     WindowView* view(const std::string& window) const;
+    // The wheel as "Запиши като картина..." and "copy chart" take it.
+    PictureSource wheel_picture() const;
 
     // Zoom of the whole window, 100 to 200 %, and the spreading of crowded
     // glyphs on the wheel; both kept between runs.
@@ -47,6 +50,11 @@ public:
     // The zoom that suits the screen: its resolution against 96 dots per inch.
     static int default_zoom_percent();
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
+
 private:
     struct Placed {
         QWidget* widget;
@@ -55,11 +63,19 @@ private:
         bool fit_text;
     };
     static int clamp_zoom(int percent);
+    // The largest zoom up to `percent` at which the window fits its screen.
+    void choose_zoom(int percent);
+    bool fits(QSize window) const;
+    QSize size_at(int percent) const;
+    QSize frame_extra() const;
+    // "Увеличи мащаба" only where the next step fits the screen.
+    void show_zoom_steps();
     void place(QWidget* w, QRect twips_rect, const QFont& font, bool fit_text = false);
     void apply_zoom();
     void build_controls();
     void build_menu();
     void copy_chart();
+    void save_chart();
     void copy_text(const std::string& text);
     void print_window(QWidget* what);
     void quit_asked();
@@ -79,5 +95,6 @@ private:
     TableWindowView* Form11 = nullptr;
     std::vector<Placed> placed_;
     int zoom_percent_ = 100;
+    bool quitting_ = false;
     std::map<std::string, std::unique_ptr<WindowView>> views_;
 };

@@ -8,7 +8,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QStringList>
 #include <QWidget>
 
@@ -47,6 +50,63 @@ void show_requested(QWidget* w, bool& visible) {
     w->raise();
 }
 
+// Paints the distance table's header row and label column over its box, at
+// their unscrolled places, so both stay in view while the table scrolls.
+class FrozenEdges : public QWidget {
+public:
+    // Over the view, not in it: the view's children scroll with the text.
+    explicit FrozenEdges(QPlainTextEdit* box) : QWidget(box), box_(box) {
+        setObjectName("frozen_edges");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        for (QScrollBar* bar : {box->horizontalScrollBar(), box->verticalScrollBar()})
+            connect(bar, &QScrollBar::valueChanged, this, [this] { update(); });
+        box->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Move) setGeometry(box_->viewport()->geometry());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        const QTextDocument* doc = box_->document();
+        if (doc->blockCount() < 2) return;
+        constexpr int kLabelChars = 6;
+        QPainter p(this);
+        p.setFont(box_->font());
+        const QFontMetricsF fm(box_->font());
+        const QColor paper = box_->palette().color(QPalette::Base);
+        p.setPen(box_->palette().color(QPalette::Text));
+        const double margin = doc->documentMargin();
+        const double label_right = margin + fm.horizontalAdvance(QString(kLabelChars, QLatin1Char('0')));
+        const double text_left = margin - box_->horizontalScrollBar()->value();
+        const auto line = [&](const QString& text, double x, double y) {
+            p.drawText(QPointF(x, y + fm.ascent()), text);
+        };
+        // The label column, beside every row in view.
+        for (QTextBlock b = box_->cursorForPosition(QPoint(0, 0)).block(); b.isValid(); b = b.next()) {
+            const QRect r = box_->cursorRect(QTextCursor(b));
+            if (r.top() > height()) break;
+            if (b.blockNumber() == 0) continue;
+            p.fillRect(QRectF(0, r.top(), label_right, r.height()), paper);
+            line(b.text().left(kLabelChars), margin, r.top());
+        }
+        // The header row, scrolled sideways with the table; its label
+        // corner stays.
+        const QTextBlock head = doc->firstBlock();
+        const double height_px = box_->cursorRect(QTextCursor(head)).height();
+        p.fillRect(QRectF(0, 0, width(), margin + height_px), paper);
+        line(head.text(), text_left, margin);
+        p.fillRect(QRectF(0, 0, label_right, margin + height_px), paper);
+        p.setPen(QPen(box_->palette().color(QPalette::Mid), 1));
+        p.drawLine(QPointF(0, margin + height_px), QPointF(width(), margin + height_px));
+        p.drawLine(QPointF(label_right, 0), QPointF(label_right, height()));
+    }
+
+private:
+    QPlainTextEdit* box_;
+};
+
 // `midpoints`: the 78 x 78 distance table, sizable.
 class MidpointsView : public QWidget, public WindowView {
 public:
@@ -57,6 +117,7 @@ public:
         Text1->setFont(distance_table_font());
         Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        new FrozenEdges(Text1);
         resize(px(12000), px(7200));
     }
     void show_state() override {

@@ -15,6 +15,11 @@ QWidget* printed_content(QWidget* window) {
     return main && main->centralWidget() ? main->centralWidget() : window;
 }
 
+bool prints_landscape(QWidget* window) {
+    const QSize size = printed_content(window)->size();
+    return size.width() > size.height();
+}
+
 void draw_on_page(QPainter& painter, QWidget* window) {
     QWidget* content = printed_content(window);
     const QSize size = content->size();
@@ -39,6 +44,7 @@ QString write_pdf(QWidget* window, const QString& file) {
         out.open(QIODevice::WriteOnly);
         QPdfWriter pdf(&out);
         pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(prints_landscape(window) ? QPageLayout::Landscape : QPageLayout::Portrait);
         pdf.setCreator(QStringLiteral("Zodikon"));
         QPainter p;
         drawn = p.begin(&pdf);

@@ -10,6 +10,8 @@ class QWidget;
 // The part of `window` that is printed: a main window's central widget,
 // else the widget itself.
 QWidget* printed_content(QWidget* window);
+// A content wider than high is printed across the page.
+bool prints_landscape(QWidget* window);
 // Draws `window`'s content on the painter's device from the page's top-left
 // corner, scaled to fit the page, proportions kept.
 void draw_on_page(QPainter& painter, QWidget* window);

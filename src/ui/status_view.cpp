@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "render/paint.h"
+#include "ui/picture_actions.h"
 #include "session/windows.h"
 #include "status/status.h"
 
@@ -167,6 +168,8 @@ Formt1t2View::Formt1t2View(ViewHost& host) : QMainWindow(host.host_widget(), Qt:
     MSChart1 = new QChartView(central);
     MSChart1->setObjectName("MSChart1");
     MSChart1->setRenderHint(QPainter::Antialiasing);
+    // Its menu copies the chart already.
+    add_picture_actions(menuBar(), this, {{}, MSChart1}, false);
     resize(10935 / kTwipsPerPixel, 9180 / kTwipsPerPixel);
 }
 

@@ -14,6 +14,7 @@
 #include "core/glyphs.h"
 #include "ui/fonts.h"
 #include "ui/window_views.h"
+#include "ui/zoom.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ void TableWindowView::show_font() {
         f.setFamilies({qstr(shown_font_), QStringLiteral("DejaVu Sans Mono")});
     }
     f.setStyleHint(QFont::TypeWriter);
-    f.setPointSizeF(font_size_ * zoom_);
+    f.setPointSizeF(zoomed_points(font_size_, zoom_, this));
     Text1->setFont(f);
 }
 

@@ -40,10 +40,21 @@ TEST_F(GraphCli, GraphsAreDumpedAndExportedInTheirShape) {
     EXPECT_NE(out.find("\"graph\": \"day\""), std::string::npos);
     EXPECT_EQ(out.find(".2024\""), std::string::npos);
     EXPECT_NE(out.find("\"bars\": [\n    {\"x\": "), std::string::npos);
-    // Graph area 731 x 505 with a 58-pixel strip below: the width given, the height in proportion.
-    EXPECT_EQ(png_size(read_all(dir / "g.png")), std::make_pair(1462, 1126));
+    // Graph area 731 x 505, a band of 20.25 pixels above it for the header's
+    // symbols and a strip of 87.8 below for the columns' symbols, the
+    // legend and the heading: the width given, the height in proportion.
+    EXPECT_EQ(png_size(read_all(dir / "g.png")), std::make_pair(1462, 1226));
     EXPECT_EQ(png_size(read_all(dir / "w.png")), std::make_pair(300, 300));
-    EXPECT_NE(read_all(dir / "g.svg").find("viewBox=\"0 0 800 616\""), std::string::npos);
+    EXPECT_NE(read_all(dir / "g.svg").find("viewBox=\"0 0 800 671\""), std::string::npos);
+}
+
+// The month graph's closing label is the day after the month, never a day
+// the month does not have.
+TEST_F(GraphCli, MonthGraphClosesWithTheNextMonthsFirst) {
+    ASSERT_EQ(run(std::string(kBirth) + "set month 6\nymon_trns\ndump Form1\n"), 0) << err;
+    EXPECT_NE(out.find("\"text\": \"30.06\""), std::string::npos);
+    EXPECT_NE(out.find("\"text\": \"01.07\""), std::string::npos);
+    EXPECT_EQ(out.find("31.06"), std::string::npos);
 }
 
 TEST_F(GraphCli, LinesThatCannotRunStopTheScript) {

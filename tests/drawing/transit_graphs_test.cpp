@@ -128,13 +128,15 @@ TEST(TransitGraph, LayoutOfEachGraph) {
         double bottom;
         int horizontal;
         double header_size;
-        int texts;
+        int labels;
     };
-    // Texts: 12 header symbols, 12 rows of body symbols, two labels a row.
+    // Labels on both sides: every hour of the day; every day of the month
+    // and the 1st of the next; the 1st, 11th and 21st of each month of the
+    // year (and the 31st of December, which no month follows).
     const Case cases[] = {
-        {GraphKind::Day, 3, 75, 74, 5, 24 + 2 * 73},
-        {GraphKind::Month, 2, 31, 30, 12, 24 + 2 * 30},  // 2024: 29 days, labels to day N + 1
-        {GraphKind::Year, 3, 81, 80, 5, 24 + 2 * 79},
+        {GraphKind::Day, 3, 75, 74, kGraphSymbolPt, 2 * 25},
+        {GraphKind::Month, 2, 31, 30, 12, 2 * 30},  // 2024: 29 days, labels to day N + 1
+        {GraphKind::Year, 3, 81, 80, kGraphSymbolPt, 2 * 37},
     };
     for (const Case& c : cases) {
         GraphWindow w;
@@ -144,13 +146,18 @@ TEST(TransitGraph, LayoutOfEachGraph) {
         EXPECT_EQ(p.top, 1);
         EXPECT_EQ(p.right, 842);
         EXPECT_EQ(p.bottom, c.bottom);
-        int horizontal = 0, vertical = 0, texts = 0, header = 0;
+        int horizontal = 0, vertical = 0, labels = 0, header = 0, body = 0;
         for (const Primitive& q : p.items) {
             if (q.kind == Primitive::Kind::Text) {
-                ++texts;
-                if (q.y1 == 1) {
+                if (q.y1 < 1) {
                     ++header;
                     EXPECT_EQ(q.size, c.header_size);
+                } else if (q.font == "Arial") {
+                    ++labels;
+                } else {
+                    ++body;
+                    EXPECT_GE(q.y1, c.bottom) << "under the columns";
+                    EXPECT_EQ(q.size, kGraphSymbolPt);
                 }
             } else if (q.width == 1) {
                 if (q.y1 == q.y2) {
@@ -165,7 +172,8 @@ TEST(TransitGraph, LayoutOfEachGraph) {
         EXPECT_EQ(horizontal, c.horizontal);
         EXPECT_EQ(vertical, 14 + 120);
         EXPECT_EQ(header, 12);
-        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(body, 120) << "one symbol per sub-column";
+        EXPECT_EQ(labels, c.labels);
         // Every bar is a width-5 line in its sub-column and row, in its aspect's colour.
         EXPECT_EQ(count_lines_of_width(p, 5), static_cast<int>(w.bars.size()));
         ASSERT_FALSE(w.bars.empty());
@@ -179,6 +187,68 @@ TEST(TransitGraph, LayoutOfEachGraph) {
             EXPECT_EQ(q.y2, b.sample + 2);
             EXPECT_EQ(q.color, graph_aspects()[b.aspect].color);
         }
+    }
+}
+
+// Labels are never taller than the rows from one to the next, never wider
+// than the strip beside the columns, and every month starts with one.
+TEST(TransitGraph, LabelsFitTheirRowsAndStrip) {
+    PointArray lg{};
+    const struct {
+        GraphKind kind;
+        int mm;
+    } cases[] = {{GraphKind::Day, 3}, {GraphKind::Month, 2}, {GraphKind::Month, 1}, {GraphKind::Year, 1}};
+    for (const auto& c : cases) {
+        GraphWindow w;
+        const FieldData d = fields(2024, c.mm, 15);
+        build_transit_graph(w, c.kind, d, lg, -2, 5, 42.15, -1.65);
+        const std::vector<GraphSample> samples = graph_samples(c.kind, d);
+        const GraphLabelFit fit = graph_label_fit(c.kind, static_cast<int>(samples.size()));
+        const double row_px = kGraphHeightPx / (w.picture.bottom - 1);
+        const double px_per_unit = kGraphWidthPx / 841;
+        std::vector<double> rows;
+        for (const Primitive& q : w.picture.items) {
+            if (q.font != "Arial") continue;
+            const double em_px = q.size * 96 / 72;
+            EXPECT_LE(em_px, fit.stride * row_px + 1e-9) << q.text;
+            EXPECT_GE(em_px, 8) << q.text << ": legible";
+            // Digits 0.64 em at most (DejaVu Sans, the widest at hand), points 0.34.
+            double em = 0;
+            for (char ch : q.text) em += ch >= '0' && ch <= '9' ? 0.64 : 0.34;
+            EXPECT_LE(q.x1 + em * em_px / px_per_unit, q.x1 == 2 ? 60 : 842) << q.text;
+            if (q.x1 == 2) rows.push_back(q.y1);
+        }
+        ASSERT_GE(rows.size(), 2u);
+        for (std::size_t k = 1; k < rows.size(); ++k) EXPECT_GE(rows[k] - rows[k - 1], fit.stride);
+        const std::vector<bool> shown = labelled_samples(c.kind, samples, fit.stride);
+        for (std::size_t k = 0; k < samples.size(); ++k)
+            if (samples[k].label.substr(0, 2) == "01" && c.kind != GraphKind::Day) {
+                EXPECT_TRUE(shown[k]) << samples[k].label;
+            }
+        if (c.kind == GraphKind::Day) {
+            EXPECT_EQ(fit.stride, 3) << "every hour";
+        }
+    }
+}
+
+// The line under the month's last row is labelled with the day after the month.
+TEST(TransitGraph, MonthClosesWithTheFirstOfTheNextMonth) {
+    PointArray lg{};
+    const struct {
+        int yy, mm;
+        const char* last_day;
+        const char* closing;
+    } cases[] = {{2024, 6, "30.06", "01.07"}, {2024, 12, "31.12", "01.01"}, {2023, 2, "28.02", "01.03"},
+                 {2024, 2, "29.02", "01.03"}};
+    for (const auto& c : cases) {
+        GraphWindow w;
+        build_transit_graph(w, GraphKind::Month, fields(c.yy, c.mm, 1), lg, -2, 5, 42.15, -1.65);
+        std::vector<std::string> left;
+        for (const Primitive& q : w.picture.items)
+            if (q.font == "Arial" && q.x1 == 2) left.push_back(q.text);
+        ASSERT_GE(left.size(), 2u);
+        EXPECT_EQ(left[left.size() - 2], c.last_day);
+        EXPECT_EQ(left.back(), c.closing);
     }
 }
 

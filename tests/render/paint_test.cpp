@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRawFont>
 #include <QString>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -258,5 +259,42 @@ TEST_F(Render, SymbolsAreAsLargeAsCapitalLetters) {
         const int symbol = ink_height(render_wheel_image(one_text(glyph, 14), 738));
         EXPECT_LE(symbol, letter * 1.2) << glyph << ": " << symbol << " against " << letter;
         EXPECT_GE(symbol, letter * 0.7) << glyph << ": " << symbol << " against " << letter;
+    }
+}
+
+// With the glyphs spread, the house numbers make way: "AC" and "MC" and the
+// points crowded round the angles never overprint a number (as the fonts at
+// hand draw them).
+TEST_F(Render, SpreadGlyphsLeaveTheHouseNumbersClear) {
+    const struct {
+        double asc, mc;
+        double near[3];  // three bodies beside the Ascendant
+    } cases[] = {{100, 10, {104, 112, 117}}, {355, 265, {2, 8, 14}}, {200, 110, {190, 206, 213}}};
+    for (const auto& c : cases) {
+        PointArray lg{}, speed{};
+        for (int j = 1; j <= 10; ++j) lg[j] = c.mc + 36.0 * j + 3;
+        for (int k = 0; k < 3; ++k) lg[k + 1] = c.near[k];
+        lg[11] = c.asc;
+        lg[12] = c.mc;
+        CuspArray cusps{};
+        for (int j = 0; j <= 11; ++j) cusps[j] = std::fmod(c.asc + 30.0 * (j - 3) + 360, 360);
+        cusps[0] = c.mc;
+        DisplayList drawn;
+        draw_chart(drawn, cusps, lg, speed, cusps, lg, speed, 0);
+        DisplayList spread = drawn;
+        spread_glyphs(spread);
+        const QRectF box(0, 0, 369, 369);
+        auto overlaps = [&](const DisplayList& numbers_from) {
+            int n = 0;
+            for (std::size_t i = 0; i < spread.items.size(); ++i) {
+                if (spread.items[i].ring != 3) continue;
+                const QRectF number = painted_text_ink(spread, numbers_from.items[i], box);
+                for (const Primitive& g : spread.items)
+                    if (g.ring == 1 && painted_text_ink(spread, g, box).intersects(number)) ++n;
+            }
+            return n;
+        };
+        EXPECT_GT(overlaps(drawn), 0) << c.asc << ": the numbers where they were would be overprinted";
+        EXPECT_EQ(overlaps(spread), 0) << c.asc;
     }
 }

@@ -2,6 +2,9 @@
 // first, and never destroyed: Qt's own globals are gone by the time static
 // objects die.  The settings of the run go to a folder of its own, never the
 // user's, so no test sees what a desktop chose and none leaves a choice there.
+// Off screen, the program sees two screens: 1600 x 1200, and a laptop's
+// 1366 x 768 at 144 dots per inch, which the toolkit scales by one and a half
+// (911 x 512 of its pixels).
 #pragma once
 #include <QApplication>
 #include <QSettings>
@@ -17,6 +20,10 @@ inline QApplication& test_app() {
         // The web engine refuses to start as root with its sandbox; test runs
         // here are often root, and ctest may not pass the variable on.
         if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#ifdef ZK_TEST_DATA
+        if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZK_TEST_DATA "/offscreen_screens.json");
+#endif
         auto* app = qApp ? qobject_cast<QApplication*>(qApp) : new QApplication(argc, argv);
         static QTemporaryDir settings_dir;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());

@@ -91,8 +91,8 @@ TEST_F(MainWindow, OpensWithDefaultsAtFixedSize) {
 TEST_F(MainWindow, MenuTreeInOrderWithLaterItemsDisabled) {
     QStringList bar;
     for (QAction* a : w->menuBar()->actions()) bar << a->text();
-    EXPECT_EQ(bar, (QStringList{"&Вход/Изход", "&Памет", "&Pождение", "A+B+C+...+Z", "Графика", "Сега",
-                                "Допълнения", "Движ&eния", "Настройки", "&Помощ"}));
+    EXPECT_EQ(bar, (QStringList{"&Вход/Изход", "&Памет", "&Pождение", "&A+B+C+...+Z", "&Графика", "&Сега",
+                                "&Допълнения", "Движ&eния", "&Настройки", "По&мощ"}));
     for (int i = 0; i < kMenuTreeSize; ++i) ASSERT_NE(action(kMenuTree[i].name), nullptr) << kMenuTree[i].name;
     EXPECT_TRUE(action("NATAL")->isEnabled());
     EXPECT_TRUE(action("copyh")->isEnabled());

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -147,4 +148,38 @@ TEST_F(MidpointViews, ForceCentreWindowComputesFromWhatIsTicked) {
     EXPECT_EQ(top->findChild<QLineEdit*>("Text4")->text(), QString::fromUtf8("няма посока"));
     EXPECT_EQ(w->session().Forse_point.Text4, "няма посока");
     keep_picture(top);
+}
+
+// Scrolled to its far corner, the distance table still shows its header row
+// (as at the top) and its label column (as at the left).
+TEST_F(MidpointViews, DistanceTableKeepsItsHeadingsInView) {
+    w->run("midpp");
+    QWidget* top = window("midpoints");
+    ASSERT_NE(top, nullptr);
+    auto* box = top->findChild<QPlainTextEdit*>("Text1");
+    QScrollBar *across = box->horizontalScrollBar(), *down = box->verticalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    ASSERT_GT(down->maximum(), 0);
+    auto shot = [&](int x, int y) {
+        across->setValue(x);
+        down->setValue(y);
+        return box->grab(box->viewport()->geometry()).toImage();
+    };
+    const QImage right_top = shot(across->maximum(), 0), right_bottom = shot(across->maximum(), down->maximum()),
+                 left_bottom = shot(0, down->maximum());
+    if (const char* to = std::getenv("ZK_SCREENSHOTS")) {
+        right_top.save(QDir(to).filePath("frozen_right_top.png"));
+        right_bottom.save(QDir(to).filePath("frozen_right_bottom.png"));
+    }
+    const QFontMetricsF fm(box->font());
+    const int margin = static_cast<int>(box->document()->documentMargin());
+    const int header = margin + static_cast<int>(fm.height()) - 1;
+    const int labels = margin + static_cast<int>(fm.horizontalAdvance("000000")) - 1;
+    auto band = [](const QImage& image, QRect r) { return image.copy(r); };
+    const QRect header_band(labels + 2, 0, right_top.width() - labels - 2, header);
+    const QRect label_band(0, header + 2, labels, right_top.height() - header - 2);
+    EXPECT_EQ(band(right_bottom, header_band), band(right_top, header_band)) << "header row in view";
+    EXPECT_EQ(band(right_bottom, label_band), band(left_bottom, label_band)) << "label column in view";
+    const QRect body(labels + 2, header + 2, 200, 100);
+    EXPECT_NE(band(right_bottom, body), band(right_top, body)) << "the rows themselves scrolled";
 }

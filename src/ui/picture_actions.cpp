@@ -1,0 +1,108 @@
+#include "ui/picture_actions.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "render/paint.h"
+
+namespace {
+
+// The picture's size: as large as the window shows it, and never smaller
+// than the drawing's own size.
+int width_of(const PictureSource& picture) {
+    int w = picture.widget ? picture.widget->width() : 0;
+    if (picture.list) {
+        const DisplayList l = picture.list();
+        w = std::max(w, static_cast<int>(l.width_px > 0 ? l.width_px : kPictureBoxPx));
+    }
+    return std::max(w, 1);
+}
+
+// A widget drawing itself into the file's format.
+QString save_widget(QWidget* widget, const QString& file) {
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    const QSize size = widget->size();
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    bool drawn = false;
+    if (suffix == "png") {
+        drawn = widget->grab().toImage().save(&out, "PNG");
+    } else {
+        QSvgGenerator svg;
+        QPdfWriter pdf(&out);
+        QPaintDevice* device = &pdf;
+        if (suffix == "svg") {
+            svg.setOutputDevice(&out);
+            svg.setSize(size);
+            svg.setViewBox(QRect(QPoint(), size));
+            svg.setResolution(96);
+            device = &svg;
+        } else {
+            pdf.setResolution(96);
+            pdf.setPageSize(QPageSize(QSizeF(size.width() * 0.75, size.height() * 0.75), QPageSize::Point));
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            pdf.setCreator(QStringLiteral("Zodikon"));
+        }
+        QPainter painter;
+        drawn = painter.begin(device);
+        if (drawn) {
+            widget->render(&painter);
+            drawn = painter.end();
+        }
+    }
+    out.close();
+    if (!drawn || bytes.isEmpty()) return QStringLiteral("drawing failed");
+    return qstr(write_file_atomically(file, bytes));
+}
+
+}  // namespace
+
+QString save_picture(const PictureSource& picture, const QString& file) {
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix != "png" && suffix != "svg" && suffix != "pdf")
+        return QString::fromUtf8("името трябва да завършва на .png, .svg или .pdf");
+    if (picture.list) {
+        const int width = std::min(width_of(picture), kMaxPngSidePx);
+        return qstr(export_wheel(picture.list(), file.toStdString(), width));
+    }
+    return picture.widget ? save_widget(picture.widget, file) : QStringLiteral("nothing to draw");
+}
+
+void copy_picture(const PictureSource& picture) {
+    const QImage image = picture.list ? render_wheel_image(picture.list(), width_of(picture))
+                                      : picture.widget->grab().toImage();
+    QGuiApplication::clipboard()->setImage(image);
+}
+
+void add_picture_actions(QMenuBar* menu, QWidget* window, const PictureSource& picture, bool with_copy) {
+    QAction* save = menu->addAction(QString::fromUtf8("Запиши като картина..."));
+    save->setObjectName("SavePicture");
+    QObject::connect(save, &QAction::triggered, window, [window, picture] {
+        const QString file = QFileDialog::getSaveFileName(
+            window, QString::fromUtf8("Запиши като картина"), QStringLiteral("zodikon.png"),
+            QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"));
+        if (file.isEmpty()) return;
+        const QString why = save_picture(picture, file);
+        if (!why.isEmpty())
+            QMessageBox::warning(window, QString::fromUtf8("Запиши като картина"),
+                                 QString::fromUtf8("Файлът \"%1\" не може да бъде записан: %2").arg(file, why));
+    });
+    if (!with_copy) return;
+    QAction* copy = menu->addAction(QString::fromUtf8("Копирай"));
+    copy->setObjectName("CopyPicture");
+    QObject::connect(copy, &QAction::triggered, window, [picture] { copy_picture(picture); });
+}

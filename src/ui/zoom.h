@@ -1,0 +1,25 @@
+// One zoom for the whole program: every window, its menus, the dialogs and
+// the tooltips.  The main window sets it; every other window picks it up
+// the first time it is shown and follows each change.
+#pragma once
+#include <QRect>
+
+class QWidget;
+
+// The point size that shows `points` at `zoom` as large (in the toolkit's
+// pixels) as it would be at 96 dots per inch.  A screen whose resolution
+// the toolkit already scales (device pixels, a forced font resolution) is
+// not scaled a second time: the zoom alone decides.
+double zoomed_points(double points, double zoom, const QWidget* on = nullptr);
+
+// The zoom now in force (1 at 100 %).
+double app_zoom();
+// Sets the zoom: the application's fonts (menus, dialogs, tooltips) and
+// every window shown so far, except those that scale themselves.
+void set_app_zoom(double zoom);
+// A window that scales its own controls (the main window, the table
+// window) is left alone by set_app_zoom.
+void mark_self_zooming(QWidget* window);
+
+// The part of the screen `on` is on that windows may take.
+QRect available_area(const QWidget* on);
