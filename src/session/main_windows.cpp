@@ -36,7 +36,7 @@ WindowDef glava_window() {
         label_control("Label4", [](const Session& s) { return s.Label4; }),
         command_button("Command1", "midpp"),
         command_button("Command2", "PPtoRadix"),
-        command_button("cmdPlace", "place"),
+        with_caption(command_button("cmdPlace", "place"), "…"),
     };
     Control list;
     list.name = "List1";

@@ -32,6 +32,7 @@
 #include "ui/print.h"
 #include "ui/settings_ui.h"
 #include "ui/table_window.h"
+#include "ui/window_views.h"
 #include "ui/wheel_view.h"
 #include "ui/zoom.h"
 
@@ -286,7 +287,7 @@ void glava::build_controls() {
         connect(b, &QPushButton::clicked, this, [this, n = std::string("glava.") + name] { click(n); });
     }
     // Beside the fields: the place and zone from the atlas.
-    auto* atlas = new QPushButton("…", central_);
+    auto* atlas = new QPushButton(caption_of("glava", "cmdPlace"), central_);
     atlas->setObjectName("cmdPlace");
     atlas->setToolTip("Място и часова зона (Ctrl+L)");
     place(atlas, QRect(60, 6105, 285, 285), base);

@@ -59,6 +59,7 @@ protected:
         set_birth_1963(w->session().fields);
         w->show();
         w->run("NATAL");
+        w->run("DTransit");  // the midpoint aspects need a second chart
     }
 
     // Looks at every window shown now.
@@ -125,6 +126,7 @@ TEST_F(WindowCaptions, EveryWindowSpeaksBulgarianAndShowsItsTableCaptions) {
     w->click("Aboutbox.cmdSysInfo");
     w->run("direct1t2");
     w->set_value("Dialogt1t2.Text11", "10");
+    w->set_value("Dialogt1t2.Check4", "1");
     w->click("Dialogt1t2.Command1");
     w->run("direct1t2");
     look();
