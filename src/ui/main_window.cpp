@@ -32,8 +32,8 @@
 #include "ui/print.h"
 #include "ui/settings_ui.h"
 #include "ui/table_window.h"
-#include "ui/window_views.h"
 #include "ui/wheel_view.h"
+#include "ui/window_views.h"
 #include "ui/zoom.h"
 
 namespace {
