@@ -55,12 +55,6 @@ const Place* chosen_place(const PlaceWindow& w) {
     return &w.places[static_cast<std::size_t>(w.selected)];
 }
 
-std::string trimmed(const std::string& s) {
-    const std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
 // This window reads only the date and the time; they are checked as every
 // command checks the fields, with the place and the zone it writes left out.
 std::string date_time_fault(const Fields& f) {
@@ -186,8 +180,8 @@ std::string latitude_field(double latitude_deg) { return degrees_minutes_field(l
 std::vector<std::string> place_list_lines(const PlaceWindow& w) {
     std::vector<std::string> lines;
     for (const Place& p : w.places) lines.push_back(place_line(p));
-    if (lines.empty() && !trimmed(w.txtQuery).empty())
-        lines.push_back("Няма място с име \"" + trimmed(w.txtQuery) + "\" в атласа.");
+    if (lines.empty() && !trim_blanks(w.txtQuery).empty())
+        lines.push_back("Няма място с име \"" + trim_blanks(w.txtQuery) + "\" в атласа.");
     return lines;
 }
 
@@ -197,7 +191,7 @@ std::string place_result_text(const Session& s) {
     if (const Place* p = chosen_place(w))
         text = degrees_minutes_words(p->latitude_deg, "с.ш.", "ю.ш.") + ", " +
                degrees_minutes_words(p->longitude_deg, "и.д.", "з.д.");
-    const std::string zone = trimmed(w.cboZone);
+    const std::string zone = trim_blanks(w.cboZone);
     if (!zone.empty()) text += (text.empty() ? "" : "; ") + zone_result(s, zone);
     return text.empty() ? "Изберете място от списъка или часова зона." : text;
 }
@@ -228,7 +222,7 @@ void place_ok(Session& s) {
     PlaceWindow& w = s.frmPlace;
     if (const std::string why = date_time_fault(s.fields); !why.empty()) return s.tell(why, kFieldErrorTitle);
     const Place* p = chosen_place(w);
-    const std::string zone = trimmed(w.cboZone);
+    const std::string zone = trim_blanks(w.cboZone);
     if (zone.empty()) return s.tell(kChooseMessage, kPlaceTitle);
     if (!zone_known(zone)) return s.tell(unknown_zone_message(zone), kPlaceTitle);
     const std::int64_t local = local_seconds_of(read_data(s.fields));

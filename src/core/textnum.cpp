@@ -202,3 +202,9 @@ std::string general_number(double x, int digits) {
     const auto end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, digits).ptr;
     return std::string(buf, end);
 }
+
+std::string trim_blanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}

@@ -41,5 +41,8 @@ std::string default_number_text(double x);
 // printf's "%.<digits>g" as it writes in the C locale.
 std::string general_number(double x, int digits);
 
+// The text without the blanks and tabs around it.
+std::string trim_blanks(std::string_view text);
+
 // CR LF, the line end of every pane and table.
 inline constexpr const char* kCrLf = "\r\n";

@@ -17,13 +17,6 @@ constexpr const char* kTitle = "TXT файл";
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 
-std::string trimmed(std::string_view t) {
-    std::size_t b = 0, e = t.size();
-    while (b < e && is_blank(t[b])) ++b;
-    while (e > b && is_blank(t[e - 1])) --e;
-    return std::string(t.substr(b, e - b));
-}
-
 // Converts with iconv; nullopt when a character cannot be converted.
 std::optional<std::string> convert(std::string_view in, const char* to, const char* from) {
     iconv_t cd = ::iconv_open(to, from);
@@ -132,11 +125,11 @@ TextRecords parse_text_records(std::string_view t) {
             // Anything between the closing quote and the separator stays with the item.
             const std::size_t tail = i;
             while (i < n && t[i] != ',' && !is_line_end(t[i])) ++i;
-            item += trimmed(t.substr(tail, i - tail));
+            item += trim_blanks(t.substr(tail, i - tail));
         } else {
             const std::size_t b = i;
             while (i < n && t[i] != ',' && !is_line_end(t[i])) ++i;
-            item = trimmed(t.substr(b, i - b));
+            item = trim_blanks(t.substr(b, i - b));
         }
         record[static_cast<std::size_t>(filled++)] = std::move(item);
         if (filled == 8) {
@@ -235,7 +228,7 @@ bool has_control_character(const TextRecord& record) {
 std::optional<std::string> to_cp1251(std::string_view utf8) { return convert(utf8, "CP1251", "UTF-8"); }
 
 std::optional<std::string> format_text_record(const Fields& f, std::string& why) {
-    const std::string name = trimmed(f.Text11);
+    const std::string name = trim_blanks(f.Text11);
     if (name.find('"') != std::string::npos) {
         why = "Името съдържа кавички (\") и не може да бъде записано във файла.";
         return std::nullopt;

@@ -234,6 +234,30 @@ std::string write_file_atomically(const QString& file, const QByteArray& bytes) 
                                  std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
+bool draw_vector_picture(const QString& suffix, QSize size_px, const std::function<void(QPainter&)>& draw,
+                         QIODevice& out) {
+    QSvgGenerator svg;
+    QPdfWriter pdf(&out);
+    QPaintDevice* device = &pdf;
+    if (suffix == "svg") {
+        svg.setOutputDevice(&out);
+        svg.setSize(size_px);
+        svg.setViewBox(QRectF(QPointF(), QSizeF(size_px)));
+        svg.setResolution(96);
+        svg.setTitle(QStringLiteral("Zodikon"));
+        device = &svg;
+    } else {
+        pdf.setResolution(96);
+        pdf.setPageSize(QPageSize(QSizeF(size_px) * (72.0 / 96.0), QPageSize::Point));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setCreator(QStringLiteral("Zodikon"));
+    }
+    QPainter painter;
+    if (!painter.begin(device)) return false;
+    draw(painter);
+    return painter.end();
+}
+
 std::string export_wheel(const DisplayList& list, const std::string& file, int size_px) {
     const QString suffix = lower_suffix(file);
     if (suffix != "png" && suffix != "svg" && suffix != "pdf")
@@ -256,31 +280,9 @@ std::string export_wheel(const DisplayList& list, const std::string& file, int s
         const QImage image = render_wheel_image(list, size_px);
         if (image.isNull()) return why_not_written(file, QStringLiteral("the picture is too large"));
         drawn = image.save(&out, "PNG");
-    } else if (suffix == "svg") {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&out);
-        svg.setSize(QSize(size_px, height_px));
-        svg.setViewBox(box);
-        svg.setResolution(96);
-        svg.setTitle(QStringLiteral("Zodikon"));
-        QPainter painter;
-        drawn = painter.begin(&svg);
-        if (drawn) {
-            paint_picture(list, painter, box);
-            drawn = painter.end();
-        }
     } else {
-        QPdfWriter pdf(&out);
-        pdf.setResolution(96);
-        pdf.setPageSize(QPageSize(QSizeF(size_px * 72.0 / 96.0, height_px * 72.0 / 96.0), QPageSize::Point));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setCreator(QStringLiteral("Zodikon"));
-        QPainter painter;
-        drawn = painter.begin(&pdf);
-        if (drawn) {
-            paint_picture(list, painter, box);
-            drawn = painter.end();
-        }
+        drawn = draw_vector_picture(suffix, QSize(size_px, height_px), [&](QPainter& p) { paint_picture(list, p, box); },
+                                    out);
     }
     out.close();
     if (!drawn || bytes.isEmpty()) return why_not_written(file, QStringLiteral("drawing failed"));

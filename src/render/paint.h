@@ -4,9 +4,11 @@
 #include <QByteArray>
 #include <QFont>
 #include <QImage>
+#include <QIODevice>
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <string>
 
 #include "drawing/display_list.h"
@@ -54,6 +56,11 @@ inline constexpr int kMaxPngSidePx = 8000;
 // Writes `bytes` to `file` by write_file_atomically (core/atomic_file.h).
 // Empty string on success, else the reason.
 std::string write_file_atomically(const QString& file, const QByteArray& bytes);
+
+// Draws a picture of `size_px` pixels with `draw` into `out` as SVG or, for
+// any other suffix, PDF (96 pixels to the inch).  False when it could not draw.
+bool draw_vector_picture(const QString& suffix, QSize size_px, const std::function<void(QPainter&)>& draw,
+                         QIODevice& out);
 
 // Writes the picture to `file` as PNG, SVG or PDF by its extension, `size_px`
 // pixels wide and as high as its shape gives (square for the wheel; PDF at 96

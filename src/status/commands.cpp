@@ -83,13 +83,6 @@ std::optional<std::string> read_text_file(Session& s, const std::filesystem::pat
     return text;
 }
 
-// The name field without the blanks around it.
-std::string trimmed_name(const std::string& name) {
-    const std::size_t first = name.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return name.substr(first, name.find_last_not_of(" \t") - first + 1);
-}
-
 std::string field_message(int field, const std::string& what) {
     return "Полето \"" + std::string(kFields[field].name) + "\" " + what;
 }
@@ -190,7 +183,7 @@ void load_formt1t2(Session& s, int zone) {
     const std::string why = write_file_atomically(
         file, zapis_file(params->mjdt1, params->mjdt2, w.sstatus, params->knum), FileKind::Regenerated);
     w.chart = graph_stat(w.sstatus, params->izbor, params->mjdt1, params->mjdt2, params->knum);
-    set_status_local_time(w.chart, *params, zone, trimmed_name(s.fields.Text11));
+    set_status_local_time(w.chart, *params, zone, trim_blanks(s.fields.Text11));
     w.created = true;
     w.visible = true;
     ++w.runs;

@@ -8,10 +8,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 #include <QWidget>
 
 #include <algorithm>
@@ -42,27 +39,7 @@ QString save_widget(QWidget* widget, const QString& file) {
     if (suffix == "png") {
         drawn = widget->grab().toImage().save(&out, "PNG");
     } else {
-        QSvgGenerator svg;
-        QPdfWriter pdf(&out);
-        QPaintDevice* device = &pdf;
-        if (suffix == "svg") {
-            svg.setOutputDevice(&out);
-            svg.setSize(size);
-            svg.setViewBox(QRect(QPoint(), size));
-            svg.setResolution(96);
-            device = &svg;
-        } else {
-            pdf.setResolution(96);
-            pdf.setPageSize(QPageSize(QSizeF(size.width() * 0.75, size.height() * 0.75), QPageSize::Point));
-            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-            pdf.setCreator(QStringLiteral("Zodikon"));
-        }
-        QPainter painter;
-        drawn = painter.begin(device);
-        if (drawn) {
-            widget->render(&painter);
-            drawn = painter.end();
-        }
+        drawn = draw_vector_picture(suffix, size, [widget](QPainter& p) { widget->render(&p); }, out);
     }
     out.close();
     if (!drawn || bytes.isEmpty()) return QStringLiteral("drawing failed");
