@@ -13,8 +13,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -169,7 +176,95 @@ constexpr int32 kMeanPlaceFlags = SEFLG_NONUT | SEFLG_NOABERR;
 constexpr int kPlanetBody[8] = {SE_MERCURY, SE_VENUS, SE_MARS,    SE_JUPITER,
                                 SE_SATURN,  SE_URANUS, SE_NEPTUNE, SE_PLUTO};
 
+// The library seeks to and reads a few hundred bytes of its data files for
+// every new segment of a body's series: with dates far apart, tens of
+// thousands of system call pairs a thousand charts.  Its data files are
+// therefore read whole when it opens them, and it reads them from memory
+// through a stream of our own.  The executables are linked with
+// --wrap=fopen, so the library's fopen comes here; every other file goes
+// to the real one.
+struct MemoryFile {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::size_t pos = 0;
+};
+
+constexpr std::size_t kLargestFileReadWhole = 64u << 20;
+
+ssize_t memory_read(void* cookie, char* buf, std::size_t n) {
+    auto* m = static_cast<MemoryFile*>(cookie);
+    const std::size_t k = m->pos < m->size ? std::min(n, m->size - m->pos) : 0;
+    std::memcpy(buf, m->data.get() + m->pos, k);
+    m->pos += k;
+    return static_cast<ssize_t>(k);
+}
+
+int memory_seek(void* cookie, off64_t* offset, int whence) {
+    auto* m = static_cast<MemoryFile*>(cookie);
+    const off64_t base = whence == SEEK_SET   ? 0
+                         : whence == SEEK_CUR ? static_cast<off64_t>(m->pos)
+                         : whence == SEEK_END ? static_cast<off64_t>(m->size)
+                                              : -1;
+    if (base < 0 || *offset < -base || *offset > std::numeric_limits<off64_t>::max() - base) {
+        errno = EINVAL;
+        return -1;
+    }
+    *offset += base;
+    m->pos = static_cast<std::size_t>(*offset);
+    return 0;
+}
+
+int memory_close(void* cookie) {
+    delete static_cast<MemoryFile*>(cookie);
+    return 0;
+}
+
+bool is_data_file(const char* path, const char* mode) {
+    const std::size_t dir = std::strlen(kEphemerisPath);
+    return path && mode && mode[0] == 'r' && !std::strchr(mode, '+') && std::strncmp(path, kEphemerisPath, dir) == 0 &&
+           path[dir] == '/';
+}
+
+// The whole file as a read-only stream, or null (the caller then opens it
+// the ordinary way, which also gives the ordinary error).
+FILE* open_in_memory(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    auto m = std::make_unique<MemoryFile>();
+    struct stat st {};
+    bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+                 static_cast<std::size_t>(st.st_size) <= kLargestFileReadWhole;
+    if (whole) {
+        m->size = static_cast<std::size_t>(st.st_size);
+        m->data.reset(new (std::nothrow) char[m->size]);
+        whole = m->data != nullptr;
+    }
+    for (std::size_t done = 0; whole && done < m->size;) {
+        const ssize_t n = ::pread(fd, m->data.get() + done, m->size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) whole = false;  // an error, or the file shrank meanwhile
+        else done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (!whole) return nullptr;
+    FILE* f = ::fopencookie(m.get(), "rb", cookie_io_functions_t{memory_read, nullptr, memory_seek, memory_close});
+    if (!f) return nullptr;
+    m.release();
+    // The stream's own buffer would only copy the bytes twice.
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    return f;
+}
+
 }  // namespace
+
+#ifdef ZK_WRAP_FOPEN
+extern "C" FILE* __real_fopen(const char* path, const char* mode);
+extern "C" FILE* __wrap_fopen(const char* path, const char* mode) {
+    if (is_data_file(path, mode))
+        if (FILE* f = open_in_memory(path)) return f;
+    return __real_fopen(path, mode);
+}
+#endif
 
 void sunpos(double mjd, double* lsn, double*, double* bsn) {
     body_position(mjd, SE_SUN, kMeanPlaceFlags, lsn, bsn);

@@ -91,6 +91,24 @@ int take_over_mode(int fd, const Target& t) {
     return ::fchmod(fd, t.st.st_mode & 0777) == 0 ? 0 : errno;
 }
 
+// Puts the finished temporary file in the target's place.  A file that is
+// written again on every run is swapped with the old one, which is then
+// removed: replacing a file by rename makes ext4 start writing the new data
+// out at once (its guard for programs that skip fsync), a disk write per
+// chart for a file that is rewritten a moment later anyway.  Either way the
+// name always holds a whole file, the old or the new.
+int put_in_place(const std::string& tmp, const Target& t, FileKind kind) {
+    if (kind == FileKind::Regenerated && t.exists) {
+        if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, t.path.c_str(), RENAME_EXCHANGE) == 0) {
+            ::unlink(tmp.c_str());  // the old file now
+            return 0;
+        }
+        // A file system without the swap, or the old file gone meanwhile.
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != ENOENT) return errno;
+    }
+    return std::rename(tmp.c_str(), t.path.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 std::string write_file_atomically(const std::filesystem::path& path, std::string_view content, FileKind kind) {
@@ -115,7 +133,7 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
     if (err == 0 && kind == FileKind::UserData && ::fsync(fd) != 0) err = errno;
     // The close is checked too: some file systems report a failed write only there.
     if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && std::rename(tmp.c_str(), target.path.c_str()) != 0) err = errno;
+    if (err == 0) err = put_in_place(tmp, target, kind);
     if (err != 0) {
         ::unlink(tmp.c_str());
         return reason(err);

@@ -13,9 +13,10 @@ enum class FileKind {
 
 // Writes `content` to `path` completely or not at all: a temporary file in the
 // same folder is written, flushed to the disk (user data only) and closed,
-// every step checked, and only then renamed over the target.  Returns an empty string on success,
-// else the reason it failed (the old file, if any, is then untouched and no
-// temporary file is left).
+// every step checked, and only then put in the target's place (renamed over
+// it, or for a regenerated file swapped with it and the old one removed).
+// Returns an empty string on success, else the reason it failed (the old
+// file, if any, is then untouched and no temporary file is left).
 //
 // Permissions: a file the user may not write is not replaced.  The superuser
 // passes every access check, so for the superuser a file with no write bit at

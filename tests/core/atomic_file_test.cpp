@@ -141,21 +141,27 @@ TEST_F(AtomicFile, KeepsModesAndRefusesReadOnlyFiles) {
         {0664, 022, "", 0664},
         {0444, 022, ::geteuid() == 0 ? "Permission denied (the file is read-only)" : "Permission denied", 0444},
     };
-    for (const Case& c : cases) {
-        const fs::path file = dir / "natal$.txt";
-        fs::remove(file);
-        if (c.old_mode >= 0) {
-            std::ofstream(file) << "old";
-            ::chmod(file.c_str(), static_cast<mode_t>(c.old_mode));
+    // A regenerated file takes the other way into place (a swap with the old
+    // file, which is then removed): the same modes, nothing left behind.
+    for (const FileKind kind : {FileKind::UserData, FileKind::Regenerated}) {
+        for (const Case& c : cases) {
+            const fs::path file = dir / "natal$.txt";
+            fs::remove(file);
+            if (c.old_mode >= 0) {
+                std::ofstream(file) << "old";
+                ::chmod(file.c_str(), static_cast<mode_t>(c.old_mode));
+            }
+            const mode_t previous_umask = ::umask(c.umask_bits);
+            const std::string why = write_file_atomically(file, "new", kind);
+            ::umask(previous_umask);
+            const std::string label = "old mode " + std::to_string(c.old_mode) + ", umask " +
+                                      std::to_string(c.umask_bits) +
+                                      (kind == FileKind::Regenerated ? ", regenerated" : "");
+            EXPECT_EQ(why, c.why) << label;
+            EXPECT_EQ(read_all(file), *c.why ? "old" : "new") << label;
+            EXPECT_EQ(mode_of(file), c.mode_after) << label;
+            EXPECT_EQ(others(dir, {"natal$.txt"}), std::vector<std::string>{}) << label;
         }
-        const mode_t previous_umask = ::umask(c.umask_bits);
-        const std::string why = write_file_atomically(file, "new");
-        ::umask(previous_umask);
-        const std::string label = "old mode " + std::to_string(c.old_mode) + ", umask " + std::to_string(c.umask_bits);
-        EXPECT_EQ(why, c.why) << label;
-        EXPECT_EQ(read_all(file), *c.why ? "old" : "new") << label;
-        EXPECT_EQ(mode_of(file), c.mode_after) << label;
-        EXPECT_EQ(others(dir, {"natal$.txt"}), std::vector<std::string>{}) << label;
     }
 }
 
