@@ -23,6 +23,10 @@ inline constexpr std::size_t kMaxPlaceMatches = 100;
 // the country ("paris fr").  Nothing for a query without a word.
 std::vector<Place> find_places(std::string_view query, std::size_t limit = kMaxPlaceMatches);
 
+// Why the atlas and the zone database cannot be used (their module could not
+// be loaded), or empty.  Without them nothing is found and no zone is known.
+std::string atlas_unavailable();
+
 // How many places the atlas holds (the first call reads it).
 std::size_t atlas_size();
 // Whether the names come in Bulgarian.

@@ -117,7 +117,13 @@ std::string gap_message(const std::string& zone, std::int64_t local, const Local
            " -> " + at.second.abbrev + "). Нищо не е записано.";
 }
 
+// Without its module there is neither atlas nor zone database.
+std::string unloaded_message() {
+    return "Атласът и часовите зони не могат да се заредят (" + atlas_unavailable() + ").";
+}
+
 std::string unknown_zone_message(const std::string& zone) {
+    if (!atlas_unavailable().empty()) return unloaded_message() + " Нищо не е записано.";
     return "Няма часова зона \"" + zone + "\" в базата данни на часовите зони. Нищо не е записано.";
 }
 
@@ -154,10 +160,13 @@ void write_universal_time(Fields& f, std::int64_t ut_seconds) {
 std::int64_t rounded_to_minute(std::int64_t seconds) { return floor_div(seconds + 30, 60) * 60; }
 
 std::string zone_result(const Session& s, const std::string& zone) {
+    if (!atlas_unavailable().empty()) return "часовите зони не могат да се заредят";
     if (!zone_known(zone)) return "няма часова зона \"" + zone + "\"";
     if (!date_time_fault(s.fields).empty()) return "датата или часът в полетата са грешни";
     const std::int64_t local = local_seconds_of(read_data(s.fields));
-    const LocalInZone at = *zone_at_local(zone, local);
+    const std::optional<LocalInZone> found = zone_at_local(zone, local);
+    if (!found) return "няма часова зона \"" + zone + "\"";
+    const LocalInZone& at = *found;
     const std::string when = moment_text(local);
     switch (at.kind) {
     case LocalInZone::Skipped:
@@ -180,7 +189,9 @@ std::string latitude_field(double latitude_deg) { return degrees_minutes_field(l
 std::vector<std::string> place_list_lines(const PlaceWindow& w) {
     std::vector<std::string> lines;
     for (const Place& p : w.places) lines.push_back(place_line(p));
-    if (lines.empty() && !trim_blanks(w.txtQuery).empty())
+    if (lines.empty() && !trim_blanks(w.txtQuery).empty() && !atlas_unavailable().empty())
+        lines.push_back(unloaded_message());
+    else if (lines.empty() && !trim_blanks(w.txtQuery).empty())
         lines.push_back("Няма място с име \"" + trim_blanks(w.txtQuery) + "\" в атласа.");
     return lines;
 }
@@ -226,7 +237,9 @@ void place_ok(Session& s) {
     if (zone.empty()) return s.tell(kChooseMessage, kPlaceTitle);
     if (!zone_known(zone)) return s.tell(unknown_zone_message(zone), kPlaceTitle);
     const std::int64_t local = local_seconds_of(read_data(s.fields));
-    const LocalInZone at = *zone_at_local(zone, local);
+    const std::optional<LocalInZone> found = zone_at_local(zone, local);
+    if (!found) return s.tell(unknown_zone_message(zone), kPlaceTitle);
+    const LocalInZone& at = *found;
     if (at.kind == LocalInZone::Skipped) return s.tell(gap_message(zone, local, at), kPlaceTitle);
     ZoneOffset in_force = at.first;
     if (at.kind == LocalInZone::Repeated) {

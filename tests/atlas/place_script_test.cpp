@@ -38,4 +38,20 @@ TEST_F(PlaceScript, DumpAndResult) {
     EXPECT_EQ(run("set frmPlace.txtQuery sofia\n"), 2);
 }
 
+// The atlas and its libraries are a module: a run that computes charts does
+// not load them, the first place looked up does.
+TEST_F(PlaceScript, TheAtlasIsLoadedByTheFirstLookUpOnly) {
+    const std::string chart = "set year 1963\nset month 03\nset day 17\nset time 05.00\nNATAL\nprint natal\n";
+    ASSERT_EQ(run(chart, "", "env LD_DEBUG=files"), 0) << err;
+    for (const char* library : {"libzodikon_atlas.so", "libgeonames", "libdate-tz"})
+        EXPECT_EQ(err.find(library), std::string::npos) << library;
+    ASSERT_EQ(run(chart + "place\nset frmPlace.txtQuery sofia\nselect frmPlace.lstPlaces 0\nprint frmPlace.lblResult\n",
+                  "", "env LD_DEBUG=files"),
+              0)
+        << err;
+    for (const char* library : {"libzodikon_atlas.so", "libgeonames", "libdate-tz"})
+        EXPECT_NE(err.find(library), std::string::npos) << library;
+    EXPECT_NE(out.find("42°42' с.ш., 23°19' и.д."), std::string::npos) << out;
+}
+
 }  // namespace

@@ -46,12 +46,12 @@ TEST(Install, InstalledProgramsFindTheirModuleAndHelp) {
         EXPECT_TRUE(entry.contains(QString::fromUtf8(line))) << line;
 
     // The installed zodikon-cli, run from an unrelated folder; the loader
-    // reports which picture module it opened.
+    // reports which picture and atlas modules it opened.
     QTemporaryDir work;
     QFile script(work.filePath("natal.txt"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write("set year 1963\nset month 03\nset day 17\nset time 05.00\nNATAL\nexport wheel wheel.png 300\n"
-                 "HELP_ABOUT\nprint Aboutbox.lblVersion\n");
+                 "place\nset frmPlace.txtQuery sofia\nHELP_ABOUT\nprint Aboutbox.lblVersion\n");
     script.close();
     QProcess cli;
     cli.setWorkingDirectory(work.path());
@@ -68,4 +68,7 @@ TEST(Install, InstalledProgramsFindTheirModuleAndHelp) {
     EXPECT_TRUE(err.contains(QRegularExpression("file=" + QRegularExpression::escape(prefix.path()) +
                                                 "/lib[^ ]*/zodikon/libzodikon_export.so")))
         << "the installed module was not the one loaded";
+    EXPECT_TRUE(err.contains(QRegularExpression("file=" + QRegularExpression::escape(prefix.path()) +
+                                                "/lib[^ ]*/zodikon/libzodikon_atlas.so")))
+        << "the installed atlas module was not the one loaded";
 }

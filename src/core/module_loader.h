@@ -1,0 +1,12 @@
+// Parts of the programs that bring large libraries with them (pictures,
+// the atlas) are modules, loaded the first time they are needed, so that a
+// start or a batch run that does not need them does not pay for them.
+#pragma once
+#include <string>
+
+// The address of `symbol` in the module file `file_name` ("libzodikon_atlas.so"),
+// loaded on the first call.  The module is looked for beside the running
+// program (a build folder), in the installed module folder beside its bin,
+// then in the build folder (test programs run from other folders).  Null
+// when it cannot be found or loaded, with the reason in `why`.
+void* module_symbol(const char* file_name, const char* symbol, std::string& why);
