@@ -5,6 +5,7 @@
 #include <clocale>
 #include <csignal>
 
+#include "ui/deferred_icons.h"
 #include "ui/help_windows.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Zodikon");
     QApplication::setApplicationVersion(ZODIKON_VERSION);
     install_toolkit_translation(app);
+    QApplication::setStyle(new DeferredIconStyle(QApplication::style()));
     glava w;
     w.show();
     // The icon is an SVG drawn by a plugin: it follows once the window is up.
