@@ -1,8 +1,5 @@
 #include "ui/status_view.h"
 
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGridLayout>
@@ -10,13 +7,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLegendMarker>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include "render/paint.h"
@@ -162,20 +156,33 @@ Formt1t2View::Formt1t2View(ViewHost& host) : QMainWindow(host.host_widget(), Qt:
     QAction* copy = print->addAction(caption_of("formt1t2", "CopyCLB"));
     copy->setObjectName("CopyCLB");
     connect(copy, &QAction::triggered, this, [this] { copy_to_clipboard(); });
+    setCentralWidget(new QWidget(this));
+    resize(10935 / kTwipsPerPixel, 9180 / kTwipsPerPixel);
+}
 
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
-    MSChart1 = new QChartView(central);
+// The chart comes from its module, loaded when the window is first asked
+// for; without it the window stays closed and the user is told why.
+bool Formt1t2View::make_chart() {
+    Formt1t2State& w = host_.session().formt1t2;
+    if (!w.visible) return false;
+    QString why;
+    chart_module_ = load_status_chart_module(why);
+    if (!chart_module_) {
+        w.visible = false;
+        host_.session().tell("Графиката на статуса не може да се зареди: " + why.toStdString(), "Zodikon");
+        return false;
+    }
+    MSChart1 = chart_module_->make(centralWidget());
     MSChart1->setObjectName("MSChart1");
-    MSChart1->setRenderHint(QPainter::Antialiasing);
     // Its menu copies the chart already.
     add_picture_actions(menuBar(), this, {{}, MSChart1}, false);
-    resize(10935 / kTwipsPerPixel, 9180 / kTwipsPerPixel);
+    fit_chart();
+    return true;
 }
 
 void Formt1t2View::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    fit_chart();
+    if (MSChart1) fit_chart();
 }
 
 // The chart keeps its place (120 twips from the top-left) and follows the
@@ -189,72 +196,37 @@ void Formt1t2View::fit_chart() {
 
 void Formt1t2View::fill_chart() {
     const StatusChart& table = host_.session().formt1t2.chart;
-    auto* chart = new QChart;
-    chart->legend()->setVisible(true);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    // Room for the last time label, which stands centred on the right end.
-    chart->setMargins(QMargins(10, 10, 40, 10));
-    const int last_row = std::max(1, static_cast<int>(table.labels.size()) - 1);
-
-    auto* time_axis = new QCategoryAxis;
-    time_axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    time_axis->setRange(0, last_row);
-    time_axis->setStartValue(0);
-    if (!table.heading.empty()) chart->setTitle(qstr(table.heading));
+    StatusChartPicture picture;
+    picture.title = qstr(table.heading);
+    picture.last_row = std::max(1, static_cast<int>(table.labels.size()) - 1);
     const std::vector<std::string>& labels =
         table.axis_labels.size() == table.labels.size() ? table.axis_labels : table.labels;
+    QStringList shown;
     for (int n : status_axis_rows(static_cast<int>(labels.size()), 6)) {
         QString label = qstr(labels[n]);
         label.replace(' ', "<br>");
         // Category names must differ (steps shorter than a minute repeat a label).
-        while (time_axis->categoriesLabels().contains(label)) label += ' ';
-        time_axis->append(label, n);
+        while (shown.contains(label)) label += ' ';
+        shown << label;
+        picture.time_labels.emplace_back(label, n);
     }
-    auto* value_axis = new QValueAxis;
-    chart->addAxis(time_axis, Qt::AlignBottom);
-    chart->addAxis(value_axis, Qt::AlignLeft);
-
-    // The zero line first, under the series.
-    auto* zero = new QLineSeries;
-    zero->setName("0");
-    zero->setPen(QPen(Qt::black, 1.5));
-    zero->append(0, 0);
-    zero->append(last_row, 0);
-    chart->addSeries(zero);
-    zero->attachAxis(time_axis);
-    zero->attachAxis(value_axis);
-    for (QLegendMarker* m : chart->legend()->markers(zero)) m->setVisible(false);
-    double low = 0, high = 0;
     for (std::size_t c = 0; c < table.series.size(); ++c) {
-        auto* series = new QLineSeries;
-        series->setName(qstr(table.series[c].name));
+        StatusChartLine& line = picture.lines.emplace_back();
+        line.name = qstr(table.series[c].name);
         const Rgb rgb = status_series_color(static_cast<int>(c));
-        series->setColor(QColor(rgb.r, rgb.g, rgb.b));
-        QList<QPointF> points;
+        line.color = QColor(rgb.r, rgb.g, rgb.b);
         const auto& values = table.series[c].values;
-        for (std::size_t k = 0; k < values.size(); ++k) {
-            points.append(QPointF(static_cast<double>(k + 1), values[k]));
-            low = std::min(low, values[k]);
-            high = std::max(high, values[k]);
-        }
-        series->replace(points);
-        chart->addSeries(series);
-        series->attachAxis(time_axis);
-        series->attachAxis(value_axis);
+        for (std::size_t k = 0; k < values.size(); ++k)
+            line.points.append(QPointF(static_cast<double>(k + 1), values[k]));
     }
-    if (high - low < 1e-9) low -= 1, high += 1;
-    value_axis->setRange(low, high);
-    value_axis->applyNiceNumbers();
-
-    QChart* old = MSChart1->chart();
-    MSChart1->setChart(chart);
-    delete old;
+    chart_module_->draw(MSChart1, &picture);
 }
 
 void Formt1t2View::copy_to_clipboard() { QGuiApplication::clipboard()->setImage(MSChart1->grab().toImage()); }
 
 void Formt1t2View::show_state() {
     Formt1t2State& w = host_.session().formt1t2;
+    if (!MSChart1 && !make_chart()) return;
     if (w.runs != shown_runs_) {
         fill_chart();
         shown_runs_ = w.runs;

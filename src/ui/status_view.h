@@ -4,9 +4,9 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "status_chart/status_chart.h"
 #include "ui/window_views.h"
 
-class QChart;
 class QChartView;
 
 // Every control is named as in the control table; what the user types,
@@ -21,24 +21,40 @@ private:
     ViewHost& host_;
 };
 
+// The chart module's entry points.
+struct StatusChartModule {
+    decltype(&zk_make_status_chart) make = nullptr;
+    decltype(&zk_draw_status_chart) draw = nullptr;
+};
+// The module, loaded by the first call; later calls return the same one.
+// Null when it cannot be loaded, with `why` saying what went wrong.
+const StatusChartModule* load_status_chart_module(QString& why);
+
 // The chart of the selected points' statuses over the interval.
 class Formt1t2View : public QMainWindow, public WindowView {
     Q_OBJECT
 public:
     explicit Formt1t2View(ViewHost& host);
     void show_state() override;
-    QChartView* chart_view() const { return MSChart1; }
+    // The chart's view, of a type the program itself does not link (it comes
+    // with the chart module): code that has it, such as a test, names it.
+    template <class View = QChartView>
+    View* chart_view() const {
+        return qobject_cast<View*>(MSChart1);
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool make_chart();
     void fit_chart();
     void fill_chart();
     void copy_to_clipboard();
 
     ViewHost& host_;
-    QChartView* MSChart1 = nullptr;
+    const StatusChartModule* chart_module_ = nullptr;
+    QWidget* MSChart1 = nullptr;  // made by the module when the window is first shown
     int shown_runs_ = 0;
 };
 

@@ -33,10 +33,13 @@ TEST(Install, InstalledProgramsFindTheirModuleAndHelp) {
     EXPECT_TRUE(QFileInfo(bin + "/" ZK_HELP_DIR_FROM_BIN "/index.html").isFile());
     EXPECT_TRUE(QFileInfo(bin + "/" ZK_HELP_DIR_FROM_BIN "/search.html").isFile());
     EXPECT_TRUE(QFileInfo(bin + "/" ZK_ICON_FROM_BIN).isFile());
-    // The window loads the browser from its module there when the first
-    // browser window opens.
+    // The window loads the browser and the status chart from their modules
+    // there when the first browser or status window opens.
     QLibrary browser(bin + "/" ZK_BROWSER_MODULE_FROM_BIN "/libzodikon_browser.so");
     EXPECT_NE(browser.resolve("zk_open_browser"), nullptr) << browser.errorString().toStdString();
+    QLibrary status_chart(bin + "/" ZK_BROWSER_MODULE_FROM_BIN "/libzodikon_status_chart.so");
+    for (const char* entry : {"zk_make_status_chart", "zk_draw_status_chart"})
+        EXPECT_NE(status_chart.resolve(entry), nullptr) << entry << ": " << status_chart.errorString().toStdString();
 
     QFile desktop(p.filePath("share/applications/zodikon.desktop"));
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));

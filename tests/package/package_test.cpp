@@ -102,10 +102,11 @@ protected:
 TEST_F(Package, DependsOnItsLibrariesAndTheDataItReads) {
     const std::set<std::string> depends = package_names(field("Depends"));
     // Found in the binaries by dpkg-shlibdeps (the browser module's web
-    // engine and the atlas module's libraries among them), and the data read
-    // at run time, named by hand.
-    for (const char* name : {"libc6", "libqt6widgets6", "libqt6webenginewidgets6", "libsqlite3-0", "libgeonames0",
-                             "libdate-tz3", "swe-basic-data", "fonts-symbola", "libgeonames-common", "tzdata"})
+    // engine, the status chart module's Qt Charts and the atlas module's
+    // libraries among them), and the data read at run time, named by hand.
+    for (const char* name : {"libc6", "libqt6widgets6", "libqt6webenginewidgets6", "libqt6charts6", "libsqlite3-0",
+                             "libgeonames0", "libdate-tz3", "swe-basic-data", "fonts-symbola", "libgeonames-common",
+                             "tzdata"})
         EXPECT_TRUE(depends.count(name)) << name << " missing from: " << field("Depends");
 }
 
@@ -125,7 +126,8 @@ TEST_F(Package, HoldsTheProgramsModulesHelpAndDocuments) {
     const fs::path bin = root_ / "usr/bin";
     for (const fs::path& file :
          {bin / "zodikon", bin / "zodikon-cli", bin / ZK_MODULE_FROM_BIN / "libzodikon_export.so",
-          bin / ZK_MODULE_FROM_BIN / "libzodikon_browser.so", bin / ZK_MODULE_FROM_BIN / "libzodikon_atlas.so",
+          bin / ZK_MODULE_FROM_BIN / "libzodikon_browser.so", bin / ZK_MODULE_FROM_BIN / "libzodikon_status_chart.so",
+          bin / ZK_MODULE_FROM_BIN / "libzodikon_atlas.so",
           bin / ZK_HELP_DIR_FROM_BIN / "index.html",
           root_ / "usr/share/doc/zodikon/copyright", root_ / "usr/share/doc/zodikon/changelog.gz",
           root_ / "usr/share/applications/zodikon.desktop",

@@ -1,0 +1,82 @@
+// Qt Charts, with Qt's OpenGL libraries that it needs, serves only the status
+// window's chart: the window program does not link it, and a process maps it
+// once a status window is asked for.  This program links no Qt Charts either,
+// so what its process maps is what the window program would.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/qt_app.h"
+#include "support/test_session.h"
+#include "ui/main_window.h"
+#include "ui/status_view.h"
+
+namespace {
+
+std::string maps() {
+    std::ifstream in("/proc/self/maps");
+    std::ostringstream o;
+    o << in.rdbuf();
+    return o.str();
+}
+
+const char* const kChartLibraries[] = {"libQt6Charts.", "libQt6OpenGL.", "libQt6OpenGLWidgets."};
+
+}  // namespace
+
+TEST(StatusChartModule, TheWindowProgramLinksNoCharts) {
+    QProcess ldd;
+    ldd.start("ldd", {ZK_WINDOW_BINARY});
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const QString needed = QString::fromUtf8(ldd.readAllStandardOutput());
+    ASSERT_TRUE(needed.contains("libQt6Widgets")) << needed.toStdString();
+    for (const char* lib : kChartLibraries) EXPECT_FALSE(needed.contains(lib)) << lib;
+}
+
+TEST(StatusChartModule, LoadedWhenTheFirstStatusWindowOpens) {
+    test_app();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    glava w;
+    w.session().workdir = dir.path().toStdString();
+    w.session().clock = [] { return kTestClock; };
+    set_birth_1963(w.session().fields);
+    w.run("NATAL");
+    // The dialog draws no chart.
+    w.run("direct1t2");
+    ASSERT_TRUE(w.view("Dialogt1t2"));
+    for (const char* lib : kChartLibraries) EXPECT_EQ(maps().find(lib), std::string::npos) << lib;
+    EXPECT_EQ(maps().find(kStatusChartModuleName), std::string::npos);
+
+    w.set_value("Dialogt1t2.Text11", "20");
+    w.set_value("Dialogt1t2.Check4", "1");
+    w.click("Dialogt1t2.Command1");
+    auto* window = dynamic_cast<Formt1t2View*>(w.view("formt1t2"));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(maps().find(kStatusChartModuleName), std::string::npos);
+    for (const char* lib : kChartLibraries) EXPECT_NE(maps().find(lib), std::string::npos) << lib;
+    // The module's view, drawn: the zero line and the Sun's.
+    QWidget* chart = window->findChild<QWidget*>("MSChart1");
+    ASSERT_TRUE(chart);
+    EXPECT_STREQ(chart->metaObject()->className(), "QChartView");
+    EXPECT_GT(chart->width(), 100);
+
+    // A second main window draws with the module already loaded.
+    glava second;
+    second.session().workdir = dir.path().toStdString();
+    second.session().clock = [] { return kTestClock; };
+    set_birth_1963(second.session().fields);
+    second.run("NATAL");
+    second.run("direct1t2");
+    second.set_value("Dialogt1t2.Check5", "1");
+    second.click("Dialogt1t2.Command1");
+    auto* second_window = dynamic_cast<Formt1t2View*>(second.view("formt1t2"));
+    ASSERT_TRUE(second_window);
+    EXPECT_TRUE(second_window->isVisible());
+    ASSERT_TRUE(second_window->findChild<QWidget*>("MSChart1"));
+}
