@@ -8,7 +8,6 @@
 #include <QPageSize>
 #include <QPaintDevice>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 
 #include "core/atomic_file.h"
 #include "core/glyphs.h"
+#include "render/devices.h"
 
 namespace {
 
@@ -235,25 +235,20 @@ std::string write_file_atomically(const QString& file, const QByteArray& bytes) 
 }
 
 bool draw_vector_picture(const QString& suffix, QSize size_px, const std::function<void(QPainter&)>& draw,
-                         QIODevice& out) {
-    QSvgGenerator svg;
-    QPdfWriter pdf(&out);
-    QPaintDevice* device = &pdf;
+                         QIODevice& out, QString* why) {
     if (suffix == "svg") {
-        svg.setOutputDevice(&out);
-        svg.setSize(size_px);
-        svg.setViewBox(QRectF(QPointF(), QSizeF(size_px)));
-        svg.setResolution(96);
-        svg.setTitle(QStringLiteral("Zodikon"));
-        device = &svg;
-    } else {
-        pdf.setResolution(96);
-        pdf.setPageSize(QPageSize(QSizeF(size_px) * (72.0 / 96.0), QPageSize::Point));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setCreator(QStringLiteral("Zodikon"));
+        QString reason;
+        const bool drawn = draw_svg(size_px, draw, out, reason);
+        if (why) *why = reason;
+        return drawn;
     }
+    QPdfWriter pdf(&out);
+    pdf.setResolution(96);
+    pdf.setPageSize(QPageSize(QSizeF(size_px) * (72.0 / 96.0), QPageSize::Point));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setCreator(QStringLiteral("Zodikon"));
     QPainter painter;
-    if (!painter.begin(device)) return false;
+    if (!painter.begin(&pdf)) return false;
     draw(painter);
     return painter.end();
 }
@@ -276,16 +271,18 @@ std::string export_wheel(const DisplayList& list, const std::string& file, int s
     const int height_px = picture_height(list, size_px);
     const QRectF box(0, 0, size_px, height_px);
     bool drawn = false;
+    QString why_not;
     if (suffix == "png") {
         const QImage image = render_wheel_image(list, size_px);
         if (image.isNull()) return why_not_written(file, QStringLiteral("the picture is too large"));
         drawn = image.save(&out, "PNG");
     } else {
         drawn = draw_vector_picture(suffix, QSize(size_px, height_px), [&](QPainter& p) { paint_picture(list, p, box); },
-                                    out);
+                                    out, &why_not);
     }
     out.close();
-    if (!drawn || bytes.isEmpty()) return why_not_written(file, QStringLiteral("drawing failed"));
+    if (!drawn || bytes.isEmpty())
+        return why_not_written(file, why_not.isEmpty() ? QStringLiteral("drawing failed") : why_not);
     // The name's own bytes: one that is not UTF-8 must not become another name.
     const std::string why = write_file_atomically(
         std::filesystem::path(file), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

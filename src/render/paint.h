@@ -58,9 +58,10 @@ inline constexpr int kMaxPngSidePx = 8000;
 std::string write_file_atomically(const QString& file, const QByteArray& bytes);
 
 // Draws a picture of `size_px` pixels with `draw` into `out` as SVG or, for
-// any other suffix, PDF (96 pixels to the inch).  False when it could not draw.
+// any other suffix, PDF (96 pixels to the inch).  False when it could not draw
+// (with the reason in `why` when the SVG writer's module is missing).
 bool draw_vector_picture(const QString& suffix, QSize size_px, const std::function<void(QPainter&)>& draw,
-                         QIODevice& out);
+                         QIODevice& out, QString* why = nullptr);
 
 // Writes the picture to `file` as PNG, SVG or PDF by its extension, `size_px`
 // pixels wide and as high as its shape gives (square for the wheel; PDF at 96

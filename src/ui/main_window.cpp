@@ -9,8 +9,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QScreen>
@@ -21,6 +19,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "render/devices.h"
 #include "render/paint.h"
 #include "core/house_systems.h"
 #include "drawing/views.h"
@@ -466,17 +465,14 @@ void glava::copy_text(const std::string& text) {
 }
 
 void glava::print_window(QWidget* what) {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (!info.isNull()) {
-        QPrinter printer(info, QPrinter::HighResolution);
-        printer.setPageOrientation(prints_landscape(what) ? QPageLayout::Landscape : QPageLayout::Portrait);
-        QPainter p(&printer);
-        if (!p.isActive()) {
-            QMessageBox::warning(this, "Печат", "Печатът не може да започне.");
-            return;
-        }
-        draw_on_page(p, what);
+    QString why;
+    switch (print_on_default_printer(prints_landscape(what), [what](QPainter& p) { draw_on_page(p, what); }, why)) {
+    case PrintResult::Printed: return;
+    case PrintResult::NotStarted: QMessageBox::warning(this, "Печат", "Печатът не може да започне."); return;
+    case PrintResult::NoModule:
+        QMessageBox::warning(this, "Печат", QString("Печатът не може да започне: %1").arg(why));
         return;
+    case PrintResult::NoPrinter: break;
     }
     const auto answer = QMessageBox::question(
         this, "Печат", "Няма инсталиран принтер. Да се запише ли изображението като PDF файл?",
@@ -484,9 +480,10 @@ void glava::print_window(QWidget* what) {
     if (answer != QMessageBox::Yes) return;
     const QString file = QFileDialog::getSaveFileName(this, "PDF", "zodikon.pdf", "PDF (*.pdf)");
     if (file.isEmpty()) return;
-    const QString why = write_pdf(what, file);
-    if (!why.isEmpty())
-        QMessageBox::warning(this, "Печат", QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, why));
+    const QString not_written = write_pdf(what, file);
+    if (!not_written.isEmpty())
+        QMessageBox::warning(this, "Печат",
+                             QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, not_written));
 }
 
 void glava::quit_asked() {

@@ -36,13 +36,14 @@ QString save_widget(QWidget* widget, const QString& file) {
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
     bool drawn = false;
+    QString why;
     if (suffix == "png") {
         drawn = widget->grab().toImage().save(&out, "PNG");
     } else {
-        drawn = draw_vector_picture(suffix, size, [widget](QPainter& p) { widget->render(&p); }, out);
+        drawn = draw_vector_picture(suffix, size, [widget](QPainter& p) { widget->render(&p); }, out, &why);
     }
     out.close();
-    if (!drawn || bytes.isEmpty()) return QStringLiteral("drawing failed");
+    if (!drawn || bytes.isEmpty()) return why.isEmpty() ? QStringLiteral("drawing failed") : why;
     return qstr(write_file_atomically(file, bytes));
 }
 

@@ -54,6 +54,7 @@ TEST(Install, InstalledProgramsFindTheirModuleAndHelp) {
     QFile script(work.filePath("natal.txt"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write("set year 1963\nset month 03\nset day 17\nset time 05.00\nNATAL\nexport wheel wheel.png 300\n"
+                 "export wheel wheel.svg 300\n"
                  "place\nset frmPlace.txtQuery sofia\nHELP_ABOUT\nprint Aboutbox.lblVersion\n");
     script.close();
     QProcess cli;
@@ -67,6 +68,7 @@ TEST(Install, InstalledProgramsFindTheirModuleAndHelp) {
     EXPECT_EQ(cli.exitCode(), 0) << err.right(2000).toStdString();
     EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()), QString::fromUtf8("Версия ") + ZODIKON_VERSION);
     EXPECT_GT(QFileInfo(work.filePath("wheel.png")).size(), 1000);
+    EXPECT_GT(QFileInfo(work.filePath("wheel.svg")).size(), 1000);
     EXPECT_TRUE(QFileInfo(work.filePath("natal$.txt")).isFile());
     EXPECT_TRUE(err.contains(QRegularExpression("file=" + QRegularExpression::escape(prefix.path()) +
                                                 "/lib[^ ]*/zodikon/libzodikon_export.so")))
@@ -74,4 +76,7 @@ TEST(Install, InstalledProgramsFindTheirModuleAndHelp) {
     EXPECT_TRUE(err.contains(QRegularExpression("file=" + QRegularExpression::escape(prefix.path()) +
                                                 "/lib[^ ]*/zodikon/libzodikon_atlas.so")))
         << "the installed atlas module was not the one loaded";
+    EXPECT_TRUE(err.contains(QRegularExpression("file=" + QRegularExpression::escape(prefix.path()) +
+                                                "/lib[^ ]*/zodikon/libzodikon_devices.so")))
+        << "the installed SVG writer was not the one loaded";
 }

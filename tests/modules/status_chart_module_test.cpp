@@ -28,13 +28,17 @@ const char* const kChartLibraries[] = {"libQt6Charts.", "libQt6OpenGL.", "libQt6
 
 }  // namespace
 
-TEST(StatusChartModule, TheWindowProgramLinksNoCharts) {
+// Neither the chart's libraries nor those of the other modules (the browser's
+// web engine, the atlas, the SVG writer and the printer) come with the start.
+TEST(StatusChartModule, TheWindowProgramLinksNoLibraryOfItsModules) {
     QProcess ldd;
     ldd.start("ldd", {ZK_WINDOW_BINARY});
     ASSERT_TRUE(ldd.waitForFinished(30000));
     const QString needed = QString::fromUtf8(ldd.readAllStandardOutput());
     ASSERT_TRUE(needed.contains("libQt6Widgets")) << needed.toStdString();
     for (const char* lib : kChartLibraries) EXPECT_FALSE(needed.contains(lib)) << lib;
+    for (const char* lib : {"libQt6WebEngine", "libgeonames.", "libdate-tz.", "libQt6Svg.", "libQt6PrintSupport."})
+        EXPECT_FALSE(needed.contains(lib)) << lib;
 }
 
 TEST(StatusChartModule, LoadedWhenTheFirstStatusWindowOpens) {

@@ -127,7 +127,7 @@ TEST_F(Package, HoldsTheProgramsModulesHelpAndDocuments) {
     for (const fs::path& file :
          {bin / "zodikon", bin / "zodikon-cli", bin / ZK_MODULE_FROM_BIN / "libzodikon_export.so",
           bin / ZK_MODULE_FROM_BIN / "libzodikon_browser.so", bin / ZK_MODULE_FROM_BIN / "libzodikon_status_chart.so",
-          bin / ZK_MODULE_FROM_BIN / "libzodikon_atlas.so",
+          bin / ZK_MODULE_FROM_BIN / "libzodikon_atlas.so", bin / ZK_MODULE_FROM_BIN / "libzodikon_devices.so",
           bin / ZK_HELP_DIR_FROM_BIN / "index.html",
           root_ / "usr/share/doc/zodikon/copyright", root_ / "usr/share/doc/zodikon/changelog.gz",
           root_ / "usr/share/applications/zodikon.desktop",

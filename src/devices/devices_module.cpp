@@ -1,0 +1,35 @@
+// The SVG writer and the printer, for the programs to load when first needed
+// (see render/devices.h).
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSvgGenerator>
+
+#include "render/devices.h"
+
+extern "C" __attribute__((visibility("default"))) bool zk_draw_svg(QSize size_px,
+                                                                   const std::function<void(QPainter&)>* draw,
+                                                                   QIODevice* out) {
+    QSvgGenerator svg;
+    svg.setOutputDevice(out);
+    svg.setSize(size_px);
+    svg.setViewBox(QRectF(QPointF(), QSizeF(size_px)));
+    svg.setResolution(96);
+    svg.setTitle(QStringLiteral("Zodikon"));
+    QPainter painter;
+    if (!painter.begin(&svg)) return false;
+    (*draw)(painter);
+    return painter.end();
+}
+
+extern "C" __attribute__((visibility("default"))) int zk_print(bool landscape,
+                                                               const std::function<void(QPainter&)>* draw) {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) return 0;
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPainter p(&printer);
+    if (!p.isActive()) return -1;
+    (*draw)(p);
+    return 1;
+}

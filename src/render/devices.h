@@ -1,0 +1,28 @@
+// Paint devices that bring libraries of their own: the SVG writer (Qt Svg)
+// and the printer (Qt Print Support).  They live in a module,
+// libzodikon_devices.so, loaded the first time a picture is saved as SVG or
+// a window is printed, so that the window program starts without them.
+#pragma once
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+class QPainter;
+
+// The module's entry points, looked up by these names.
+using DrawSvgFn = bool (*)(QSize size_px, const std::function<void(QPainter&)>* draw, QIODevice* out);
+inline constexpr const char* kDrawSvgSymbol = "zk_draw_svg";
+// 1 printed, 0 no printer installed, -1 the printer would not start.
+using PrintFn = int (*)(bool landscape, const std::function<void(QPainter&)>* draw);
+inline constexpr const char* kPrintSymbol = "zk_print";
+inline constexpr const char* kDevicesModuleName = "libzodikon_devices.so";
+
+// Draws an SVG picture of `size_px` into `out`; false when it could not,
+// with the reason in `why` when the module is missing.
+bool draw_svg(QSize size_px, const std::function<void(QPainter&)>& draw, QIODevice& out, QString& why);
+
+enum class PrintResult { Printed, NoPrinter, NotStarted, NoModule };
+// Prints one page on the default printer, across the page when `landscape`.
+PrintResult print_on_default_printer(bool landscape, const std::function<void(QPainter&)>& draw, QString& why);
