@@ -2,10 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <filesystem>
-#include <vector>
-
-namespace {
 
 std::vector<std::filesystem::path> module_candidates(const char* file_name) {
     std::vector<std::filesystem::path> places;
@@ -22,8 +18,6 @@ std::vector<std::filesystem::path> module_candidates(const char* file_name) {
 #endif
     return places;
 }
-
-}  // namespace
 
 void* module_symbol(const char* file_name, const char* symbol, std::string& why) {
     why.clear();

@@ -2,13 +2,12 @@
 // process); it lives in a module that is loaded the first time a browser
 // window opens, so that starting the program does not pay for it.
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QOpenGLContext>
-#include <QStringList>
 #include <QSurfaceFormat>
 
+#include "core/module_loader.h"
 #include "ui/help_windows.h"
 
 // Exported by QtGui, declared only in its private headers.
@@ -17,20 +16,6 @@ Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 namespace {
 
 using OpenBrowserFn = void (*)(QWidget* parent, const QString* address);
-
-// Beside the program (the build folder), in the installed module folder
-// beside its bin, then where the build put it (test programs run elsewhere).
-QStringList module_candidates() {
-    const QDir bin(QCoreApplication::applicationDirPath());
-    QStringList places{bin.filePath(kBrowserModuleName)};
-#ifdef ZK_BROWSER_MODULE_FROM_BIN
-    places << QDir::cleanPath(bin.filePath(ZK_BROWSER_MODULE_FROM_BIN "/") + kBrowserModuleName);
-#endif
-#ifdef ZK_BROWSER_MODULE_BUILD_PATH
-    places << ZK_BROWSER_MODULE_BUILD_PATH;
-#endif
-    return places;
-}
 
 // The web engine draws through an OpenGL context shared with the windows,
 // which the toolkit makes at start-up when asked to.  Made there it would
@@ -49,7 +34,8 @@ void make_shared_gl_context() {
 }  // namespace
 
 BrowserOpener load_browser_module(QString& why) {
-    for (const QString& path : module_candidates()) {
+    for (const auto& place : module_candidates(kBrowserModuleName)) {
+        const QString path = QString::fromStdString(place.string());
         if (!QFileInfo::exists(path)) continue;
         make_shared_gl_context();
         QLibrary module(path);
