@@ -4,7 +4,6 @@
 // so what its process maps is what the window program would.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
@@ -31,10 +30,7 @@ const char* const kChartLibraries[] = {"libQt6Charts.", "libQt6OpenGL.", "libQt6
 // Neither the chart's libraries nor those of the other modules (the browser's
 // web engine, the atlas, the SVG writer and the printer) come with the start.
 TEST(StatusChartModule, TheWindowProgramLinksNoLibraryOfItsModules) {
-    QProcess ldd;
-    ldd.start("ldd", {ZK_WINDOW_BINARY});
-    ASSERT_TRUE(ldd.waitForFinished(30000));
-    const QString needed = QString::fromUtf8(ldd.readAllStandardOutput());
+    const QString needed = window_program_libraries();
     ASSERT_TRUE(needed.contains("libQt6Widgets")) << needed.toStdString();
     for (const char* lib : kChartLibraries) EXPECT_FALSE(needed.contains(lib)) << lib;
     for (const char* lib : {"libQt6WebEngine", "libgeonames.", "libdate-tz.", "libQt6Svg.", "libQt6PrintSupport."})

@@ -7,6 +7,7 @@
 // (911 x 512 of its pixels).
 #pragma once
 #include <QApplication>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -32,3 +33,14 @@ inline QApplication& test_app() {
     }();
     return *a;
 }
+
+#ifdef ZK_WINDOW_BINARY
+// The libraries the window program links, as ldd lists them: what every
+// start of it loads.
+inline QString window_program_libraries() {
+    QProcess ldd;
+    ldd.start("ldd", {ZK_WINDOW_BINARY});
+    ldd.waitForFinished(30000);
+    return QString::fromUtf8(ldd.readAllStandardOutput());
+}
+#endif

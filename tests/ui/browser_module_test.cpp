@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QWidget>
 #include <fstream>
 #include <functional>
@@ -40,10 +39,7 @@ const char* const kWebEngineLibraries[] = {"libQt6WebEngineCore", "libQt6WebEngi
 }  // namespace
 
 TEST(BrowserModule, TheWindowProgramLinksNoWebEngine) {
-    QProcess ldd;
-    ldd.start("ldd", {ZK_WINDOW_BINARY});
-    ASSERT_TRUE(ldd.waitForFinished(30000));
-    const QString needed = QString::fromUtf8(ldd.readAllStandardOutput());
+    const QString needed = window_program_libraries();
     ASSERT_TRUE(needed.contains("libQt6Widgets")) << needed.toStdString();
     for (const char* lib : kWebEngineLibraries) EXPECT_FALSE(needed.contains(lib)) << lib;
 }
