@@ -9,7 +9,7 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-symbola
   libswe-dev swetest swe-basic-data
   libgtest-dev libgmock-dev libbenchmark-dev locales poppler-utils
-  libsqlite3-dev mdbtools-dev
+  libsqlite3-dev mdbtools-dev libfontconfig-dev
   dpkg-dev file lintian desktop-file-utils appstream libxcb1-dev
   fp-units-db valgrind  # a real Jet file for the old-data tests; the sanitizer script
   libgeonames-dev libgeonames-common libhowardhinnant-date-dev tzdata

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "ui/deferred_icons.h"
+#include "ui/fonts.h"
 #include "ui/help_windows.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     // The toolkit takes the desktop's locale; C numbers keep the ephemeris
     // library's text files read with a decimal point.
     std::setlocale(LC_NUMERIC, "C");
+    // Read while the window is built (and its accessibility bridge waits for
+    // the session bus); after the locale is set, which the reading follows.
+    read_font_configuration_ahead();
     // Settings live in ~/.config/Zodikon/Zodikon.conf.
     QApplication::setOrganizationName("Zodikon");
     QApplication::setApplicationName("Zodikon");

@@ -1,5 +1,9 @@
 #include "ui/fonts.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+
 #include <QFontMetricsF>
 #include <QStringList>
 #include <QTextCharFormat>
@@ -41,4 +45,19 @@ void widen_symbols_to_columns(QPlainTextEdit* pane) {
 
 QString shown_text(const std::string& text, const std::string& font) {
     return qstr(glyphs_to_unicode(text, font));
+}
+
+namespace {
+std::thread& font_configuration_reader() {
+    static std::thread reader;
+    return reader;
+}
+}  // namespace
+
+void read_font_configuration_ahead() {
+    if (!font_configuration_reader().joinable()) font_configuration_reader() = std::thread([] { FcInit(); });
+}
+
+void wait_for_font_configuration() {
+    if (font_configuration_reader().joinable()) font_configuration_reader().join();
 }

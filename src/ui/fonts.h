@@ -18,3 +18,11 @@ QFont symbol_font(double point_size);
 void widen_symbols_to_columns(QPlainTextEdit* pane);
 // Pane text as shown: glyph letters of `font` mapped to symbols.
 QString shown_text(const std::string& text, const std::string& font);
+
+// The font configuration (the system's font settings, some dozens of XML
+// files, and the font caches) is read by the first text laid out.  The
+// program starts reading it on another thread while the window is being
+// built, and the first text waits for it there.  Waiting when nothing was
+// started returns at once.
+void read_font_configuration_ahead();
+void wait_for_font_configuration();

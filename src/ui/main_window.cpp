@@ -236,6 +236,7 @@ void glava::build_controls() {
     };
     // The glyph-font panes are shown with a font that has the symbols, at a
     // size that fits the listing in the pane.
+    wait_for_font_configuration();
     Text1 = pane("Text1", QRect(5640, 240, 2895, 3855), 9);
     Text9 = pane("Text9", QRect(8520, 240, 2775, 3735), 9);
     Text10 = pane("Text10", QRect(5640, 3960, 5895, 3135), 9);
