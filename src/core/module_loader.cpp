@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-
 std::vector<std::filesystem::path> module_candidates(const char* file_name) {
     std::vector<std::filesystem::path> places;
     std::error_code ec;

@@ -6,25 +6,38 @@
 
 namespace {
 
+// An entry point of the module, looked up once; the reason stays for every
+// later call when it cannot be had.
 template <class Fn>
-Fn entry(const char* symbol, QString& why) {
+struct Entry {
+    Fn fn = nullptr;
+    QString why;
+};
+
+template <class Fn>
+Entry<Fn> look_up(const char* symbol) {
     std::string reason;
-    auto fn = reinterpret_cast<Fn>(module_symbol(kDevicesModuleName, symbol, reason));
-    if (!fn) why = QString::fromStdString(reason);
-    return fn;
+    Entry<Fn> e;
+    e.fn = reinterpret_cast<Fn>(module_symbol(kDevicesModuleName, symbol, reason));
+    if (!e.fn) e.why = QString::fromStdString(reason);
+    return e;
 }
 
 }  // namespace
 
 bool draw_svg(QSize size_px, const std::function<void(QPainter&)>& draw, QIODevice& out, QString& why) {
-    static const DrawSvgFn fn = entry<DrawSvgFn>(kDrawSvgSymbol, why);
-    return fn && fn(size_px, &draw, &out);
+    static const Entry<DrawSvgFn> e = look_up<DrawSvgFn>(kDrawSvgSymbol);
+    if (!e.fn) why = e.why;
+    return e.fn && e.fn(size_px, &draw, &out);
 }
 
 PrintResult print_on_default_printer(bool landscape, const std::function<void(QPainter&)>& draw, QString& why) {
-    static const PrintFn fn = entry<PrintFn>(kPrintSymbol, why);
-    if (!fn) return PrintResult::NoModule;
-    switch (fn(landscape, &draw)) {
+    static const Entry<PrintFn> e = look_up<PrintFn>(kPrintSymbol);
+    if (!e.fn) {
+        why = e.why;
+        return PrintResult::NoModule;
+    }
+    switch (e.fn(landscape, &draw)) {
     case 1: return PrintResult::Printed;
     case 0: return PrintResult::NoPrinter;
     default: return PrintResult::NotStarted;
