@@ -5,23 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/qt_app.h"
-#include "support/test_session.h"
+#include "support/natal_window.h"
 #include "ui/main_window.h"
 #include "ui/status_view.h"
 
 namespace {
-
-std::string maps() {
-    std::ifstream in("/proc/self/maps");
-    std::ostringstream o;
-    o << in.rdbuf();
-    return o.str();
-}
 
 const char* const kChartLibraries[] = {"libQt6Charts.", "libQt6OpenGL.", "libQt6OpenGLWidgets."};
 
@@ -42,15 +33,12 @@ TEST(StatusChartModule, LoadedWhenTheFirstStatusWindowOpens) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     glava w;
-    w.session().workdir = dir.path().toStdString();
-    w.session().clock = [] { return kTestClock; };
-    set_birth_1963(w.session().fields);
-    w.run("NATAL");
+    compute_reference_natal(w, dir);
     // The dialog draws no chart.
     w.run("direct1t2");
     ASSERT_TRUE(w.view("Dialogt1t2"));
-    for (const char* lib : kChartLibraries) EXPECT_EQ(maps().find(lib), std::string::npos) << lib;
-    EXPECT_EQ(maps().find(kStatusChartModuleName), std::string::npos);
+    for (const char* lib : kChartLibraries) EXPECT_EQ(mapped_files().find(lib), std::string::npos) << lib;
+    EXPECT_EQ(mapped_files().find(kStatusChartModuleName), std::string::npos);
 
     w.set_value("Dialogt1t2.Text11", "20");
     w.set_value("Dialogt1t2.Check4", "1");
@@ -58,8 +46,8 @@ TEST(StatusChartModule, LoadedWhenTheFirstStatusWindowOpens) {
     auto* window = dynamic_cast<Formt1t2View*>(w.view("formt1t2"));
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_NE(maps().find(kStatusChartModuleName), std::string::npos);
-    for (const char* lib : kChartLibraries) EXPECT_NE(maps().find(lib), std::string::npos) << lib;
+    EXPECT_NE(mapped_files().find(kStatusChartModuleName), std::string::npos);
+    for (const char* lib : kChartLibraries) EXPECT_NE(mapped_files().find(lib), std::string::npos) << lib;
     // The module's view, drawn: the zero line and the Sun's.
     QWidget* chart = window->findChild<QWidget*>("MSChart1");
     ASSERT_TRUE(chart);
@@ -68,10 +56,7 @@ TEST(StatusChartModule, LoadedWhenTheFirstStatusWindowOpens) {
 
     // A second main window draws with the module already loaded.
     glava second;
-    second.session().workdir = dir.path().toStdString();
-    second.session().clock = [] { return kTestClock; };
-    set_birth_1963(second.session().fields);
-    second.run("NATAL");
+    compute_reference_natal(second, dir);
     second.run("direct1t2");
     second.set_value("Dialogt1t2.Check5", "1");
     second.click("Dialogt1t2.Command1");

@@ -11,6 +11,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include <unistd.h>
 
 inline QApplication& test_app() {
@@ -44,3 +48,11 @@ inline QString window_program_libraries() {
     return QString::fromUtf8(ldd.readAllStandardOutput());
 }
 #endif
+
+// The files this process has mapped: the libraries it has loaded so far.
+inline std::string mapped_files() {
+    std::ifstream in("/proc/self/maps");
+    std::ostringstream o;
+    o << in.rdbuf();
+    return o.str();
+}

@@ -7,22 +7,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QWidget>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "support/qt_app.h"
 #include "ui/main_window.h"
 
 namespace {
-
-std::string maps() {
-    std::ifstream in("/proc/self/maps");
-    std::ostringstream o;
-    o << in.rdbuf();
-    return o.str();
-}
 
 QList<QWidget*> browsers(const glava& w) { return w.findChildren<QWidget*>("frmBrowser"); }
 
@@ -48,13 +39,13 @@ TEST(BrowserModule, LoadedWhenTheFirstBrowserWindowOpens) {
     test_app();
     glava w;
     w.run("HELP_ABOUT");
-    for (const char* lib : kWebEngineLibraries) EXPECT_EQ(maps().find(lib), std::string::npos) << lib;
-    EXPECT_EQ(maps().find("libzodikon_browser.so"), std::string::npos);
+    for (const char* lib : kWebEngineLibraries) EXPECT_EQ(mapped_files().find(lib), std::string::npos) << lib;
+    EXPECT_EQ(mapped_files().find("libzodikon_browser.so"), std::string::npos);
 
     w.run("Brouser");
     ASSERT_EQ(browsers(w).size(), 1);
-    EXPECT_NE(maps().find("libzodikon_browser.so"), std::string::npos);
-    for (const char* lib : kWebEngineLibraries) EXPECT_NE(maps().find(lib), std::string::npos) << lib;
+    EXPECT_NE(mapped_files().find("libzodikon_browser.so"), std::string::npos);
+    for (const char* lib : kWebEngineLibraries) EXPECT_NE(mapped_files().find(lib), std::string::npos) << lib;
     QWidget* b = browsers(w).first();
     EXPECT_TRUE(b->isVisible());
     // The window opened the bundled guide and shows its title once it is read.

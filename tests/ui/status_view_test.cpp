@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 
 #include "support/qt_app.h"
-#include "support/test_session.h"
+#include "support/natal_window.h"
 #include "ui/main_window.h"
 #include "ui/status_view.h"
 
@@ -25,10 +25,7 @@ TEST(StatusWindow, DialogOkDrawsTheTickedPointsInPointOrder) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     glava w;
-    w.session().workdir = dir.path().toStdString();
-    w.session().clock = [] { return kTestClock; };
-    set_birth_1963(w.session().fields);
-    w.run("NATAL");
+    compute_reference_natal(w, dir);
     w.run("direct1t2");
     auto* dialog = dynamic_cast<Dialogt1t2View*>(w.view("Dialogt1t2"));
     ASSERT_TRUE(dialog);
