@@ -249,6 +249,10 @@ TEST(Zoom, ScreenshotsOfEveryWindow) {
     w->set_value("Dialogt1t2.Check10", "1");
     w->click("Dialogt1t2.Command1");
     keep(shown_window("formt1t2"), "formt1t2");
+    w->run("place");
+    w->set_value("frmPlace.txtQuery", "пловдив");
+    w->select("frmPlace.lstPlaces", 0, false);
+    keep(shown_window("frmPlace"), "frmPlace");
     std::printf("zoom %d %%, screen %dx%d, device pixel ratio %.2f, logical dpi %d, main window %dx%d\n",
                 w->zoom_percent(), w->screen()->availableGeometry().width(),
                 w->screen()->availableGeometry().height(), w->devicePixelRatioF(), w->logicalDpiY(), w->width(),
