@@ -17,6 +17,7 @@
 
 #include "records/child_run.h"
 #include "records/records.h"
+#include "support/jet_example.h"
 
 namespace {
 
@@ -31,19 +32,6 @@ constexpr bool kSanitized = false;
 #else
 constexpr bool kSanitized = false;
 #endif
-
-// Debian's fp-units-db ships a real Jet 3 file among its examples.
-const char* kJet3Example = "/usr/share/doc/fp-units-db/3.2.2/examples/odbc/testodbc.mdb.gz";
-
-std::string gunzip(const char* file) {
-    FILE* in = ::popen((std::string("gzip -dc ") + file).c_str(), "r");
-    std::string out;
-    char buf[8192];
-    std::size_t n;
-    while (in && (n = std::fread(buf, 1, sizeof buf, in)) > 0) out.append(buf, n);
-    if (in) ::pclose(in);
-    return out;
-}
 
 // The start of a Jet file: its signature and version byte, then zeros up to
 // `pages` pages of the version's size.

@@ -17,6 +17,7 @@
 #include "records/records.h"
 #include "session/commands.h"
 #include "session/windows.h"
+#include "support/jet_example.h"
 #include "support/list_dialogs.h"
 #include "support/test_session.h"
 
@@ -406,23 +407,6 @@ TEST_F(PersonDb, FindBoxAndHeaderSortChooseTheRowsShown) {
 }
 
 // ---- Old Jet files ------------------------------------------------------------
-
-namespace {
-
-// A real Jet 3 file: Debian's fp-units-db ships one among its examples.
-const char* kJet3Example = "/usr/share/doc/fp-units-db/3.2.2/examples/odbc/testodbc.mdb.gz";
-
-std::string gunzip(const char* file) {
-    FILE* in = ::popen((std::string("gzip -dc ") + file).c_str(), "r");
-    std::string out;
-    char buf[8192];
-    std::size_t n;
-    while (in && (n = std::fread(buf, 1, sizeof buf, in)) > 0) out.append(buf, n);
-    if (in) ::pclose(in);
-    return out;
-}
-
-}  // namespace
 
 TEST_F(PersonDb, ReadsARealJet3TableAndRefusesFilesWithoutIgrachi) {
     if (!std::filesystem::exists(kJet3Example))

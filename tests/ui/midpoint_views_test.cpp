@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
+#include "support/natal_window.h"
 #include "support/qt_app.h"
 #include "ui/main_window.h"
 #include "ui/midpoint_views.h"
@@ -27,13 +28,8 @@ protected:
         test_app();
         ASSERT_TRUE(dir.isValid());
         w = std::make_unique<glava>();
+        compute_reference_natal(*w, dir);
         Session& s = w->session();
-        s.workdir = dir.path().toStdString();
-        s.fields.Text2 = "1963";
-        s.fields.Text3 = "03";
-        s.fields.Text4 = "17";
-        s.fields.Text5 = "05.00";
-        w->run("NATAL");
         s.fields.Text2 = "1964";
         w->run("DTransit");
     }

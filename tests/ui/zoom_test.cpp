@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 
+#include "support/natal_window.h"
 #include "support/qt_app.h"
 #include "ui/main_window.h"
 
@@ -37,13 +38,7 @@ QWidget* shown_window(const char* name) {
 
 std::unique_ptr<glava> natal_window(const QTemporaryDir& dir) {
     auto w = std::make_unique<glava>();
-    Session& s = w->session();
-    s.workdir = dir.path().toStdString();
-    s.fields.Text2 = "1963";
-    s.fields.Text3 = "03";
-    s.fields.Text4 = "17";
-    s.fields.Text5 = "05.00";
-    w->run("NATAL");
+    compute_reference_natal(*w, dir);
     return w;
 }
 
