@@ -29,18 +29,6 @@ FieldData read_data(const Fields& f) {
     return d;
 }
 
-namespace {
-
-// A field's number as `leading_number` reads it (blanks skipped, optional
-// sign, digits, one '.', decimals), with what the check needs to know.
-struct FieldNumber {
-    bool has_number = false;  // at least one digit
-    bool finite = true;       // not too large for a Double
-    bool rest_blank = true;   // nothing but blanks after the number
-    double value = 0;
-    std::string fraction;     // the digits after '.'
-};
-
 FieldNumber scan_field(std::string_view text) {
     FieldNumber n;
     std::string s;
@@ -70,6 +58,8 @@ FieldNumber scan_field(std::string_view text) {
     }
     return n;
 }
+
+namespace {
 
 // Minutes of 60 or more after the point: ".6", ".60" .. ".99".
 bool minutes_too_large(const std::string& fraction) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "session/session.h"
 
@@ -14,6 +15,17 @@ struct FieldData {
 };
 
 FieldData read_data(const Fields& f);
+
+// A field's number as `leading_number` reads it (blanks skipped, optional
+// sign, digits, one '.', decimals), with what a check needs to know.
+struct FieldNumber {
+    bool has_number = false;  // at least one digit
+    bool finite = true;       // not too large for a Double
+    bool rest_blank = true;   // nothing but blanks after the number
+    double value = 0;
+    std::string fraction;     // the digits after '.'
+};
+FieldNumber scan_field(std::string_view text);
 
 // The fields checked before they are read: "" when every field holds a value
 // the commands can use, else one message naming the field and what is wrong.

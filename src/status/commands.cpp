@@ -1,7 +1,5 @@
 // The status dialog's buttons and the status window's computation.
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -22,39 +20,13 @@ namespace {
 
 constexpr const char* kDialogTitle = "Статус t1-t2: избор";
 
-// A field's number as the main fields are read: blanks skipped, an optional
-// sign, digits with one '.', and nothing but blanks after it.  `fault` says
-// what is wrong when there is no such number.
-struct DialogNumber {
-    double value = 0;
-    std::string fault;
-};
-
-DialogNumber dialog_number(const std::string& text) {
-    std::string number;
-    bool seen_sign = false, seen_dot = false, seen_digit = false;
-    std::size_t i = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == ' ' || c == '\t') continue;
-        if ((c == '-' || c == '+') && !seen_sign && !seen_digit && !seen_dot) {
-            seen_sign = true;
-            if (c == '+') continue;
-        } else if (c == '.' && !seen_dot) {
-            seen_dot = true;
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            seen_digit = true;
-        } else {
-            break;
-        }
-        number += c;
-    }
-    if (!seen_digit) return {0, "не съдържа число"};
-    if (i != text.size()) return {0, "след числото може да има само интервали"};
-    double v = 0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
-    if (ec != std::errc() || !std::isfinite(v)) return {0, "числото е твърде голямо"};
-    return {v, ""};
+// What is wrong with a dialog field's number, in the order the main fields
+// are checked; empty when it holds one.
+std::string number_fault(const FieldNumber& n) {
+    if (!n.has_number) return "не съдържа число";
+    if (!n.rest_blank) return "след числото може да има само интервали";
+    if (!n.finite) return "числото е твърде голямо";
+    return "";
 }
 
 struct DialogField {
@@ -112,9 +84,9 @@ std::string moment_fault(const int v[12], int first) {
 std::string read_dialog_fields(const Dialogt1t2State& d, int v[12]) {
     for (int i = 0; i < 12; ++i) {
         const std::string& text = d.*kFields[i].member;
-        const DialogNumber n = dialog_number(text);
-        if (!n.fault.empty())
-            return field_message(i, n.fault + ": \"" + text + "\"" +
+        const FieldNumber n = scan_field(text);
+        if (const std::string fault = number_fault(n); !fault.empty())
+            return field_message(i, fault + ": \"" + text + "\"" +
                                         (i == 10 ? "; въведете цяло число от 1 до " + std::to_string(kMaxStatusSteps)
                                                  : std::string()) +
                                         ".");
@@ -183,7 +155,7 @@ void load_formt1t2(Session& s, int zone) {
     const std::string why = write_file_atomically(
         file, zapis_file(params->mjdt1, params->mjdt2, w.sstatus, params->knum), FileKind::Regenerated);
     w.chart = graph_stat(w.sstatus, params->izbor, params->mjdt1, params->mjdt2, params->knum);
-    set_status_local_time(w.chart, *params, zone, trim_blanks(s.fields.Text11));
+    set_status_local_time(w.chart, *params, zone, trim_blanks(s.fields.Text11), s.st.delta_t_kind);
     w.created = true;
     w.visible = true;
     ++w.runs;

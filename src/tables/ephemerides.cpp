@@ -10,29 +10,6 @@ namespace {
 
 constexpr const char* kSignLetters[12] = {"А", "Б", "В", "Г", "Д", "Е", "Ж", "З", "И", "Й", "К", "Л"};
 
-// Format(x, "00"), and "0000" for the year, without the general formatter in
-// the common case: a year of lines formats some twelve thousand numbers.
-// std::round rounds half away from zero on the exact binary value, as the
-// formatter does.
-void append_00(std::string& line, double x) {
-    if (x >= 0 && x < 99.5) {
-        const int n = static_cast<int>(std::round(x));
-        line += static_cast<char>('0' + n / 10);
-        line += static_cast<char>('0' + n % 10);
-    } else {
-        line += format_mask(x, "00");
-    }
-}
-
-void append_0000(std::string& line, int year) {
-    if (year >= 0 && year <= 9999) {
-        append_00(line, year / 100);
-        append_00(line, year % 100);
-    } else {
-        line += format_mask(year, "0000");
-    }
-}
-
 // The data lines of one month, each with CR LF, computed in the table's own
 // arrays; the days the calendar reform skipped have no line.
 void append_month(int month, int year, DeltaT kind, std::string& text) {
@@ -48,9 +25,10 @@ void append_month(int month, int year, DeltaT kind, std::string& text) {
 
 // The first and the last day of months first..last of the year.
 bool months_covered(Session& s, int first, int last, int year) {
-    const double dt_hours = delta_t(year);
-    return table_span_covered(s, date_mjd(1, first, year, dt_hours),
-                              date_mjd(days_in_month(last, year), last, year, dt_hours));
+    // The moments the lines are computed for, with the delta T they take.
+    const DeltaT kind = s.st.delta_t_kind;
+    return table_span_covered(s, dynamical_mjd(kind, 1, first, year, 0),
+                              dynamical_mjd(kind, days_in_month(last, year), last, year, 0));
 }
 
 }  // namespace
@@ -58,20 +36,20 @@ bool months_covered(Session& s, int first, int last, int year) {
 std::string ephemeris_line(int day, int month, int year, const PointArray& lg) {
     std::string line;
     line.reserve(160);
-    append_00(line, day);
+    append_whole(line, day, 2);
     line += '-';
-    append_00(line, month);
+    append_whole(line, month, 2);
     line += '-';
-    append_0000(line, year);
+    append_whole(line, year, 4);
     line += "  ";
     for (int i = 1; i <= 10; ++i) {
         const SignPosition p = sign_position(lg[i]);
         line += ' ';
-        append_00(line, p.deg);
+        append_whole(line, p.deg, 2);
         line += kSignLetters[p.sign - 1];
-        append_00(line, p.min);
+        append_whole(line, p.min, 2);
         line += '\'';
-        append_00(line, p.sec);
+        append_whole(line, p.sec, 2);
         line += "''";
     }
     return line;
