@@ -101,10 +101,12 @@ StatusChart graph_stat(const StatusTable& sstatus, const std::array<int, 13>& iz
                        int knum);
 
 // The label of an instant of the status scale (local time plus zone plus
-// delta T) in the local time of `zone`: the time the dialog was typed in.
-std::string status_local_label(double mjd, int zone);
+// delta T of `kind`, as the dialog made it) in the local time of `zone`: the
+// time the dialog was typed in.
+std::string status_local_label(double mjd, int zone, DeltaT kind = DeltaT::Described);
 // The chart's axis labels and heading for the dialog's zone and the person's name.
-void set_status_local_time(StatusChart& chart, const StatusParams& p, int zone, const std::string& name);
+void set_status_local_time(StatusChart& chart, const StatusParams& p, int zone, const std::string& name,
+                           DeltaT kind = DeltaT::Described);
 
 // Series colours by series order, shared by the window and the picture.
 Rgb status_series_color(int series_index);

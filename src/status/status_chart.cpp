@@ -29,21 +29,23 @@ StatusChart graph_stat(const StatusTable& sstatus, const std::array<int, 13>& iz
     return chart;
 }
 
-std::string status_local_label(double mjd, int zone) {
+std::string status_local_label(double mjd, int zone, DeltaT kind) {
     // The dialog added the delta T of the typed year: take it off with the
     // delta T of the local date's year (found from a first guess).
-    const auto local = [&](double dt_hours) { return mjd - (zone + dt_hours) / 24; };
+    const auto local = [&](int year) { return mjd - (zone + delta_t_of_dynamical(kind, year, mjd)) / 24; };
     int day, month, year;
     double hour;
     mjd_date(mjd, day, month, year, hour);
-    mjd_date(local(delta_t(year)), day, month, year, hour);
-    return status_time_label(local(delta_t(year)));
+    mjd_date(local(year), day, month, year, hour);
+    return status_time_label(local(year));
 }
 
-void set_status_local_time(StatusChart& chart, const StatusParams& p, int zone, const std::string& name) {
+void set_status_local_time(StatusChart& chart, const StatusParams& p, int zone, const std::string& name,
+                           DeltaT kind) {
     const double step = (p.mjdt2 - p.mjdt1) / p.knum;
     chart.axis_labels.clear();
-    for (int n = 0; n <= p.knum; ++n) chart.axis_labels.push_back(status_local_label(p.mjdt1 + step * n, zone));
+    for (int n = 0; n <= p.knum; ++n)
+        chart.axis_labels.push_back(status_local_label(p.mjdt1 + step * n, zone, kind));
     const char* technique = p.tr_flag == kStatusDirections ? "Дирекции"
                             : p.tr_flag == kStatusBoth     ? "Дирекции+Транзити"
                                                            : "Транзити";

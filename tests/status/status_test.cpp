@@ -146,6 +146,20 @@ TEST(Statust1t2, TransitingAnglesAtTheNatalPlace) {
     std::filesystem::remove_all(dir);
 }
 
+// The scale's labels give back the local time the dialog was typed in, with
+// the delta T the dialog added: in 2091 the two differ by some 25 seconds,
+// enough to move a time 20 or 40 seconds past the minute to another minute.
+TEST(StatusFile, LocalLabelsTakeOffTheDeltaTTheDialogAdded) {
+    for (const DeltaT kind : {DeltaT::Described, DeltaT::Measured}) {
+        for (const double seconds : {20.0, 40.0}) {
+            const double local_hour = 5 + seconds / 3600;
+            const double mjd = dynamical_mjd(kind, 17, 3, 2091, local_hour - 2);  // zone -2
+            EXPECT_EQ(status_local_label(mjd, -2, kind), status_time_label(date_mjd(17, 3, 2091, local_hour)))
+                << (kind == DeltaT::Measured ? "measured, " : "described, ") << seconds << " s";
+        }
+    }
+}
+
 TEST(StatusFile, LabelsAndNumberFormats) {
     // 3.6 seconds before midnight is the next day's 00:00.
     EXPECT_EQ(status_time_label(date_mjd(31, 12, 2025, 24 - 0.001)), "01-01-2026 00:00");
