@@ -235,7 +235,6 @@ void place_ok(Session& s) {
     const Place* p = chosen_place(w);
     const std::string zone = trim_blanks(w.cboZone);
     if (zone.empty()) return s.tell(kChooseMessage, kPlaceTitle);
-    if (!zone_known(zone)) return s.tell(unknown_zone_message(zone), kPlaceTitle);
     const std::int64_t local = local_seconds_of(read_data(s.fields));
     const std::optional<LocalInZone> found = zone_at_local(zone, local);
     if (!found) return s.tell(unknown_zone_message(zone), kPlaceTitle);

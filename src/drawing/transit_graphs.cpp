@@ -19,7 +19,6 @@ constexpr Rgb kWindowColor{255, 255, 255};
 constexpr const char* kGraphFont = "Horary";
 // Point symbols in the graph font, by point index from 1.
 constexpr const char* kPointGlyphs[] = {"", "б", "в", "г", "д", "е", "ж", "з", "и", "а", "й", "Т", "У"};
-constexpr const char* kBodyGlyphs = "бвгдежзиай";
 constexpr const char* kLabelFont = "Arial";
 constexpr double kPxPerPt = 96.0 / 72.0;
 // Texts with symbols are painted at this part of their font size (their
@@ -324,7 +323,7 @@ void build_transit_graph(GraphWindow& w, GraphKind kind, const FieldData& d, con
             // Mercury of the next are on different lines too.
             const int line = (10 * (k - 1) + j - 1) % 3;
             const double y = H + (2 + line * kSymbolPitchEm * body_em_px) * uy;
-            g.text(x, y, std::string(kBodyGlyphs).substr(static_cast<std::size_t>(j - 1) * 2, 2));
+            g.text(x, y, kPointGlyphs[j]);
         }
     }
     for (int k = 1; k <= 120; ++k) g.line(6.0 * k + 60, 2, 6.0 * k + 60, H);

@@ -5,31 +5,17 @@
 
 namespace {
 
-std::vector<Place> find_places(std::string_view query, std::size_t limit) {
+// A backend function whose failure (out of memory, say) gives an empty answer.
+template <auto F, class... A>
+auto guarded(A... a) noexcept -> decltype(F(a...)) {
     try {
-        return atlas_data::find_places(query, limit);
+        return F(a...);
     } catch (...) {
         return {};
     }
 }
 
-std::size_t atlas_size() {
-    try {
-        return atlas_data::atlas_size();
-    } catch (...) {
-        return 0;
-    }
-}
-
-bool atlas_in_bulgarian() {
-    try {
-        return atlas_data::atlas_in_bulgarian();
-    } catch (...) {
-        return false;
-    }
-}
-
-const std::vector<std::string>* zone_names() {
+const std::vector<std::string>* zone_names() noexcept {
     try {
         return &atlas_data::zone_names();
     } catch (...) {
@@ -37,15 +23,10 @@ const std::vector<std::string>* zone_names() {
     }
 }
 
-std::optional<LocalInZone> zone_at_local(const std::string& zone, std::int64_t local_seconds) {
-    try {
-        return atlas_data::zone_at_local(zone, local_seconds);
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-constexpr AtlasBackend kBackend{find_places, atlas_size, atlas_in_bulgarian, zone_names, zone_at_local};
+constexpr AtlasBackend kBackend{guarded<atlas_data::find_places, std::string_view, std::size_t>,
+                                guarded<atlas_data::atlas_size>, guarded<atlas_data::atlas_in_bulgarian>,
+                                zone_names,
+                                guarded<atlas_data::zone_at_local, const std::string&, std::int64_t>};
 
 }  // namespace
 

@@ -99,6 +99,13 @@ Atlas load_atlas() {
             add_words(names->region, e.other_words);
             add_words(names->country, e.other_words);
         }
+        // Names without a translation, and Latin names whose plain-letter
+        // forms are themselves, give each word twice: every keystroke looks
+        // through these lists, so each word is kept once.
+        for (std::vector<std::string>* words : {&e.name_words, &e.other_words}) {
+            std::sort(words->begin(), words->end());
+            words->erase(std::unique(words->begin(), words->end()), words->end());
+        }
         a.entries.push_back(std::move(e));
     }
     std::stable_sort(a.entries.begin(), a.entries.end(),
