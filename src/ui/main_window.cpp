@@ -143,15 +143,9 @@ void glava::set_zoom(int percent) {
     percent = clamp_zoom(percent);
     // A step that would take the window past the screen is not taken.
     if (percent > zoom_percent_ && !fits(size_at(percent))) return show_zoom_steps();
-    zoom_percent_ = percent;
+    // The estimate can be short by the frame: what does not fit steps down.
+    choose_zoom(percent);
     QSettings().setValue(kZoomKey, zoom_percent_);
-    apply_zoom();
-    if (!fits(size())) {
-        zoom_percent_ -= kZoomStep;
-        QSettings().setValue(kZoomKey, zoom_percent_);
-        apply_zoom();
-    }
-    show_zoom_steps();
     refresh();
 }
 

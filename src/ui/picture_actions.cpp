@@ -17,15 +17,11 @@
 
 namespace {
 
-// The picture's size: as large as the window shows it, and never smaller
-// than the drawing's own size.
-int width_of(const PictureSource& picture) {
-    int w = picture.widget ? picture.widget->width() : 0;
-    if (picture.list) {
-        const DisplayList l = picture.list();
-        w = std::max(w, static_cast<int>(l.width_px > 0 ? l.width_px : kPictureBoxPx));
-    }
-    return std::max(w, 1);
+// The size of a drawn picture: as large as the window shows it, and never
+// smaller than the drawing's own size.
+int width_of(const DisplayList& list, const QWidget* widget) {
+    const int w = widget ? widget->width() : 0;
+    return std::max({w, static_cast<int>(list.width_px > 0 ? list.width_px : kPictureBoxPx), 1});
 }
 
 // A widget drawing itself into the file's format.
@@ -54,15 +50,20 @@ QString save_picture(const PictureSource& picture, const QString& file) {
     if (suffix != "png" && suffix != "svg" && suffix != "pdf")
         return QString::fromUtf8("името трябва да завършва на .png, .svg или .pdf");
     if (picture.list) {
-        const int width = std::min(width_of(picture), kMaxPngSidePx);
-        return qstr(export_wheel(picture.list(), file.toStdString(), width));
+        const DisplayList list = picture.list();
+        return qstr(export_wheel(list, file.toStdString(), std::min(width_of(list, picture.widget), kMaxPngSidePx)));
     }
     return picture.widget ? save_widget(picture.widget, file) : QStringLiteral("nothing to draw");
 }
 
 void copy_picture(const PictureSource& picture) {
-    const QImage image = picture.list ? render_wheel_image(picture.list(), width_of(picture))
-                                      : picture.widget->grab().toImage();
+    QImage image;
+    if (picture.list) {
+        const DisplayList list = picture.list();
+        image = render_wheel_image(list, width_of(list, picture.widget));
+    } else {
+        image = picture.widget->grab().toImage();
+    }
     QGuiApplication::clipboard()->setImage(image);
 }
 
