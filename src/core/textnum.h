@@ -46,3 +46,8 @@ std::string trim_blanks(std::string_view text);
 
 // CR LF, the line end of every pane and table.
 inline constexpr const char* kCrLf = "\r\n";
+
+// Length of the well-formed UTF-8 sequence at `i` of `s`, 0 when there is
+// none: a stray continuation byte, a sequence cut short, an overlong form, a
+// surrogate or a code point past U+10FFFF.
+std::size_t utf8_sequence_length(std::string_view s, std::size_t i);

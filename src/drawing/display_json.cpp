@@ -18,37 +18,11 @@ std::string rgb(const Rgb& c) {
 
 }  // namespace
 
-namespace {
-
-// Length of the well-formed UTF-8 sequence at `i`, 0 when there is none: a
-// stray continuation byte, a sequence cut short, an overlong form, a
-// surrogate or a code point past U+10FFFF.
-std::size_t utf8_sequence(const std::string& s, std::size_t i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t extra;
-    unsigned cp, min;
-    if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) extra = 1, min = 0x80, cp = c & 0x1F;
-    else if ((c & 0xF0) == 0xE0) extra = 2, min = 0x800, cp = c & 0x0F;
-    else if ((c & 0xF8) == 0xF0) extra = 3, min = 0x10000, cp = c & 0x07;
-    else return 0;
-    if (i + extra >= s.size()) return 0;
-    for (std::size_t k = 1; k <= extra; ++k) {
-        const unsigned char d = static_cast<unsigned char>(s[i + k]);
-        if ((d & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (d & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return extra + 1;
-}
-
-}  // namespace
-
 std::string json_string(const std::string& s) {
     std::string q = "\"";
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = utf8_sequence(s, i);
+        const std::size_t n = utf8_sequence_length(s, i);
         if (n == 0) {
             // JSON text is UTF-8: a byte that is not stands as U+FFFD.
             q += "\\ufffd";
