@@ -22,6 +22,8 @@ void show_glyph_table(Session& s, const PointArray& p) {
 }
 
 constexpr const char* kForceTitle = "Силов център";
+// The two halves of the force-centre window: the natal chart's, the second chart's.
+constexpr const char* kHalfNames[2] = {"Рождени", "Текущи"};
 constexpr const char* kRowCaptions[15] = {"Меркурий", "Венера", "Марс",   "Юпитер",   "Сатурн",
                                           "Уран",     "Нептун", "Плутон", "Слънце",   "Луна",
                                           "Ас",       "МС",     "по избор", "по избор", "по избор"};
@@ -108,11 +110,11 @@ void CombinInfluence(Session& s) {
 }
 
 void forse_point_natal(Session& s) {
-    compute_half(s, "Рождени", s.Forse_point.Check1, s.Forse_point.Text1, s.Forse_point.Text3);
+    compute_half(s, kHalfNames[0], s.Forse_point.Check1, s.Forse_point.Text1, s.Forse_point.Text3);
 }
 
 void forse_point_current(Session& s) {
-    compute_half(s, "Текущи", s.Forse_point.Check2, s.Forse_point.Text2, s.Forse_point.Text4);
+    compute_half(s, kHalfNames[1], s.Forse_point.Check2, s.Forse_point.Text2, s.Forse_point.Text4);
 }
 
 void add_midpoint_commands(CommandTable& table) {
@@ -186,11 +188,13 @@ WindowDef forse_point_window() {
     for (int half = 1; half <= 2; ++half) {
         for (int k = 0; k < 15; ++k) {
             const std::string index = "(" + std::to_string(k) + ")";
-            w.controls.push_back(clearing_result(half, check_control("Check" + std::to_string(half) + index,
-                                                                     [half, k](Session& s) -> bool& {
-                                                                         return (half == 1 ? s.Forse_point.Check1
-                                                                                           : s.Forse_point.Check2)[k];
-                                                                     })));
+            // Each row's check box is named by its point.
+            w.controls.push_back(clearing_result(
+                half, with_caption(check_control("Check" + std::to_string(half) + index,
+                                                 [half, k](Session& s) -> bool& {
+                                                     return (half == 1 ? s.Forse_point.Check1 : s.Forse_point.Check2)[k];
+                                                 }),
+                                   kRowCaptions[k])));
             w.controls.push_back(clearing_result(half, text_control("Text" + std::to_string(half) + index,
                                                                     [half, k](Session& s) -> std::string& {
                                                                         return (half == 1 ? s.Forse_point.Text1
@@ -202,14 +206,9 @@ WindowDef forse_point_window() {
     w.controls.push_back(text_control("Text4", [](Session& s) -> std::string& { return s.Forse_point.Text4; }));
     w.controls.push_back(with_caption(button_control("Command3", forse_point_natal), "Изчисли"));
     w.controls.push_back(with_caption(button_control("Command1", forse_point_current), "Изчисли"));
-    // The halves' frames, and each row's check box named by its point.
-    static const char* const kRows[15] = {"Меркурий", "Венера", "Марс",     "Юпитер",   "Сатурн",
-                                          "Уран",     "Нептун", "Плутон",   "Слънце",   "Луна",
-                                          "Ас",       "МС",     "по избор", "по избор", "по избор"};
-    for (Control& c : w.controls)
-        if (c.kind == ControlKind::Check) c.caption = kRows[std::stoi(c.name.substr(std::string("Check1(").size()))];
-    w.controls.push_back(captioned("Frame1", ControlKind::Frame, "Рождени"));
-    w.controls.push_back(captioned("Frame2", ControlKind::Frame, "Текущи"));
+    // The halves' frames.
+    w.controls.push_back(captioned("Frame1", ControlKind::Frame, kHalfNames[0]));
+    w.controls.push_back(captioned("Frame2", ControlKind::Frame, kHalfNames[1]));
     return w;
 }
 
