@@ -327,7 +327,7 @@ void glava::build_menu() {
 }
 
 void glava::run(const QString& name) {
-    if (name == "copyh") return copy_chart();
+    if (name == "copyh") return copy_picture(wheel_picture());
     if (name == "save_chart") return save_chart();
     if (name == "copya") return copy_text(s_.Text10);
     if (name == "copyn") return copy_text(s_.Text1);
@@ -435,10 +435,6 @@ void glava::select(const std::string& window_dot_control, int n, bool twice) {
     const std::string why = select_control(s_, window_dot_control, n, twice);
     if (!why.empty()) dialogs_.message(why, "Zodikon");
     refresh();
-}
-
-void glava::copy_chart() {
-    QGuiApplication::clipboard()->setImage(render_wheel_image(Picture1->shown(), Picture1->width()));
 }
 
 void glava::save_chart() {

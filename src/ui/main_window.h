@@ -74,7 +74,6 @@ private:
     void apply_zoom();
     void build_controls();
     void build_menu();
-    void copy_chart();
     void save_chart();
     void copy_text(const std::string& text);
     void print_window(QWidget* what);

@@ -1,10 +1,8 @@
 #include "ui/status_view.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,7 +153,7 @@ Formt1t2View::Formt1t2View(ViewHost& host) : QMainWindow(host.host_widget(), Qt:
     connect(print_graph, &QAction::triggered, this, [this] { host_.print_widget(this); });
     QAction* copy = print->addAction(caption_of("formt1t2", "CopyCLB"));
     copy->setObjectName("CopyCLB");
-    connect(copy, &QAction::triggered, this, [this] { copy_to_clipboard(); });
+    connect(copy, &QAction::triggered, this, [this] { copy_picture({{}, MSChart1}); });
     setCentralWidget(new QWidget(this));
     resize(10935 / kTwipsPerPixel, 9180 / kTwipsPerPixel);
 }
@@ -221,8 +219,6 @@ void Formt1t2View::fill_chart() {
     }
     chart_module_->draw(MSChart1, &picture);
 }
-
-void Formt1t2View::copy_to_clipboard() { QGuiApplication::clipboard()->setImage(MSChart1->grab().toImage()); }
 
 void Formt1t2View::show_state() {
     Formt1t2State& w = host_.session().formt1t2;

@@ -50,7 +50,6 @@ private:
     bool make_chart();
     void fit_chart();
     void fill_chart();
-    void copy_to_clipboard();
 
     ViewHost& host_;
     const StatusChartModule* chart_module_ = nullptr;
