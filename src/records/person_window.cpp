@@ -48,6 +48,12 @@ std::string fold_case(std::string_view t) {
     return out;
 }
 
+// Whether the name or the group holds `folded` (the find box's text, folded).
+bool row_matches_folded(const PersonRow& r, const std::string& folded) {
+    return folded.empty() || fold_case(r.cells[0]).find(folded) != std::string::npos ||
+           fold_case(r.cells[1]).find(folded) != std::string::npos;
+}
+
 // Orders the rows by the header's column (numbers as numbers, an empty or
 // wordy cell after them; names without regard to case) and lets through
 // those the find box asks for.  The current row stays current when shown.
@@ -56,14 +62,17 @@ void arrange(PersonGrid& g, bool resort) {
     if (resort && g.sort_column >= 0) {
         const int c = g.sort_column;
         std::vector<int> order(g.rows.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-        auto key = [&](int i) {
+        // Each row's key once, not once per comparison.
+        std::vector<std::pair<std::optional<double>, std::string>> keys(g.rows.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = static_cast<int>(i);
             const std::string& t = g.rows[i].cells[c];
-            const std::optional<double> x = c < kTextColumns || blank(t) ? std::nullopt : parse_answer(t);
-            return std::pair{x, c < kTextColumns ? fold_case(t) : t};
-        };
+            keys[i] = {c < kTextColumns || blank(t) ? std::nullopt : parse_answer(t),
+                       c < kTextColumns ? fold_case(t) : t};
+        }
         auto before = [&](int a, int b) {
-            const auto ka = key(a), kb = key(b);
+            const auto& ka = keys[static_cast<std::size_t>(a)];
+            const auto& kb = keys[static_cast<std::size_t>(b)];
             if (ka.first && kb.first) return g.sort_descending ? *kb.first < *ka.first : *ka.first < *kb.first;
             if (ka.first || kb.first) return ka.first.has_value();
             return g.sort_descending ? kb.second < ka.second : ka.second < kb.second;
@@ -80,9 +89,10 @@ void arrange(PersonGrid& g, bool resort) {
     }
     g.shown.clear();
     g.current = -1;
+    const std::string find = fold_case(g.find);
     for (std::size_t i = 0; i < g.rows.size(); ++i) {
         // A row being typed in stays in view whatever the find box says.
-        if (g.rows[i].id != 0 && !person_row_matches(g.rows[i], g.find)) continue;
+        if (g.rows[i].id != 0 && !row_matches_folded(g.rows[i], find)) continue;
         if (static_cast<int>(i) == at) g.current = static_cast<int>(g.shown.size());
         g.shown.push_back(static_cast<int>(i));
     }
@@ -430,11 +440,7 @@ const PersonRow* PersonGrid::shown_row(int n) const {
     return n >= 0 && n < static_cast<int>(shown.size()) ? &rows[static_cast<std::size_t>(shown[n])] : nullptr;
 }
 
-bool person_row_matches(const PersonRow& r, std::string_view find) {
-    if (find.empty()) return true;
-    const std::string f = fold_case(find);
-    return fold_case(r.cells[0]).find(f) != std::string::npos || fold_case(r.cells[1]).find(f) != std::string::npos;
-}
+bool person_row_matches(const PersonRow& r, std::string_view find) { return row_matches_folded(r, fold_case(find)); }
 
 void open_person_window(Session& s) {
     PersonGrid& g = s.frmigrachi;
