@@ -147,16 +147,19 @@ bool prepare_store(Session& s) {
     return true;
 }
 
-// Runs the query again; the row with key `keep` stays current when it is there.
-bool reload(Session& s, long long keep) {
-    PersonGrid& g = s.frmigrachi;
+// The rows as stored, or nothing after telling the user why.
+std::optional<std::vector<PersonRow>> stored_rows(Session& s) {
     std::vector<PersonRow> rows;
     if (std::string why = read_person_rows(store_path(s), rows); !why.empty()) {
         s.tell(why, kTitle);
-        return false;
+        return std::nullopt;
     }
-    g.rows = std::move(rows);
-    g.deleted.clear();
+    return rows;
+}
+
+// Sorts and filters the grid's rows; the row with key `keep` stays current
+// when it is there.
+void show_keeping(PersonGrid& g, long long keep) {
     g.shown.clear();
     g.current = -1;
     for (std::size_t i = 0; i < g.rows.size(); ++i)
@@ -165,6 +168,16 @@ bool reload(Session& s, long long keep) {
             g.current = 0;
         }
     arrange(g, true);
+}
+
+// Runs the query again; the row with key `keep` stays current when it is there.
+bool reload(Session& s, long long keep) {
+    std::optional<std::vector<PersonRow>> rows = stored_rows(s);
+    if (!rows) return false;
+    PersonGrid& g = s.frmigrachi;
+    g.rows = std::move(*rows);
+    g.deleted.clear();
+    show_keeping(g, keep);
     return true;
 }
 
@@ -178,9 +191,10 @@ long long current_id(const PersonGrid& g) {
 // row) as it was read.  Returns how many changes had to be dropped.
 int merge_pending(Session& s, std::vector<PersonRow> mine, std::vector<PersonRow> deleted, long long keep) {
     PersonGrid& g = s.frmigrachi;
-    if (!reload(s, keep)) return 0;
+    std::optional<std::vector<PersonRow>> stored = stored_rows(s);
+    if (!stored) return 0;
     int dropped = 0;
-    std::vector<PersonRow> fresh = std::move(g.rows);
+    std::vector<PersonRow> fresh = std::move(*stored);
     auto find = [&fresh](long long id) -> PersonRow* {
         for (PersonRow& r : fresh)
             if (r.id == id) return &r;
@@ -219,11 +233,7 @@ int merge_pending(Session& s, std::vector<PersonRow> mine, std::vector<PersonRow
     for (PersonRow& a : added) fresh.push_back(std::move(a));
     g.rows = std::move(fresh);
     g.deleted = std::move(still_deleted);
-    g.shown.clear();
-    g.current = -1;
-    for (std::size_t i = 0; i < g.rows.size(); ++i)
-        if (keep != 0 && g.rows[i].id == keep) g.shown = {static_cast<int>(i)}, g.current = 0;
-    arrange(g, true);
+    show_keeping(g, keep);
     return dropped;
 }
 
