@@ -72,7 +72,13 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
-std::string check_fields(const Fields& f) {
+std::string check_fields(const Fields& f, int* field_at_fault) {
+    // Which field a message names, for callers that show the fields otherwise.
+    const auto at = [field_at_fault](int i, std::string why) {
+        if (field_at_fault) *field_at_fault = i;
+        return why;
+    };
+    if (field_at_fault) *field_at_fault = -1;
     struct Field {
         const std::string* text;
         const char* name;
@@ -84,31 +90,37 @@ std::string check_fields(const Fields& f) {
     for (int i = 0; i < 7; ++i) {
         const std::string field = std::string("Полето \"") + fields[i].name + "\"";
         n[i] = scan_field(*fields[i].text);
-        if (!n[i].has_number) return field + " не съдържа число: " + quoted(*fields[i].text) + ".";
+        if (!n[i].has_number) return at(i, field + " не съдържа число: " + quoted(*fields[i].text) + ".");
         if (!n[i].rest_blank)
-            return field + ": след числото може да има само интервали: " + quoted(*fields[i].text) + ".";
-        if (!n[i].finite) return field + ": числото е твърде голямо: " + quoted(*fields[i].text) + ".";
+            return at(i, field + ": след числото може да има само интервали: " + quoted(*fields[i].text) + ".");
+        if (!n[i].finite) return at(i, field + ": числото е твърде голямо: " + quoted(*fields[i].text) + ".");
     }
     const FieldData d = read_data(f);
-    if (d.mm < 1 || d.mm > 12) return "Полето \"Месец\": месецът трябва да е от 1 до 12, а е " + std::to_string(d.mm) + ".";
+    if (d.mm < 1 || d.mm > 12)
+        return at(1, "Полето \"Месец\": месецът трябва да е от 1 до 12, а е " + std::to_string(d.mm) + ".");
     if (d.yy == 1582 && d.mm == 10 && d.dd >= 5 && d.dd <= 14)
-        return "Полето \"Ден\": дните от 5 до 14 октомври 1582 г. не съществуват (след 4 октомври идва 15 октомври).";
+        return at(2, "Полето \"Ден\": дните от 5 до 14 октомври 1582 г. не съществуват (след 4 октомври идва 15 "
+                     "октомври).");
     if (!date_exists(d.dd, d.mm, d.yy))
-        return "Полето \"Ден\": месец " + std::to_string(d.mm) + " на " + std::to_string(d.yy) + " г. има " +
-               std::to_string(days_in_month(d.mm, d.yy)) + " дни, няма ден " + std::to_string(d.dd) + ".";
+        return at(2, "Полето \"Ден\": месец " + std::to_string(d.mm) + " на " + std::to_string(d.yy) + " г. има " +
+                         std::to_string(days_in_month(d.mm, d.yy)) + " дни, няма ден " + std::to_string(d.dd) + ".");
     const double hour = n[3].value;
-    if (hour < 0 || hour >= 24) return "Полето \"Час\": часът трябва да е от 00.00 до 23.59: " + quoted(f.Text5) + ".";
+    if (hour < 0 || hour >= 24)
+        return at(3, "Полето \"Час\": часът трябва да е от 00.00 до 23.59: " + quoted(f.Text5) + ".");
     for (int i : {3, 5, 6})
         if (minutes_too_large(n[i].fraction))
-            return std::string("Полето \"") + fields[i].name + "\": минутите трябва да са под 60: " +
-                   quoted(*fields[i].text) + ".";
-    if (d.zone < -14 || d.zone > 14) return "Полето \"Зона\": зоната трябва да е от -14 до 14 часа: " + quoted(f.Text6) + ".";
+            return at(i, std::string("Полето \"") + fields[i].name + "\": минутите трябва да са под 60: " +
+                             quoted(*fields[i].text) + ".");
+    if (d.zone < -14 || d.zone > 14)
+        return at(4, "Полето \"Зона\": зоната трябва да е от -14 до 14 часа: " + quoted(f.Text6) + ".");
     if (std::fabs(d.psi * 15) > 180)
-        return "Полето \"Географска дължина\": дължината трябва да е от -180 до 180 градуса: " + quoted(f.Text7) + ".";
+        return at(5, "Полето \"Географска дължина\": дължината трябва да е от -180 до 180 градуса: " +
+                         quoted(f.Text7) + ".");
     if (std::fabs(d.fi) > 90)
-        return "Полето \"Географска ширина\": ширината трябва да е от -90 до 90 градуса: " + quoted(f.Text8) + ".";
+        return at(6, "Полето \"Географска ширина\": ширината трябва да е от -90 до 90 градуса: " + quoted(f.Text8) +
+                         ".");
     if (std::fabs(d.fi) == 90)
-        return "Полето \"Географска ширина\": на полюса (ширина 90 градуса) домовете не са определени.";
+        return at(6, "Полето \"Географска ширина\": на полюса (ширина 90 градуса) домовете не са определени.");
     return "";
 }
 

@@ -33,7 +33,9 @@ FieldNumber scan_field(std::string_view text);
 // it; a month 1..12 and a day the month has (5..14 October 1582 never were);
 // minutes below 60 in the time and the place; an hour 0..23; latitude within
 // +-90 but not at a pole, longitude within +-180, zone within +-14.
-std::string check_fields(const Fields& f);
+// `field_at_fault`, when given, gets the field the message names: 0..6 for
+// year, month, day, hour, zone, longitude, latitude (Text2..Text8), -1 for none.
+std::string check_fields(const Fields& f, int* field_at_fault = nullptr);
 
 // Every command that reads the fields reads them here: the check above and
 // then the chart moment within the ephemeris.  On a fault the session is

@@ -543,16 +543,13 @@ std::string check_row_numbers(const std::array<double, 10>& x, const Fields& f) 
         return "колоната Chas (час) трябва да е цяло число от 0 до 23, а е " + plain_number(x[hour]) + ".";
     if (x[minute] != std::floor(x[minute]) || x[minute] < 0 || x[minute] > 59)
         return "колоната Minuta (минута) трябва да е цяло число от 0 до 59, а е " + plain_number(x[minute]) + ".";
-    const std::string why = check_fields(f);
+    int field = -1;
+    const std::string why = check_fields(f, &field);
     if (why.empty()) return {};
     // The field check names the field; the user looks for the column.
-    static const std::pair<const char*, const char*> field_column[] = {
-        {"Година", "Godina"}, {"Месец", "Mesec"}, {"Ден", "Den"}, {"Час", "Chas"}, {"Зона", "Zona"},
-        {"Географска дължина", "shirina"}, {"Географска ширина", "daljina"}};
-    for (const auto& [field, column] : field_column)
-        if (why.find(std::string("\"") + field + "\"") != std::string::npos)
-            return std::string("колоната ") + column + ": " + why;
-    return why;
+    static constexpr const char* kFieldColumn[7] = {"Godina", "Mesec", "Den", "Chas", "Zona", "shirina", "daljina"};
+    if (field < 0) return why;
+    return std::string("колоната ") + kFieldColumn[field] + ": " + why;
 }
 
 void person_transfer(Session& s) {
