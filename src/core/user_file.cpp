@@ -107,3 +107,13 @@ std::string not_read_message(const std::filesystem::path& path, ReadFailure fail
                ", най-големия файл, който се чете тук; не е прочетен.";
     return quoted + " не може да бъде прочетен: " + why;
 }
+
+std::optional<std::string> read_user_file(const std::filesystem::path& path, std::size_t max_bytes,
+                                          std::string& message, ReadFailure* failure) {
+    std::string why;
+    ReadFailure kind = ReadFailure::None;
+    std::optional<std::string> bytes = read_regular_file(path, max_bytes, why, &kind);
+    if (failure) *failure = kind;
+    if (!bytes) message = not_read_message(path, kind, why, max_bytes);
+    return bytes;
+}

@@ -23,3 +23,8 @@ std::string size_text(std::size_t bytes);
 // read_regular_file gave them, `max_bytes` the limit it was read with.
 std::string not_read_message(const std::filesystem::path& path, ReadFailure failure, const std::string& why,
                              std::size_t max_bytes);
+
+// read_regular_file with the reason worded for the user (not_read_message)
+// in `message`.
+std::optional<std::string> read_user_file(const std::filesystem::path& path, std::size_t max_bytes,
+                                          std::string& message, ReadFailure* failure = nullptr);

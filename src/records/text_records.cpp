@@ -39,12 +39,7 @@ std::optional<std::string> convert(std::string_view in, const char* to, const ch
 // is read: a FIFO would wait for ever, a device may never end.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path, std::string& why,
                                            ReadFailure* failure = nullptr) {
-    std::string reason;
-    ReadFailure kind;
-    std::optional<std::string> bytes = read_regular_file(path, kMaxRecordFileBytes, reason, &kind);
-    if (failure) *failure = kind;
-    if (!bytes) why = not_read_message(path, kind, reason, kMaxRecordFileBytes);
-    return bytes;
+    return read_user_file(path, kMaxRecordFileBytes, why, failure);
 }
 
 // A record file as read: its complete records without those holding a

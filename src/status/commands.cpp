@@ -50,8 +50,8 @@ std::optional<std::string> read_text_file(Session& s, const std::filesystem::pat
     constexpr std::size_t kMaxBytes = std::size_t{1} << 20;
     std::string why;
     ReadFailure failure;
-    std::optional<std::string> text = read_regular_file(path, kMaxBytes, why, &failure);
-    if (!text && failure != ReadFailure::Missing) s.tell(not_read_message(path, failure, why, kMaxBytes), title);
+    std::optional<std::string> text = read_user_file(path, kMaxBytes, why, &failure);
+    if (!text && failure != ReadFailure::Missing) s.tell(why, title);
     return text;
 }
 
