@@ -10,6 +10,11 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
+// Texts with symbols are painted at this part of their size: the symbol
+// font's symbols fill nearly its whole height, where a glyph font's symbol is
+// about as tall as a capital letter.  Layouts that measure symbols use it too.
+inline constexpr double kSymbolScale = 0.8;
+
 struct Primitive {
     enum class Kind { Line, Circle, Text };
     Kind kind = Kind::Line;

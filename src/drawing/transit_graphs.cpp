@@ -21,10 +21,6 @@ constexpr const char* kGraphFont = "Horary";
 constexpr const char* kPointGlyphs[] = {"", "б", "в", "г", "д", "е", "ж", "з", "и", "а", "й", "Т", "У"};
 constexpr const char* kLabelFont = "Arial";
 constexpr double kPxPerPt = 96.0 / 72.0;
-// Texts with symbols are painted at this part of their font size (their
-// symbols fill the font's height, where a glyph font's are as tall as a
-// capital letter).
-constexpr double kSymbolFontScale = 0.8;
 // A symbol font's line, and the pitch of the staggered lines, in ems.
 constexpr double kSymbolLineEm = 1.3;
 constexpr double kSymbolPitchEm = 1.1;
@@ -305,7 +301,7 @@ void build_transit_graph(GraphWindow& w, GraphKind kind, const FieldData& d, con
     // staggered lines so that neighbours do not touch.
     const double ux = 841 / kGraphWidthPx, uy = (H - 1) / kGraphHeightPx;
     const double header_pt = std::max(lay.header_size, kGraphSymbolPt);
-    const double header_em_px = header_pt * kPxPerPt * kSymbolFontScale;
+    const double header_em_px = header_pt * kPxPerPt * kSymbolScale;
     for (int k = 1; k <= 14; ++k) {
         g.line(60.0 * k - 60, 1, 60.0 * k - 60, H);
         g.font_size(header_pt);
@@ -315,7 +311,7 @@ void build_transit_graph(GraphWindow& w, GraphKind kind, const FieldData& d, con
         }
     }
     g.font_size(kGraphSymbolPt);
-    const double body_em_px = kGraphSymbolPt * kPxPerPt * kSymbolFontScale;
+    const double body_em_px = kGraphSymbolPt * kPxPerPt * kSymbolScale;
     for (int k = 1; k <= 12; ++k) {
         for (int j = 1; j <= 10; ++j) {
             const double x = 60.0 * k + 6.0 * j - 3 - body_em_px / 2 * ux;

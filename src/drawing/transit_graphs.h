@@ -51,7 +51,7 @@ GraphLabelFit graph_label_fit(GraphKind kind, int samples);
 std::vector<bool> labelled_samples(GraphKind kind, const std::vector<GraphSample>& samples, int stride);
 // Point size of the header's and the columns' symbols: their smallest symbol
 // (the Sun) is then 9 pixels high in the window at its own size.
-inline constexpr double kGraphSymbolPt = 12.5 / 0.8 * 72 / 96;
+inline constexpr double kGraphSymbolPt = 12.5 / kSymbolScale * 72 / 96;
 
 // What a bar stands for, kept beside the display list (for tooltips and dump).
 struct GraphBar {

@@ -287,8 +287,8 @@ struct Box {
 double em_units(const Primitive& p) { return p.size * 96.0 / 72.0 * 2.0 / 369.0; }
 
 Box glyph_box(const Primitive& p) {
-    // Symbols are drawn at 0.8 of their size; their ink reaches 1.15 of that below the top.
-    return {p.x1, p.y1, p.x1 + glyph_width_units(p), p.y1 + 1.2 * 0.8 * em_units(p)};
+    // Symbols are drawn at kSymbolScale of their size; their ink reaches 1.15 of that below the top.
+    return {p.x1, p.y1, p.x1 + glyph_width_units(p), p.y1 + 1.2 * kSymbolScale * em_units(p)};
 }
 
 Box number_box(const Primitive& p) {

@@ -66,11 +66,6 @@ QPen pen_for(const Primitive& p, const Mapping& m) {
     return pen;
 }
 
-// The symbol font's symbols fill nearly its whole height, where a glyph
-// font's symbol is about as tall as a capital letter: texts with symbols are
-// drawn this much smaller, so that a symbol is as large as its glyph letter.
-constexpr double kSymbolScale = 0.8;
-
 bool has_symbol(const QString& text) {
     for (const QChar c : text)
         if (c.unicode() >= 0x2100) return true;
