@@ -60,7 +60,9 @@ TEST_F(Captions, EveryOpenWindowAndControlHasABulgarianCaption) {
             EXPECT_EQ(english_words(c.caption), std::vector<std::string>{}) << w.name << "." << c.name;
             // The main window's two tiny buttons over the wheel show no text.
             const bool blank_button = w.name == "glava" && (c.name == "Command1" || c.name == "Command2");
-            if (shows_caption(c.kind) && !blank_button) EXPECT_FALSE(c.caption.empty()) << w.name << "." << c.name;
+            if (shows_caption(c.kind) && !blank_button) {
+                EXPECT_FALSE(c.caption.empty()) << w.name << "." << c.name;
+            }
         }
     }
     EXPECT_EQ(windows, 11) << "every window but the browser";

@@ -80,7 +80,9 @@ protected:
     // The window shows the captions its control table gives.
     void same_as_table(QWidget* top, const WindowDef& def) {
         const std::string title = window_caption(w->session(), def.name);
-        if (!title.empty()) EXPECT_EQ(top->windowTitle().toStdString(), title) << def.name;
+        if (!title.empty()) {
+            EXPECT_EQ(top->windowTitle().toStdString(), title) << def.name;
+        }
         for (const Control& c : def.controls) {
             if (c.caption.empty()) continue;
             int shown = 0;

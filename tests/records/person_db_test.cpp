@@ -243,7 +243,9 @@ TEST_F(PersonDb, TwoUsersOnOneStoreLoseNeitherOnesChanges) {
         // An edit of the other user's value back to what it was is no change.
         const bool collides = std::string(c.other_edit) != "0 Den 17";
         ASSERT_EQ(dialogs.messages.size(), collides ? 1u : 0u);
-        if (collides) EXPECT_NE(dialogs.messages[0].find("друг потребител"), std::string::npos) << dialogs.messages[0];
+        if (collides) {
+            EXPECT_NE(dialogs.messages[0].find("друг потребител"), std::string::npos) << dialogs.messages[0];
+        }
         EXPECT_EQ(s.frmigrachi.pending(), c.mine_still_pending);
         click_control(s, "frmigrachi.cmdUpdate");
         const std::vector<std::string> rows = sql(store, "select IMENA || ' ' || Den from igrachi");

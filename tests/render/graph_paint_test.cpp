@@ -94,7 +94,9 @@ TEST(GraphPaint, SymbolsAndLabelsLegibleWithoutOverlap) {
                 const bool left = p.x1 < 60;
                 EXPECT_LE(ink.right(), px_x(left ? 60 : 842)) << what;
                 EXPECT_GE(ink.top(), px_y(p.y1)) << what;
-                if (p.y1 < H) EXPECT_LE(ink.bottom(), px_y(p.y1 + stride)) << what;
+                if (p.y1 < H) {
+                    EXPECT_LE(ink.bottom(), px_y(p.y1 + stride)) << what;
+                }
                 if (left) left_labels.push_back(ink);
                 continue;
             }
