@@ -421,6 +421,9 @@ WindowView* glava::view(const std::string& window) const {
 void glava::set_value(const std::string& window_dot_control, const std::string& value) {
     const std::string why = set_control(s_, window_dot_control, value);
     if (!why.empty()) dialogs_.message(why, "Zodikon");
+    // A value can change what other controls show (the rows found, a result
+    // emptied): every view shows the session again, as after a click.
+    refresh();
 }
 
 void glava::click(const std::string& window_dot_control) {

@@ -249,10 +249,6 @@ public:
     }
 
 private:
-    void show_results() {
-        set_text(results_[0], host_.session().Forse_point.Text3);
-        set_text(results_[1], host_.session().Forse_point.Text4);
-    }
     static void set_check(QCheckBox* box, bool value) {
         if (box->isChecked() == value) return;
         const bool blocked = box->blockSignals(true);
@@ -280,10 +276,9 @@ private:
             auto* check = new QCheckBox(caption_of("Forse_point", "Check" + number + index), frame);
             check->setObjectName(qstr("Check" + number + index));
             check->setGeometry(px(120), y, px(1560), row_height);
-            // A change empties the half's result: show that at once.
+            // A change empties the half's result, which the refresh after it shows.
             connect(check, &QCheckBox::toggled, this, [this, name = "Forse_point.Check" + number + index](bool on) {
                 host_.set_value(name, on ? "1" : "0");
-                show_results();
             });
             auto* text = new QLineEdit(frame);
             text->setObjectName(qstr("Text" + number + index));
@@ -291,7 +286,6 @@ private:
             connect(text, &QLineEdit::textEdited, this,
                     [this, name = "Forse_point.Text" + number + index](const QString& v) {
                         host_.set_value(name, v.toStdString());
-                        show_results();
                     });
             checks_[n - 1][k] = check;
             texts_[n - 1][k] = text;

@@ -53,7 +53,6 @@ PlaceDialog::PlaceDialog(ViewHost& host, QWidget* parent) : QDialog(parent), hos
     // The list follows the query as it is typed.
     connect(txtQuery, &QLineEdit::textEdited, this, [this](const QString& t) {
         host_.set_value("frmPlace.txtQuery", t.toStdString());
-        show_state();
     });
     connect(lstPlaces, &QListWidget::currentRowChanged, this, [this](int row) {
         if (updating_ || row < 0 || host_.session().frmPlace.places.empty()) return;
@@ -62,7 +61,6 @@ PlaceDialog::PlaceDialog(ViewHost& host, QWidget* parent) : QDialog(parent), hos
     connect(cboZone, &QComboBox::editTextChanged, this, [this](const QString& t) {
         if (updating_) return;
         host_.set_value("frmPlace.cboZone", t.toStdString());
-        show_result();
     });
     connect(cmdOK, &QPushButton::clicked, this, [this] { host_.click("frmPlace.cmdOK"); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { host_.click("frmPlace.cmdCancel"); });

@@ -160,12 +160,14 @@ TEST(PersonWindow, FindBoxHeaderClickAndEnterOnARow) {
         EXPECT_EQ(names(), QStringList({QString::fromUtf8("Мария Иванова"), QString::fromUtf8("Иван Петров")}));
         emit find->textEdited(QString::fromUtf8("клиен"));
         EXPECT_EQ(grid->model()->rowCount(), 3);
+        EXPECT_EQ(grid->verticalHeader()->count(), 3) << "the grid shows the rows found";
         // A click on "Година" sorts by the year, a second one the other way.
         QHeaderView* header = grid->horizontalHeader();
         const QPoint year(header->sectionViewportPosition(4) + header->sectionSize(4) / 2, header->height() / 2);
         click_at(header->viewport(), year);
         EXPECT_EQ(names(), QStringList({QString::fromUtf8("Мария Иванова"), QString::fromUtf8("Анна Маринова"),
                                         QString::fromUtf8("Виктория Илиева")}));
+        EXPECT_EQ(header->sortIndicatorSection(), 4) << "the header shows the sort";
         click_at(header->viewport(), year);
         EXPECT_EQ(names().front(), QString::fromUtf8("Виктория Илиева"));
         // Enter on the second row takes it into the fields, as the button does.
