@@ -212,17 +212,31 @@ std::string quoted_name(const std::string& name) {
 // A table made before keys were kept from reuse is rebuilt with an
 // AUTOINCREMENT key; every row keeps its key and every column its values.
 // Runs inside the caller's transaction.
-std::string keep_keys_unique(Db& d) {
+// The statement that made the table, in capitals; nothing when there is no
+// table (or it cannot be read, `why` then says why).
+std::optional<std::string> table_statement(Db& d, std::string& why) {
     Stmt schema;
     const char* schema_sql = "select sql from sqlite_master where type='table' and lower(name)='igrachi'";
-    if (std::string why = prepare(d, schema, schema_sql); !why.empty()) return why;
-    if (::sqlite3_step(schema.st) != SQLITE_ROW) return d.error();
+    if (why = prepare(d, schema, schema_sql); !why.empty()) return std::nullopt;
+    const int rc = ::sqlite3_step(schema.st);
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) why = d.error();
+        return std::nullopt;
+    }
     const unsigned char* text = ::sqlite3_column_text(schema.st, 0);
     std::string sql = text ? reinterpret_cast<const char*>(text) : "";
-    ::sqlite3_reset(schema.st);  // a table being read cannot be dropped
     for (char& ch : sql)
         if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    if (sql.find("AUTOINCREMENT") != std::string::npos) return {};
+    return sql;  // the statement ends here: a table being read cannot be dropped
+}
+
+bool has_unique_keys(const std::string& table_sql) { return table_sql.find("AUTOINCREMENT") != std::string::npos; }
+
+std::string keep_keys_unique(Db& d) {
+    std::string why;
+    const std::optional<std::string> sql = table_statement(d, why);
+    if (!sql) return why.empty() ? d.error() : why;
+    if (has_unique_keys(*sql)) return {};
     Stmt info;
     if (std::string why = prepare(d, info, "pragma table_info(igrachi)"); !why.empty()) return why;
     std::vector<std::pair<std::string, std::string>> columns;  // every column but the key
@@ -284,6 +298,10 @@ bool person_store_read_only(const std::filesystem::path& store) {
 std::string create_person_store(const std::filesystem::path& store) {
     Db d;
     if (std::string why = open_db(d, store, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); !why.empty()) return why;
+    // A store already in its present form is only read: opening the window
+    // does not wait for another user's writing.
+    std::string why;
+    if (const std::optional<std::string> sql = table_statement(d, why); sql && has_unique_keys(*sql)) return {};
     return transaction(d, [&]() -> std::string {
         if (std::string why = exec(d, kCreateTable); !why.empty()) return why;
         return keep_keys_unique(d);

@@ -336,6 +336,22 @@ TEST_F(PersonDb, AStoreWithoutWriteBitsIsOnlyReadEvenForTheSuperuser) {
     EXPECT_EQ(slurp(store), before);
 }
 
+// Opening the window only reads a store already in its present form: another
+// user in the middle of writing does not keep it shut.
+TEST_F(PersonDb, OpeningWhileAnotherUserWritesReadsTheStore) {
+    save_row("Ана");
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(::sqlite3_open(store.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(::sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    dialogs.messages.clear();
+    run_command(s, "load");
+    ::sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    ::sqlite3_close(writer);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+    ASSERT_TRUE(s.frmigrachi.open);
+    EXPECT_EQ(s.frmigrachi.rows.size(), 1u);
+}
+
 TEST_F(PersonDb, UntouchedCellsKeepTheirStoredValues) {
     save_row("Ана");
     sql(store, "update igrachi set shirina = 42.123456789012345, Zona = 1e999, daljina = 'юг'");
