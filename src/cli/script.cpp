@@ -13,6 +13,7 @@
 #include "core/glyphs.h"
 #include "drawing/display_json.h"
 #include "cli/wheel_export.h"
+#include "records/exchange.h"
 #include "session/commands.h"
 #include "session/settings.h"
 #include "session/windows.h"
@@ -169,6 +170,13 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
         const std::string text = w[at].find('.') != std::string::npos ? control_text(s, w[at], font)
                                                                        : pane_text(s, w[at], font, caption);
         out << (symbols ? text.substr(0, caption) + glyphs_to_unicode(text.substr(caption), font) : text);
+        return;
+    }
+    if ((verb == "export" || verb == "import") && w.size() >= 3 && (w[1] == "aaf" || w[1] == "csv")) {
+        if (verb == "import" && w.size() != 3) throw ScriptError("usage: import aaf|csv FILE");
+        if (w.size() > 4) throw ScriptError("usage: export aaf|csv FILE [GROUP]");
+        check(verb == "import" ? batch_import(s, w[1], w[2])
+                               : batch_export(s, w[1], w[2], w.size() == 4 ? &w[3] : nullptr));
         return;
     }
     if (verb == "export") {
