@@ -57,5 +57,5 @@ std::string export_report_file(const Session& s, const std::string& file) {
     std::string error;
     const std::string title = chart_caption(s);
     export_fn(&report, file.c_str(), &title, &error);
-    return error;
+    return error.empty() ? error : "cannot write \"" + file + "\": " + error;
 }

@@ -52,8 +52,8 @@ void paint_report_on_device(const ChartReport& report, QPainter& painter) {
 
 std::string export_report(const ChartReport& report, const std::string& file, const std::string& title) {
     const std::string type = report_file_type(file);
-    if (type.empty()) return "unknown report type \"" + file + "\": the name must end in .pdf or .svg";
-    if (!ensure_gui_application()) return "no graphics available to draw \"" + file + "\"";
+    if (type.empty()) return "the name must end in .pdf or .svg";
+    if (!ensure_gui_application()) return "no graphics available";
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
@@ -76,10 +76,8 @@ std::string export_report(const ChartReport& report, const std::string& file, co
         }
     }
     out.close();
-    if (!drawn || bytes.isEmpty())
-        return "cannot write \"" + file + "\": " + (why.isEmpty() ? std::string("drawing failed") : why.toStdString());
-    const std::string not_written = write_file_atomically(
-        std::filesystem::path(file), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!not_written.empty()) return "cannot write \"" + file + "\": " + not_written;
-    return {};
+    if (!drawn || bytes.isEmpty()) return why.isEmpty() ? std::string("drawing failed") : why.toStdString();
+    // The name's own bytes: one that is not UTF-8 must not become another name.
+    return write_file_atomically(std::filesystem::path(file),
+                                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

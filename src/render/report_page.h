@@ -22,5 +22,5 @@ void paint_report_on_device(const ChartReport& report, QPainter& painter);
 
 // Writes the report as one A4 page of PDF, or as SVG of that size, by the
 // file's ending, completely or not at all; `title` goes into the file's
-// description.  Empty on success, else the reason.
+// description.  Empty on success, else the reason (the file not named).
 std::string export_report(const ChartReport& report, const std::string& file, const std::string& title);
