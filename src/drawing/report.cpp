@@ -512,10 +512,26 @@ ChartReport layout_chart_report(const Session& s, const TextMeasure& measure, co
     const double grid_top = title.bottom + 0.5;
     for (double size = 10.5; size >= 4; size -= 0.25) {
         grid.measure(page, size);
-        if (grid.width() <= width && grid_top + grid.height() + kGapMm <= footer_y) break;
+        if (grid.width() <= width && grid_top + grid.height() + 2 * kGapMm <= footer_y) break;
     }
     grid.draw(page, left, grid_top);
-    const double bottom = grid_top + grid.height();
+    double bottom = grid_top + grid.height() + 1.5;
+
+    // What the grid's symbols stand for, in as many lines as it takes.
+    double lx = left;
+    for (int a = 0; a < kAspectRowCount; ++a) {
+        if (a > 0 && kGridAspects[a].symbol == std::string(kGridAspects[a - 1].symbol)) continue;
+        const TextExtent se = page.size_of(kGridAspects[a].symbol, kFooterSizePt, kSymbolFont);
+        const std::string name = std::string(kAspectRowNames[a].name) + " " + kAspectRowNames[a].angles;
+        const TextExtent ne = page.size_of(name, kFooterSizePt);
+        if (lx > left && lx + se.width_mm + 0.8 + ne.width_mm > right) {
+            lx = left;
+            bottom += std::max(se.height_mm, ne.height_mm);
+        }
+        const ReportBox sym = page.text(lx, bottom, kGridAspects[a].symbol, kFooterSizePt, kSymbolFont);
+        lx = page.text(sym.right + 0.8, bottom, name, kFooterSizePt, kTextFont, kGrey).right + 3;
+    }
+    bottom += page.size_of("0", kFooterSizePt).height_mm;
 
     page.text(left, std::max(bottom + kGapMm, footer_y), footer, kFooterSizePt, kTextFont, kGrey);
     return r;
