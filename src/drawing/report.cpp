@@ -510,7 +510,7 @@ ChartReport layout_chart_report(const Session& s, const TextMeasure& measure, co
     const ReportBox title = page.text(left, y, "Аспекти", kTitleSizePt);
     page.text(title.right + 2, y, "(" + std::to_string(grid.count) + ")", kTitleSizePt, kTextFont, kGrey);
     const double grid_top = title.bottom + 0.5;
-    for (double size = 10.5; size >= 4; size -= 0.25) {
+    for (double size = 9; size >= 4; size -= 0.25) {
         grid.measure(page, size);
         if (grid.width() <= width && grid_top + grid.height() + 2 * kGapMm <= footer_y) break;
     }
