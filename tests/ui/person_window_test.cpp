@@ -105,7 +105,8 @@ TEST(PersonWindow, ModalGridTransfersTheChosenRow) {
     ASSERT_TRUE(checked);
     EXPECT_FALSE(w.session().frmigrachi.open);
     EXPECT_FALSE(w.findChild<QDialog*>("frmigrachi")->isVisible());
-    EXPECT_EQ(w.findChild<QLineEdit*>("Text11")->text(), QString::fromUtf8("Известни->Николай Русев"));
+    // The name alone: the group stays in the grid.
+    EXPECT_EQ(w.findChild<QLineEdit*>("Text11")->text(), QString::fromUtf8("Николай Русев"));
     EXPECT_EQ(w.findChild<QLineEdit*>("Text5")->text(), " 20.10");
     EXPECT_EQ(w.findChild<QLineEdit*>("Text7")->text(), "-24.45");
 }
@@ -180,7 +181,7 @@ TEST(PersonWindow, FindBoxHeaderClickAndEnterOnARow) {
     w.run("load");
     ASSERT_TRUE(checked);
     EXPECT_FALSE(w.session().frmigrachi.open);
-    EXPECT_EQ(w.findChild<QLineEdit*>("Text11")->text(), QString::fromUtf8("Клиенти->Анна Маринова"));
+    EXPECT_EQ(w.findChild<QLineEdit*>("Text11")->text(), QString::fromUtf8("Анна Маринова"));
 }
 
 TEST(PersonWindow, ListOfATextFileFillsTheFieldsOnClick) {
