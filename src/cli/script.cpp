@@ -156,6 +156,7 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
         std::string* field = field_by_name(s.fields, name);
         if (!field) throw ScriptError("unknown field \"" + name + "\"");
         *field = rest_after_words(line, 2);
+        field_typed(s, field);
         return;
     }
     const std::vector<std::string> w = split_words(line);

@@ -103,6 +103,7 @@ struct Session {
     AboutBoxState Aboutbox;
     BrowserState frmBrowser;
     PlaceWindow frmPlace;  // place and time zone from the atlas
+    std::optional<KeptPlace> kept_place;  // the place the fields were last given
 
     Dialogs* dialogs = nullptr;
     std::function<LocalTime()> clock;

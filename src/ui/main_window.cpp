@@ -250,7 +250,16 @@ void glava::build_controls() {
         e->setObjectName(name);
         e->setFrame(false);
         place(e, r, field_font);
-        connect(e, &QLineEdit::textEdited, this, [this, e, member] { s_.fields.*member = e->text().toStdString(); });
+        connect(e, &QLineEdit::textEdited, this, [this, e, member] {
+            s_.fields.*member = e->text().toStdString();
+            field_typed(s_, &(s_.fields.*member));
+        });
+        // A date or time typed after a place was chosen gets the zone in
+        // force then.
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            follow_kept_place(s_, true);
+            refresh();
+        });
         // Enter computes the chart of what is typed.
         connect(e, &QLineEdit::returnPressed, this, [this] { run("NATAL"); });
         return e;
