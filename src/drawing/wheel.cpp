@@ -523,7 +523,7 @@ bool is_aspect_mark(const Primitive& p) {
 
 }  // namespace
 
-TextExtent wheel_text_extent(const Primitive& p) {
+WheelTextBox wheel_text_extent(const Primitive& p) {
     const Box b = is_number(p.text) ? number_box(p) : glyph_box(p);
     return {b.left, b.top, b.right, b.bottom};
 }

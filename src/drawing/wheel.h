@@ -39,10 +39,10 @@ void draw_chart(DisplayList& out, const CuspArray& shouse, const PointArray& lg,
 void spread_glyphs(DisplayList& list);
 // The box a text of the wheel covers, estimated from its font size (wheel
 // units): what spreading keeps apart.
-struct TextExtent {
+struct WheelTextBox {
     double left, top, right, bottom;
 };
-TextExtent wheel_text_extent(const Primitive& p);
+WheelTextBox wheel_text_extent(const Primitive& p);
 // How wide a glyph text is on the wheel, in wheel units (an estimate: about an
 // em of the drawn symbol per symbol, one and a half for "AC" and "MC").
 double glyph_width_units(const Primitive& p);

@@ -15,11 +15,11 @@
 
 namespace {
 
-bool meets(const TextExtent& a, const TextExtent& b) {
+bool meets(const WheelTextBox& a, const WheelTextBox& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-double nearest(const TextExtent& b) {
+double nearest(const WheelTextBox& b) {
     const double dx = b.left > 0 ? b.left : b.right < 0 ? -b.right : 0;
     const double dy = b.top > 0 ? b.top : b.bottom < 0 ? -b.bottom : 0;
     return std::hypot(dx, dy);
@@ -50,7 +50,7 @@ void check(const DisplayList& shown, Overlap& o, const std::string& what) {
         failed = true;
     };
     for (std::size_t a = 0; a < texts.size(); ++a) {
-        const TextExtent ba = wheel_text_extent(*texts[a]);
+        const WheelTextBox ba = wheel_text_extent(*texts[a]);
         if (texts[a]->ring == 3) ++numbers;
         if (texts[a]->ring == 2 && nearest(ba) < 0.8) fail("outer glyph " + texts[a]->text + " on the zodiac ring");
         for (std::size_t b = a + 1; b < texts.size(); ++b)

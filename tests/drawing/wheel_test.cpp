@@ -390,16 +390,16 @@ TEST(Wheel, SpreadGlyphsApartAlongTheRing) {
     ASSERT_EQ(spread.items.size(), drawn.items.size());
 
     auto centre_angle = [](const Primitive& p) {
-        const TextExtent b = wheel_text_extent(p);
+        const WheelTextBox b = wheel_text_extent(p);
         return std::atan2((b.top + b.bottom) / 2, (b.left + b.right) / 2);
     };
     auto same_direction = [](double a, double b) { return std::abs(std::remainder(a - b, 2 * 3.14159265)) < 1e-3; };
-    auto nearest = [](const TextExtent& b) {
+    auto nearest = [](const WheelTextBox& b) {
         const double dx = b.left > 0 ? b.left : b.right < 0 ? -b.right : 0;
         const double dy = b.top > 0 ? b.top : b.bottom < 0 ? -b.bottom : 0;
         return std::hypot(dx, dy);
     };
-    auto farthest = [](const TextExtent& b) {
+    auto farthest = [](const WheelTextBox& b) {
         return std::hypot(std::max(std::abs(b.left), std::abs(b.right)), std::max(std::abs(b.top), std::abs(b.bottom)));
     };
     for (std::size_t i = 0; i < spread.items.size(); ++i)
@@ -413,7 +413,7 @@ TEST(Wheel, SpreadGlyphsApartAlongTheRing) {
             if (p.ring == ring) glyphs.push_back(&p);
         ASSERT_EQ(glyphs.size(), 12u);
         for (std::size_t a = 0; a < glyphs.size(); ++a) {
-            const TextExtent ba = wheel_text_extent(*glyphs[a]);
+            const WheelTextBox ba = wheel_text_extent(*glyphs[a]);
             if (ring == 1) {
                 EXPECT_GE(nearest(ba), 0.48) << glyphs[a]->text << ": clear of the numbers' lane";
                 EXPECT_LE(farthest(ba), 0.64) << glyphs[a]->text << ": inside the zodiac ring";
@@ -421,7 +421,7 @@ TEST(Wheel, SpreadGlyphsApartAlongTheRing) {
                 EXPECT_GE(nearest(ba), 0.8) << glyphs[a]->text << ": outside the zodiac ring";
             }
             for (std::size_t b = a + 1; b < glyphs.size(); ++b) {
-                const TextExtent bb = wheel_text_extent(*glyphs[b]);
+                const WheelTextBox bb = wheel_text_extent(*glyphs[b]);
                 EXPECT_FALSE(ba.left < bb.right && bb.left < ba.right && ba.top < bb.bottom && bb.top < ba.bottom)
                     << "ring " << ring << ": " << glyphs[a]->text << " and " << glyphs[b]->text;
             }
@@ -458,7 +458,7 @@ TEST(Wheel, SpreadLeavesOutCoveredAspectMarks) {
     EXPECT_GT(marks.size(), 0u);
     for (std::size_t a = 0; a < marks.size(); ++a)
         for (std::size_t b = a + 1; b < marks.size(); ++b) {
-            const TextExtent x = wheel_text_extent(*marks[a]), y = wheel_text_extent(*marks[b]);
+            const WheelTextBox x = wheel_text_extent(*marks[a]), y = wheel_text_extent(*marks[b]);
             EXPECT_FALSE(x.left < y.right && y.left < x.right && x.top < y.bottom && y.top < x.bottom);
         }
 }
