@@ -475,8 +475,21 @@ void glava::copy_text(const std::string& text) {
 }
 
 void glava::print_window(QWidget* what) {
+    // A text window prints its whole text, page after page; any other its
+    // inside as one page.
+    if (auto* table = qobject_cast<TableWindowView*>(what)) {
+        const TextPages pages = table->pages();
+        return print_drawing(prints_landscape(pages), [&pages](QPainter& p) { draw_text_pages(p, pages); },
+                             [&pages](const QString& file) { return write_pdf(pages, file); });
+    }
+    print_drawing(prints_landscape(what), [what](QPainter& p) { draw_on_page(p, what); },
+                  [what](const QString& file) { return write_pdf(what, file); });
+}
+
+void glava::print_drawing(bool landscape, const std::function<void(QPainter&)>& draw,
+                          const std::function<QString(const QString&)>& pdf) {
     QString why;
-    switch (print_on_default_printer(prints_landscape(what), [what](QPainter& p) { draw_on_page(p, what); }, why)) {
+    switch (print_on_default_printer(landscape, draw, why)) {
     case PrintResult::Printed:
     case PrintResult::Cancelled: return;
     case PrintResult::NotStarted: QMessageBox::warning(this, "Печат", "Печатът не може да започне."); return;
@@ -491,7 +504,7 @@ void glava::print_window(QWidget* what) {
     if (answer != QMessageBox::Yes) return;
     const QString file = QFileDialog::getSaveFileName(this, "PDF", "zodikon.pdf", "PDF (*.pdf)");
     if (file.isEmpty()) return;
-    const QString not_written = write_pdf(what, file);
+    const QString not_written = pdf(file);
     if (!not_written.isEmpty())
         QMessageBox::warning(this, "Печат",
                              QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, not_written));

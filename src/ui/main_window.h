@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -79,6 +80,9 @@ private:
     void print_report();
     void copy_text(const std::string& text);
     void print_window(QWidget* what);
+    // Prints on the default printer, or, with none, offers a PDF written by `pdf`.
+    void print_drawing(bool landscape, const std::function<void(QPainter&)>& draw,
+                       const std::function<QString(const QString&)>& pdf);
     void quit_asked();
     void show_list_lines();
 
