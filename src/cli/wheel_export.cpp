@@ -8,7 +8,10 @@ constexpr const char* kModuleName = "libzodikon_export.so";
 
 ExportWheelFn load_exporter(std::string& why) {
     static ExportWheelFn fn = nullptr;
-    if (!fn) fn = reinterpret_cast<ExportWheelFn>(module_symbol(kModuleName, kExportWheelSymbol, why));
+    if (!fn) {
+        const LoadedModule m = load_module(kModuleName, kExportModuleAbi, why);
+        fn = reinterpret_cast<ExportWheelFn>(module_entry(m, kExportWheelSymbol, why));
+    }
     return fn;
 }
 

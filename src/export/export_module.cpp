@@ -5,6 +5,8 @@
 #include "cli/wheel_export.h"
 #include "render/paint.h"
 
+ZK_MODULE_ABI(kExportModuleAbi);
+
 extern "C" __attribute__((visibility("default"))) void zk_export_wheel(const DisplayList* list, const char* file,
                                                                         int size_px, std::string* error) {
     *error = export_wheel(*list, file, size_px);

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "core/module_abi.h"
+
 class QIODevice;
 class QPainter;
 
@@ -18,6 +20,11 @@ inline constexpr const char* kDrawSvgSymbol = "zk_draw_svg";
 using PrintFn = int (*)(bool landscape, const std::function<void(QPainter&)>* draw);
 inline constexpr const char* kPrintSymbol = "zk_print";
 inline constexpr const char* kDevicesModuleName = "libzodikon_devices.so";
+struct DevicesEntries {
+    DrawSvgFn draw_svg;
+    PrintFn print;
+};
+inline constexpr ModuleAbi kDevicesModuleAbi{1, sizeof(DevicesEntries)};
 
 // Draws an SVG picture of `size_px` into `out`; false when it could not,
 // with the reason in `why` when the module is missing.
