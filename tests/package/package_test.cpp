@@ -190,6 +190,7 @@ TEST_F(Package, UnpackedBatchProgramWithoutItsModuleSaysSo) {
                           " wheel.txt");
     EXPECT_NE(r.out.find("файлът libzodikon_export.so не е намерен"), std::string::npos)
         << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
-    EXPECT_EQ(r.out.find("libzodikon_export.so\n"), std::string::npos) << "a module was loaded from elsewhere";
+    EXPECT_EQ(r.out.find("libzodikon_export.so [0];  dynamically loaded"), std::string::npos)
+        << "a module was loaded from elsewhere";
     EXPECT_FALSE(fs::exists(work / "wheel.png"));
 }
