@@ -87,10 +87,10 @@ std::string module_file_fault(const std::filesystem::path& path) {
     return fault;
 }
 
-LoadedModule load_module_at(const std::filesystem::path& path, ModuleAbi abi, std::string& why) {
+LoadedModule load_module_at(const std::filesystem::path& path, ModuleAbi abi, std::string& why, bool bind_lazily) {
     why = module_file_fault(path);
     if (!why.empty()) return {};
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = ::dlopen(path.c_str(), (bind_lazily ? RTLD_LAZY : RTLD_NOW) | RTLD_LOCAL);
     if (!handle) {
         why = ::dlerror();
         return {};
@@ -110,13 +110,13 @@ LoadedModule load_module_at(const std::filesystem::path& path, ModuleAbi abi, st
     return {};
 }
 
-LoadedModule load_module(const char* file_name, ModuleAbi abi, std::string& why) {
+LoadedModule load_module(const char* file_name, ModuleAbi abi, std::string& why, bool bind_lazily) {
     why.clear();
     for (const auto& path : module_candidates(file_name)) {
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) continue;
         // Loaded once: a module that is found stays loaded for the run.
-        LoadedModule m = load_module_at(path, abi, why);
+        LoadedModule m = load_module_at(path, abi, why, bind_lazily);
         if (m.handle) return m;
     }
     if (why.empty()) why = std::string("файлът ") + file_name + " не е намерен";

@@ -27,13 +27,16 @@ struct LoadedModule {
 };
 
 // Loads the module at `path` after module_file_fault() and checks that its
-// stamp is `abi`.  A module of another version is unloaded again.
-LoadedModule load_module_at(const std::filesystem::path& path, ModuleAbi abi, std::string& why);
+// stamp is `abi`.  A module of another version is unloaded again.  Its
+// symbols are bound at once unless `bind_lazily` (a module that names a
+// function of the program it never calls when loaded as a module).
+LoadedModule load_module_at(const std::filesystem::path& path, ModuleAbi abi, std::string& why,
+                            bool bind_lazily = false);
 
 // The module `file_name` ("libzodikon_atlas.so") from the first of its
 // candidates that exists and passes load_module_at().  Null handle when none
 // does, with the reason (naming the file) in `why`.
-LoadedModule load_module(const char* file_name, ModuleAbi abi, std::string& why);
+LoadedModule load_module(const char* file_name, ModuleAbi abi, std::string& why, bool bind_lazily = false);
 
 // The address of `symbol` in a loaded module; null with the reason in `why`.
 void* module_entry(const LoadedModule& module, const char* symbol, std::string& why);

@@ -39,8 +39,10 @@ BrowserOpener load_browser_module(QString& why) {
         found = found || std::filesystem::exists(place, ec);
     }
     if (found) make_shared_gl_context();
-    // The module stays loaded: its windows and the web engine live on.
-    const LoadedModule m = load_module(kBrowserModuleName, kBrowserModuleAbi, reason);
+    // The module stays loaded: its windows and the web engine live on.  Bound
+    // lazily: its sources name set_browser_opener(), which the module never
+    // calls (the programs that link the browser in do).
+    const LoadedModule m = load_module(kBrowserModuleName, kBrowserModuleAbi, reason, true);
     const auto open = reinterpret_cast<OpenBrowserFn>(module_entry(m, kOpenBrowserSymbol, reason));
     if (open) return [open](QWidget* parent, const QString& address) { open(parent, &address); };
     why = QString::fromStdString(reason);
