@@ -135,7 +135,12 @@ namespace atlas_data {
 
 std::vector<Place> find_places(std::string_view query, std::size_t limit) {
     std::vector<std::string> words;
-    gchar** folded = g_str_tokenize_and_fold(std::string(query).c_str(), nullptr, nullptr);
+    // GLib's tokenizer takes valid UTF-8 only: it steps over a cut-short
+    // sequence and its terminating zero into whatever follows.  Whatever is not
+    // valid is replaced (U+FFFD), which parts words as any other sign does.
+    gchar* valid = g_utf8_make_valid(query.data(), static_cast<gssize>(query.size()));
+    gchar** folded = g_str_tokenize_and_fold(valid, nullptr, nullptr);
+    g_free(valid);
     for (gchar** w = folded; w && *w; ++w) words.emplace_back(*w);
     g_strfreev(folded);
     std::vector<Place> found;
