@@ -145,6 +145,10 @@ TEST(PlaceView, ZoneListFilledWhenFirstUsed) {
     w.findChild<QPushButton*>("cmdPlace")->click();
     EXPECT_EQ(zone->currentText(), "");
     zone->showPopup();
+    if (const QByteArray shots = qgetenv("ZK_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QCoreApplication::processEvents();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(shots) + "/zones.png");
+    }
     zone->hidePopup();
     EXPECT_EQ(zone->count(), zones);
     EXPECT_EQ(zone->currentText(), "");
