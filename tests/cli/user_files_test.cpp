@@ -34,10 +34,11 @@ TEST_F(UserFiles, SpecialFilesAreRefusedWithoutWaiting) {
     };
     const Case cases[] = {
         {"records.txt", "in_txtfile records.txt\n", "records.txt\" не е обикновен файл"},
-        {"records.txt", "save_txtfile records.txt\n", "records.txt\" не е обикновен файл"},
+        {"records.txt", "save_txtfile records.txt\n", "records.txt\" не може да бъде записан: не е обикновен файл"},
         {nullptr, "in_txtfile /dev/zero\n", "\"/dev/zero\" не е обикновен файл"},
         {nullptr, "in_txtfile .\n", "не е обикновен файл"},
-        {"natal$.txt", kBirth + "direct1t2\nclick Dialogt1t2.Command1\n", "natal$.txt\" не е обикновен файл"},
+        {"natal$.txt", kBirth + "direct1t2\nclick Dialogt1t2.Command1\n",
+         "natal$.txt\" не може да бъде записан: не е обикновен файл"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir / "records.txt");
@@ -54,10 +55,11 @@ TEST_F(UserFiles, SpecialFilesAreRefusedWithoutWaiting) {
 
 #if !defined(__SANITIZE_ADDRESS__)
 TEST_F(UserFiles, RunningOutOfMemoryEndsTheCommandWithAMessage) {
-    // A record file within the size limit whose records need more memory than
-    // the process may have.
+    // A record file within the size limit that needs more memory than the
+    // process may have: Windows-1251 letters, each two bytes once read.
     std::string records;
-    for (int n = 0; n < 1 << 20; ++n) records += "n,1,1,1,1,0,0,0\n";
+    const std::string name(40, '\xC8');
+    while (records.size() < (std::size_t{30} << 20)) records += name + ",1,1,1,1,0,0,0\n";
     std::ofstream(dir / "many.txt", std::ios::binary) << records;
     ASSERT_LT(records.size(), kMaxRecordFileBytes);
     // 100 MB of address space: the program starts in a third of it.
