@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <csignal>
 #include <sys/stat.h>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "records/records.h"
 #include "support/batch_program.h"
 
@@ -107,4 +109,30 @@ TEST_F(UserFiles, AnAppendedRecordTakesTheFilesLineEnds) {
     }
     ASSERT_EQ(run(script), 0) << err;
     for (const Case& c : cases) EXPECT_EQ(read_all(dir / c.file), c.after) << c.file;
+}
+
+// A run killed (kill -9) while it wrote leaves its temporary file; the next
+// run that writes into that folder removes it, and nothing that is not its own.
+TEST_F(UserFiles, TheNextRunRemovesWhatAKilledRunLeft) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string big(16 << 20, 'x');
+        for (;;) (void)write_file_atomically(dir / "wheel.png", big);
+    }
+    const std::string prefix = ".zodikon-" + std::to_string(child) + "-";
+    std::string left;
+    for (int i = 0; i < 200000 && left.empty(); ++i) {
+        for (const std::string& name : names_in(dir))
+            if (name.starts_with(prefix)) left = name;
+        if (left.empty()) ::usleep(50);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_FALSE(left.empty());
+    ASSERT_TRUE(std::filesystem::exists(dir / left)) << "kill -9 leaves it";
+    std::ofstream(dir / "natal$.txt.Ab3xZ9") << "not ours to judge";
+    ASSERT_EQ(run(kBirth), 0) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir / left));
+    EXPECT_TRUE(std::filesystem::exists(dir / "natal$.txt.Ab3xZ9"));
 }
