@@ -160,8 +160,17 @@ TextEncoding detect_text_encoding(std::string_view bytes);
 std::string decode_text(std::string_view bytes, TextEncoding encoding);
 // UTF-8 to Windows-1251; nullopt when a letter has no place in it.
 std::optional<std::string> to_cp1251(std::string_view utf8);
+// The fields' date and time as a record keeps them: the time in whole
+// minutes, rounded, 60 minutes carried into the hour and 24 hours into the
+// next day.  For fields the field check has passed.
+struct RecordMoment {
+    int yy = 0, mm = 0, dd = 0;
+    int hour = 0, minute = 0;
+};
+RecordMoment record_moment(const Fields& f);
 // One record in the file's format: the name in double quotes, numbers with
-// '.', CR LF.  nullopt (and why) when the name cannot be written so.
+// '.', the time as hours.minutes of `record_moment`, CR LF.  nullopt (and
+// why) when the name cannot be written so.
 std::optional<std::string> format_text_record(const Fields& f, std::string& why);
 
 // The largest record file read.

@@ -3,8 +3,11 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cmath>
 
+#include "chart/read_data.h"
 #include "core/atomic_file.h"
+#include "core/ephemeris.h"
 #include "core/textnum.h"
 #include "core/user_file.h"
 #include "records/records.h"
@@ -285,10 +288,40 @@ std::optional<std::string> format_text_record(const Fields& f, std::string& why)
         why = "Името съдържа управляващ знак и не може да бъде записано във файла.";
         return std::nullopt;
     }
+    const RecordMoment m = record_moment(f);
     std::string r = "\"" + name + "\"";
-    for (const std::string* v : {&f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text6, &f.Text7, &f.Text8})
-        r += "," + default_number_text(leading_number(*v));
+    for (int v : {m.yy, m.mm, m.dd}) r += "," + std::to_string(v);
+    r += "," + std::to_string(m.hour) + "." + (m.minute < 10 ? "0" : "") + std::to_string(m.minute);
+    for (const std::string* v : {&f.Text6, &f.Text7, &f.Text8}) r += "," + default_number_text(leading_number(*v));
     return r + kCrLf;
+}
+
+RecordMoment record_moment(const Fields& f) {
+    const FieldData d = read_data(f);
+    RecordMoment m{d.yy, d.mm, d.dd, 0, 0};
+    // From the digits as typed, so that no binary fraction tips the rounding:
+    // 05.07 is 5 h 7 min, 05.595 is 5 h 59.5 min and 05.599 5 h 59.9 min,
+    // both 6 h 0 min.
+    const FieldNumber x = scan_field(f.Text5);
+    m.hour = static_cast<int>(std::floor(x.value));
+    const std::string digits = (x.fraction + "000").substr(0, 3);
+    m.minute = (digits[0] - '0') * 10 + (digits[1] - '0') + (digits[2] >= '5' ? 1 : 0);
+    if (m.minute >= 60) {
+        m.minute -= 60;
+        ++m.hour;
+    }
+    if (m.hour >= 24) {
+        m.hour -= 24;
+        if (++m.dd > days_in_month(m.mm, m.yy)) {
+            m.dd = 1;
+            if (++m.mm > 12) {
+                m.mm = 1;
+                ++m.yy;
+            }
+        }
+        if (m.yy == 1582 && m.mm == 10 && m.dd == 5) m.dd = 15;  // the reform's gap
+    }
+    return m;
 }
 
 void in_txtfile(Session& s) {
@@ -354,6 +387,8 @@ std::string line_end_of(std::string_view text) {
 }  // namespace
 
 void save_txtfile(Session& s) {
+    // Only what a chart command would take is stored.
+    if (!read_checked_data(s)) return;
     FileRequest q;
     q.title = "Добави към TXT файл";
     q.filter = "TXT файл (*.txt)";

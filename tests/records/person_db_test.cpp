@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "chart/read_data.h"
 #include "cli/script.h"
 #include "records/records.h"
 #include "session/commands.h"
@@ -62,11 +63,15 @@ protected:
         store = dir / "Kartica.sqlite";
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    // One row saved from the fields and stored.
+    // One row saved from the fields and stored, given in the grid a group of
+    // the same name (these tests look at the group order).
     void save_row(const std::string& name, const std::string& time = "05.07") {
         s.fields.Text11 = name;
         s.fields.Text5 = time;
         run_command(s, "save");
+        ASSERT_TRUE(s.frmigrachi.open);
+        ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", std::to_string(s.frmigrachi.current) + " OTBORI " + name),
+                  "");
         ASSERT_EQ(click_control(s, "frmigrachi.cmdUpdate"), "");
         ASSERT_EQ(click_control(s, "frmigrachi.cmdClose"), "");
     }
@@ -84,22 +89,93 @@ protected:
 
 TEST_F(PersonDb, BatchSaveLoadAndTransferRoundTrip) {
     std::istringstream script(
-        "set name A->B\nset year 1963\nset month 03\nset day 17\nset time 05.07\n"
+        "set name Иван Петров\nset year 1963\nset month 03\nset day 17\nset time 05.07\n"
         "set zone -2\nset longitude -24.45\nset latitude 42.09\n"
-        "save\nclick frmigrachi.cmdUpdate\nclick frmigrachi.cmdClose\n"
+        "save\nset frmigrachi.grdDataGrid 0 OTBORI Клиенти\nclick frmigrachi.cmdUpdate\nclick frmigrachi.cmdClose\n"
         "set name X\nset time 00.00\nset longitude 0\nset latitude 0\n"
         "load\nselect frmigrachi.grdDataGrid 0\nclick frmigrachi.Command1\nprint fields\ndump frmigrachi\n");
     std::ostringstream out, err;
     ASSERT_EQ(run_script(script, s, out, err), 0) << err.str();
     EXPECT_EQ(err.str(), "");
-    // The name went into both columns and comes back joined; 5 h 7 min reads
-    // back as 5 h 7 min; longitude through shirina, latitude through daljina.
+    // The name comes back alone, whatever the group; 5 h 7 min reads back as
+    // 5 h 7 min; longitude through shirina, latitude through daljina.
     EXPECT_EQ(out.str().substr(0, out.str().find('{')),
-              "A->B->A->B\r\n 1963\r\n 3\r\n 17\r\n 5.07\r\n-2\r\n-24.45\r\n 42.09\r\n");
+              "Иван Петров\r\n 1963\r\n 3\r\n 17\r\n 5.07\r\n-2\r\n-24.45\r\n 42.09\r\n");
+    EXPECT_EQ(sql(store, "select OTBORI || '|' || IMENA from igrachi"), std::vector<std::string>{"Клиенти|Иван Петров"});
     EXPECT_NE(out.str().find("\"open\": false"), std::string::npos);
     EXPECT_EQ(sql(store, "select shirina || ' ' || daljina || ' ' || Chas || ' ' || Minuta from igrachi"),
               std::vector<std::string>{"-24.45 42.09 5.0 7.0"});
     EXPECT_EQ(sql(store, "select typeof(Den) || typeof(OTBORI) from igrachi"), std::vector<std::string>{"realtext"});
+}
+
+// "save" and "save_txtfile" take the fields as a chart command does: a field
+// it would refuse stores nothing and is named; the time is kept in whole
+// minutes, rounded and carried.
+TEST_F(PersonDb, SavedFieldsAreCheckedAndTheirMinutesCarried) {
+    struct Bad {
+        const char* field;  // Text2..Text8 by their place in the table below
+        int at;
+        const char* text;
+        const char* named;
+    };
+    for (const Bad& c : {Bad{"year", 0, "abc", "Година"}, Bad{"month", 1, "13", "Месец"}, Bad{"day", 2, "45", "Ден"},
+                         Bad{"31.02", 2, "31", "Ден"}, Bad{"zone", 4, "99", "Зона"},
+                         Bad{"latitude", 6, "95", "Географска ширина"}, Bad{"minutes", 3, "05.60", "Час"}}) {
+        SCOPED_TRACE(c.field);
+        start_test_session(s, dir);
+        s.fields.Text11 = "Ана";
+        if (std::string(c.field) == "31.02") s.fields.Text3 = "02";
+        std::string* texts[] = {&s.fields.Text2, &s.fields.Text3, &s.fields.Text4, &s.fields.Text5,
+                                &s.fields.Text6, &s.fields.Text7, &s.fields.Text8};
+        *texts[c.at] = c.text;
+        for (const char* command : {"save", "save_txtfile"}) {
+            dialogs.messages.clear();
+            dialogs.answers = {std::string("people.txt")};
+            run_command(s, command);
+            ASSERT_EQ(dialogs.messages.size(), 1u) << command;
+            EXPECT_NE(dialogs.messages[0].find(std::string("Полето \"") + c.named + "\""), std::string::npos)
+                << dialogs.messages[0];
+            EXPECT_FALSE(s.frmigrachi.open) << command;
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / "people.txt"));
+        EXPECT_FALSE(std::filesystem::exists(store));
+    }
+    struct Carry {
+        const char* date;  // year, month, day
+        const char* time;
+        const char* stored;  // Godina Mesec Den Chas Minuta
+        const char* line;    // the record file's date and time
+    };
+    const Carry carries[] = {{"1963 3 17", "05.07", "1963 3 17 5 7", "1963,3,17,5.07"},
+                             {"1963 3 17", "05.599", "1963 3 17 6 0", "1963,3,17,6.00"},
+                             {"1963 3 17", "12.3", "1963 3 17 12 30", "1963,3,17,12.30"},
+                             {"1963 12 31", "23.595", "1964 1 1 0 0", "1964,1,1,0.00"},
+                             {"1582 10 4", "23.599", "1582 10 15 0 0", "1582,10,15,0.00"}};
+    for (const Carry& c : carries) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.time);
+        std::filesystem::remove(store);
+        std::filesystem::remove(dir / "people.txt");
+        start_test_session(s, dir);
+        s.fields.Text11 = "Ана";
+        std::istringstream date(c.date);
+        date >> s.fields.Text2 >> s.fields.Text3 >> s.fields.Text4;
+        s.fields.Text5 = c.time;
+        dialogs.messages.clear();
+        dialogs.answers = {std::string("people.txt")};
+        run_command(s, "save_txtfile");
+        run_command(s, "save");
+        click_control(s, "frmigrachi.cmdUpdate");
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+        EXPECT_EQ(sql(store, "select cast(Godina as int) || ' ' || cast(Mesec as int) || ' ' || cast(Den as int) || ' ' "
+                             "|| cast(Chas as int) || ' ' || cast(Minuta as int) from igrachi"),
+                  std::vector<std::string>{c.stored});
+        EXPECT_EQ(slurp(dir / "people.txt"), std::string("\"Ана\",") + c.line + ",-2,-24.45,42.09\r\n");
+        // The stored row goes back into the fields, which the charts take.
+        click_control(s, "frmigrachi.Command1");
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+        EXPECT_FALSE(s.frmigrachi.open);
+        EXPECT_EQ(check_fields(s.fields), "");
+    }
 }
 
 TEST_F(PersonDb, RowsInGroupOrderAndHostileNamesAsTyped) {
@@ -115,7 +191,8 @@ TEST_F(PersonDb, RowsInGroupOrderAndHostileNamesAsTyped) {
     EXPECT_EQ(sql(store, "select count(*) from igrachi"), std::vector<std::string>{"4"});
     EXPECT_TRUE(dialogs.messages.empty());
     // A number column takes numbers only.
-    EXPECT_NE(set_control(s, "frmigrachi.grdDataGrid", "0 Den 1; DROP TABLE igrachi"), "");
+    EXPECT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 Den 1; DROP TABLE igrachi"),
+              "Колоната \"Ден\" приема число, не \"1; DROP TABLE igrachi\".");
     EXPECT_FALSE(s.frmigrachi.pending());
 }
 
@@ -132,7 +209,7 @@ TEST_F(PersonDb, AStoreWithColumnsInOtherCaseWorksAlike) {
     click_control(s, "frmigrachi.cmdUpdate");
     click_control(s, "frmigrachi.Command1");
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
-    EXPECT_EQ(s.fields.Text11, "A->B");
+    EXPECT_EQ(s.fields.Text11, "B");
     EXPECT_EQ(s.fields.Text4, " 18");
     EXPECT_EQ(s.fields.Text5, " 5.07");
     EXPECT_EQ(sql(store, "select DEN from igrachi"), std::vector<std::string>{"18.0"});
@@ -204,7 +281,7 @@ TEST_F(PersonDb, TransferWithNoRowOrAnEmptyColumnChangesNoField) {
     ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 IMENA N"), "");
     click_control(s, "frmigrachi.Command1");
     ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_NE(dialogs.messages[1].find("Den, Mesec"), std::string::npos) << dialogs.messages[1];
+    EXPECT_NE(dialogs.messages[1].find("Ден, Месец"), std::string::npos) << dialogs.messages[1];
     EXPECT_EQ(s.fields.Text11, before.Text11);
     EXPECT_EQ(s.fields.Text5, before.Text5);
     EXPECT_TRUE(s.frmigrachi.open);
@@ -370,11 +447,12 @@ TEST_F(PersonDb, TransferRefusesACellTheFieldsWouldRefuseNamingItsColumn) {
         const char* edit;
         const char* column;
     };
-    for (const Case& c : {Case{"Minuta 123", "Minuta"}, Case{"Minuta -1", "Minuta"}, Case{"Minuta 7.5", "Minuta"},
-                          Case{"Chas 24", "Chas"}, Case{"Chas 5.5", "Chas"}, Case{"Mesec 13", "Mesec"},
-                          Case{"Den 32", "Den"}, Case{"Zona 15", "Zona"}, Case{"shirina 200", "shirina"},
-                          Case{"shirina -24.75", "shirina"}, Case{"daljina 90", "daljina"},
-                          Case{"daljina 42.61", "daljina"}}) {
+    // The message names the column by its header.
+    for (const Case& c : {Case{"Minuta 123", "Минута"}, Case{"Minuta -1", "Минута"}, Case{"Minuta 7.5", "Минута"},
+                          Case{"Chas 24", "Час"}, Case{"Chas 5.5", "Час"}, Case{"Mesec 13", "Месец"},
+                          Case{"Den 32", "Ден"}, Case{"Zona 15", "Зона"}, Case{"shirina 200", "Дължина"},
+                          Case{"shirina -24.75", "Дължина"}, Case{"daljina 90", "Ширина"},
+                          Case{"daljina 42.61", "Ширина"}}) {
         SCOPED_TRACE(c.edit);
         std::filesystem::remove(store);
         s.fields.Text2 = "1963", s.fields.Text3 = "3", s.fields.Text4 = "17", s.fields.Text6 = "-2";
@@ -386,7 +464,7 @@ TEST_F(PersonDb, TransferRefusesACellTheFieldsWouldRefuseNamingItsColumn) {
         dialogs.messages.clear();
         click_control(s, "frmigrachi.Command1");
         ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_NE(dialogs.messages[0].find(std::string("колоната ") + c.column), std::string::npos)
+        EXPECT_NE(dialogs.messages[0].find(std::string("колоната \"") + c.column + "\""), std::string::npos)
             << dialogs.messages[0];
         EXPECT_EQ(s.fields.Text5, before.Text5);
         EXPECT_EQ(s.fields.Text11, before.Text11);
@@ -416,7 +494,7 @@ TEST_F(PersonDb, FindBoxAndHeaderSortChooseTheRowsShown) {
     // "ИВ" in any case, in group order; then all by year.
     EXPECT_EQ(names, (std::vector<std::string>{"Иван", "ивелина", "ивелина", "Петър", "Иван", "Мария"}));
     // Descending by year, then only Мария and Петър: row 1 is Петър.
-    EXPECT_NE(out.str().find("Петър->Петър"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\nПетър\r\n 1960\r\n"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("\"headers\": [\"Група\", \"Име\", \"Ден\", \"Месец\", \"Година\", \"Час\", \"Минута\", "
                              "\"Зона\", \"Дължина\", \"Ширина\"]"),
               std::string::npos)
