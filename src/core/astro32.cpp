@@ -11,30 +11,36 @@
 
 #include <swephexp.h>
 
+#include "core/ephemeris_files.h"
+
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr double kJdMinusMjd = 2415020.0;
 constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
-constexpr const char* kEphemerisPath = "/usr/share/libswe/ephe";
 constexpr int32 kEphemerisFlag = SEFLG_SWIEPH;
 
 using Vec3 = std::array<double, 3>;
 
-// Owns the library's global state for the life of the process.
+std::string joined_folders() {
+    std::string path;
+    for (const std::string& f : ephemeris_folders()) path += (path.empty() ? "" : ":") + f;
+    return path;
+}
+
+// Owns the library's global state for the life of the process.  The library
+// itself prefers SE_EPHE_PATH to the folder it is given; we give it the same.
 struct Library {
-    Library() { swe_set_ephe_path(kEphemerisPath); }
+    Library() {
+        const std::string path = joined_folders();
+        swe_set_ephe_path(path.c_str());
+    }
     ~Library() { swe_close(); }
 };
 
@@ -53,10 +59,36 @@ bool g_failed = false;
 constexpr double kAnalyticalFirstJd = 625000.5;
 constexpr double kAnalyticalLastJd = 2818000.5;
 
+// The span the data files of the package serve (1800 to 2400), a day in
+// from either end: within it every position should come from them.
+constexpr double kDataFilesFirstJd = 2378497.5;
+constexpr double kDataFilesLastJd = 2597640.5;
+
+bool g_fell_back = false;
+
+// The library answers from its analytical ephemeris, without an error, when
+// it finds no data file; the flags it returns say which ephemeris served.
+void note_fallback(double jd) {
+    if (g_fell_back || jd < kDataFilesFirstJd || jd > kDataFilesLastJd) return;
+    g_fell_back = true;
+    std::string text = "Файловете с данни на ефемеридата не са намерени в \"" + joined_folders() + "\"";
+    if (ephemeris_folders_from_environment()) text += " (папката, която задава SE_EPHE_PATH)";
+    text += ": положенията са изчислени по вградената аналитична ефемерида, с грешка до няколко секунди дъга.";
+    add_ephemeris_notice(text);
+}
+
 void calc(double mjd, int body, int32 flags, double* x) {
     char serr[AS_MAXCH];
     const double jd = jd_of(mjd);
-    if (swe_calc(jd, body, flags, x, serr) >= 0) return;
+    const int32 served = swe_calc(jd, body, flags, x, serr);
+    // A data file refused while the library looked for it: nothing computed
+    // now may pass for a position from the data files.
+    const bool refused = !ephemeris_file_fault().empty();
+    if (refused) g_failed = true;
+    if (served >= 0) {
+        if (!refused && (flags & SEFLG_SWIEPH) && !(served & SEFLG_SWIEPH)) note_fallback(jd);
+        return;
+    }
     const int32 analytical = (flags & ~SEFLG_SWIEPH) | SEFLG_MOSEPH;
     if (jd >= kAnalyticalFirstJd && jd <= kAnalyticalLastJd && swe_calc(jd, body, analytical, x, serr) >= 0) return;
     std::fill(x, x + 6, 0.0);
@@ -176,92 +208,12 @@ constexpr int32 kMeanPlaceFlags = SEFLG_NONUT | SEFLG_NOABERR;
 constexpr int kPlanetBody[8] = {SE_MERCURY, SE_VENUS, SE_MARS,    SE_JUPITER,
                                 SE_SATURN,  SE_URANUS, SE_NEPTUNE, SE_PLUTO};
 
-// The library seeks to and reads a few hundred bytes of its data files for
-// every new segment of a body's series: with dates far apart, tens of
-// thousands of system call pairs a thousand charts.  Its data files are
-// therefore read whole when it opens them, and it reads them from memory
-// through a stream of our own.  The executables are linked with
-// --wrap=fopen, so the library's fopen comes here; every other file goes
-// to the real one.
-struct MemoryFile {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-    std::size_t pos = 0;
-};
-
-constexpr std::size_t kLargestFileReadWhole = 64u << 20;
-
-ssize_t memory_read(void* cookie, char* buf, std::size_t n) {
-    auto* m = static_cast<MemoryFile*>(cookie);
-    const std::size_t k = m->pos < m->size ? std::min(n, m->size - m->pos) : 0;
-    std::memcpy(buf, m->data.get() + m->pos, k);
-    m->pos += k;
-    return static_cast<ssize_t>(k);
-}
-
-int memory_seek(void* cookie, off64_t* offset, int whence) {
-    auto* m = static_cast<MemoryFile*>(cookie);
-    const off64_t base = whence == SEEK_SET   ? 0
-                         : whence == SEEK_CUR ? static_cast<off64_t>(m->pos)
-                         : whence == SEEK_END ? static_cast<off64_t>(m->size)
-                                              : -1;
-    if (base < 0 || *offset < -base || *offset > std::numeric_limits<off64_t>::max() - base) {
-        errno = EINVAL;
-        return -1;
-    }
-    *offset += base;
-    m->pos = static_cast<std::size_t>(*offset);
-    return 0;
-}
-
-int memory_close(void* cookie) {
-    delete static_cast<MemoryFile*>(cookie);
-    return 0;
-}
-
-bool is_data_file(const char* path, const char* mode) {
-    const std::size_t dir = std::strlen(kEphemerisPath);
-    return path && mode && mode[0] == 'r' && !std::strchr(mode, '+') && std::strncmp(path, kEphemerisPath, dir) == 0 &&
-           path[dir] == '/';
-}
-
-// The whole file as a read-only stream, or null (the caller then opens it
-// the ordinary way, which also gives the ordinary error).
-FILE* open_in_memory(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    auto m = std::make_unique<MemoryFile>();
-    struct stat st {};
-    bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-                 static_cast<std::size_t>(st.st_size) <= kLargestFileReadWhole;
-    if (whole) {
-        m->size = static_cast<std::size_t>(st.st_size);
-        m->data.reset(new (std::nothrow) char[m->size]);
-        whole = m->data != nullptr;
-    }
-    for (std::size_t done = 0; whole && done < m->size;) {
-        const ssize_t n = ::pread(fd, m->data.get() + done, m->size - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) whole = false;  // an error, or the file shrank meanwhile
-        else done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (!whole) return nullptr;
-    FILE* f = ::fopencookie(m.get(), "rb", cookie_io_functions_t{memory_read, nullptr, memory_seek, memory_close});
-    if (!f) return nullptr;
-    m.release();
-    // The stream's own buffer would only copy the bytes twice.
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    return f;
-}
-
 }  // namespace
 
 #ifdef ZK_WRAP_FOPEN
 extern "C" FILE* __real_fopen(const char* path, const char* mode);
 extern "C" FILE* __wrap_fopen(const char* path, const char* mode) {
-    if (is_data_file(path, mode))
-        if (FILE* f = open_in_memory(path)) return f;
+    if (is_ephemeris_file(path, mode)) return open_ephemeris_file(path);
     return __real_fopen(path, mode);
 }
 #endif
@@ -329,7 +281,12 @@ bool ephemeris_covers(double mjd) {
     const double jd = jd_of(mjd);
     return jd >= kAnalyticalFirstJd && jd <= kAnalyticalLastJd;
 }
-void clear_ephemeris_failure() { g_failed = false; }
+void clear_ephemeris_failure() {
+    g_failed = false;
+    clear_ephemeris_file_fault();
+}
+std::string ephemeris_failure_message() { return ephemeris_file_fault(); }
+bool ephemeris_fell_back() { return g_fell_back; }
 
 bool library_houses(double jd_ut, double lat_deg, double lon_east_deg, char hsys, double cusps[13],
                     double ascmc[10]) {
@@ -359,7 +316,7 @@ std::string ephemeris_library_version() {
     return version;
 }
 
-std::string ephemeris_data_path() { return kEphemerisPath; }
+std::string ephemeris_data_path() { return joined_folders(); }
 
 double library_delta_t_days(double jd_ut) {
     ensure_library();

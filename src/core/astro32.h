@@ -37,8 +37,18 @@ bool ephemeris_failed();
 // Whether a position can be computed at `mjd` (dynamical time).
 bool ephemeris_covers(double mjd);
 void clear_ephemeris_failure();
+// Why positions were refused since the last clear, when the reason is a data
+// file of the ephemeris (damaged, cut short, not a regular file): a message
+// naming the file.  Empty otherwise (then a failure means a moment beyond
+// every ephemeris).
+std::string ephemeris_failure_message();
+// Whether, in this run, a position within the span of the data files (1800
+// to 2400) came from the library's analytical ephemeris because no data file
+// served it.  The user is told once (take_ephemeris_notices).
+bool ephemeris_fell_back();
 
-// The ephemeris library's version ("2.10.03") and the folder of its data files.
+// The ephemeris library's version ("2.10.03") and the folder of its data files
+// (the folders SE_EPHE_PATH names, ':' between them, when it is set).
 std::string ephemeris_library_version();
 std::string ephemeris_data_path();
 // House cusps of one of the library's systems (`hsys` its letter: 'T', 'P',
