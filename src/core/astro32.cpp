@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -77,9 +78,24 @@ void note_fallback(double jd) {
     add_ephemeris_notice(text);
 }
 
+// For the benchmarks that feed swetest the moments a run computes: with
+// ZK_MOMENT_LOG naming a file, each new moment asked of the library is
+// appended to it as a "j<JD>" line (Julian Day, dynamical time).
+void log_moment(double jd) {
+    static FILE* const log = [] {
+        const char* path = std::getenv("ZK_MOMENT_LOG");
+        return path && *path ? std::fopen(path, "a") : nullptr;
+    }();
+    static double last = std::numeric_limits<double>::quiet_NaN();
+    if (!log || jd == last) return;
+    last = jd;
+    std::fprintf(log, "j%.9f\n", jd);
+}
+
 void calc(double mjd, int body, int32 flags, double* x) {
     char serr[AS_MAXCH];
     const double jd = jd_of(mjd);
+    log_moment(jd);
     const int32 served = swe_calc(jd, body, flags, x, serr);
     // A data file refused while the library looked for it: nothing computed
     // now may pass for a position from the data files.
@@ -196,12 +212,45 @@ const Vec3& earth_velocity_c(double mjd) {
     return v;
 }
 
+}  // namespace
+
+// The library's own precession of a J2000 equatorial vector to the mean
+// equator of `jd` (direction -1), the model it applies to every position.
+extern "C" int swi_precess(double* R, double J, int32 iflag, int direction);
+
+namespace {
+
+// The library precesses each body's place on its own, and its long-term
+// precession costs dozens of sines a call.  A moment's ten bodies share one
+// rotation: we ask for J2000 places and turn them with the library's own
+// precession, taken once per moment as a matrix.
+const Matrix3& precession_of(double mjd) {
+    static double cached_mjd = std::numeric_limits<double>::quiet_NaN();
+    static Matrix3 p{};
+    if (cached_mjd != mjd) {
+        ensure_library();
+        for (int col = 0; col < 3; ++col) {
+            double e[3] = {0, 0, 0};
+            e[col] = 1;
+            swi_precess(e, jd_of(mjd), kEphemerisFlag, -1);
+            for (int row = 0; row < 3; ++row) p[row][col] = e[row];
+        }
+        cached_mjd = mjd;
+    }
+    return p;
+}
+
+constexpr int32 kJ2000VectorFlags = SEFLG_J2000 | SEFLG_EQUATORIAL | SEFLG_XYZ;
+
+// Ecliptic longitude and latitude of the mean equinox of date: the J2000
+// place precessed, then turned by the mean obliquity, as the library does.
 void body_position(double mjd, int body, int32 flags, double* lon, double* lat) {
     ensure_library();
     double x[6] = {};
-    calc(mjd, body, kEphemerisFlag | flags, x);
-    *lon = x[0] * kRadPerDeg;
-    *lat = x[1] * kRadPerDeg;
+    calc(mjd, body, kEphemerisFlag | flags | kJ2000VectorFlags, x);
+    const Nutation& n = nutation_of(mjd);
+    const Vec3 mean_equator = times(precession_of(mjd), Vec3{x[0], x[1], x[2]});
+    angles_of(equator_to_ecliptic(mean_equator, n.cos_mean, n.sin_mean), lon, lat);
 }
 
 constexpr int32 kMeanPlaceFlags = SEFLG_NONUT | SEFLG_NOABERR;
@@ -276,6 +325,25 @@ void mean_to_apparent(double mjd, double& lng, double& lat, bool aberration) {
     angles_of(equator_to_ecliptic(u, n.cos_true, n.sin_true), &lng, &lat);
 }
 
+void apparent_places(double mjd, double lon_rad[11], double lat_rad[11]) {
+    ensure_library();
+    const Nutation& n = nutation_of(mjd);
+    const Matrix3& p = precession_of(mjd);
+    const auto place = [&](int slot, int body, int32 flags, bool aberration) {
+        double x[6] = {};
+        calc(mjd, body, kEphemerisFlag | flags | kJ2000VectorFlags, x);
+        Vec3 u = times(n.nutation, times(p, Vec3{x[0], x[1], x[2]}));
+        if (aberration) {
+            const double r = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+            if (r > 0) u = aberrated({u[0] / r, u[1] / r, u[2] / r}, earth_velocity_c(mjd));
+        }
+        angles_of(equator_to_ecliptic(u, n.cos_true, n.sin_true), &lon_rad[slot], &lat_rad[slot]);
+    };
+    place(9, SE_SUN, kMeanPlaceFlags, true);
+    place(10, SE_MOON, SEFLG_NONUT, false);
+    for (int code = 0; code <= 7; ++code) place(code + 1, kPlanetBody[code], kMeanPlaceFlags, true);
+}
+
 bool ephemeris_failed() { return g_failed; }
 bool ephemeris_covers(double mjd) {
     const double jd = jd_of(mjd);
@@ -302,9 +370,14 @@ void bare_library_calls(double mjd) {
     const double jd = jd_of(mjd);
     double x[6];
     char serr[AS_MAXCH];
-    swe_calc(jd, SE_SUN, kEphemerisFlag | kMeanPlaceFlags, x, serr);
-    swe_calc(jd, SE_MOON, kEphemerisFlag | SEFLG_NONUT, x, serr);
-    for (int body : kPlanetBody) swe_calc(jd, body, kEphemerisFlag | kMeanPlaceFlags, x, serr);
+    swe_calc(jd, SE_SUN, kEphemerisFlag | kMeanPlaceFlags | kJ2000VectorFlags, x, serr);
+    swe_calc(jd, SE_MOON, kEphemerisFlag | SEFLG_NONUT | kJ2000VectorFlags, x, serr);
+    for (int body : kPlanetBody) swe_calc(jd, body, kEphemerisFlag | kMeanPlaceFlags | kJ2000VectorFlags, x, serr);
+    for (int col = 0; col < 3; ++col) {
+        double e[3] = {0, 0, 0};
+        e[col] = 1;
+        swi_precess(e, jd, kEphemerisFlag, -1);
+    }
     swe_calc(jd, SE_ECL_NUT, kEphemerisFlag, x, serr);
     swe_calc(jd, SE_EARTH, kEarthVelocityFlags, x, serr);
 }

@@ -30,6 +30,7 @@ constexpr std::size_t kLargestDataFile = 64u << 20;
 // The package list and the delta T table are a few kB.
 constexpr std::size_t kLargestTextFile = 1u << 20;
 constexpr std::size_t kHeaderBytes = 1024;
+constexpr std::size_t kStreamBufferBytes = 1024;
 constexpr std::size_t kMostVerdicts = 64;
 constexpr const char* kPackageDigestLists[] = {"/var/lib/dpkg/info/swe-basic-data.md5sums",
                                                "/var/lib/dpkg/info/swe-basic-data:all.md5sums"};
@@ -272,8 +273,10 @@ FILE* memory_stream(std::unique_ptr<MemoryFile> m) {
     FILE* f = ::fopencookie(m.get(), "rb", cookie_io_functions_t{memory_read, nullptr, memory_seek, memory_close});
     if (!f) return nullptr;
     m.release();
-    // The stream's own buffer would only copy the bytes twice.
-    std::setvbuf(f, nullptr, _IONBF, 0);
+    // Unbuffered, the stream would ask for each byte of a read in a call of
+    // its own; the library reads a few hundred bytes after each seek.
+    const char* b = std::getenv("ZK_BUF");
+    std::setvbuf(f, nullptr, _IOFBF, b ? std::atoi(b) : kStreamBufferBytes);
     return f;
 }
 
