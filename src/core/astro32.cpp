@@ -105,6 +105,12 @@ void calc(double mjd, int body, int32 flags, double* x) {
         if (!refused && (flags & SEFLG_SWIEPH) && !(served & SEFLG_SWIEPH)) note_fallback(jd);
         return;
     }
+    // Within the data files' years an error is the files' own (a block the
+    // library cannot read): no position from them, nor one put in their place.
+    if (!refused && jd >= kDataFilesFirstJd && jd <= kDataFilesLastJd) {
+        refuse_ephemeris_data(serr);
+        g_failed = true;
+    }
     const int32 analytical = (flags & ~SEFLG_SWIEPH) | SEFLG_MOSEPH;
     if (jd >= kAnalyticalFirstJd && jd <= kAnalyticalLastJd && swe_calc(jd, body, analytical, x, serr) >= 0) return;
     std::fill(x, x + 6, 0.0);

@@ -275,8 +275,7 @@ FILE* memory_stream(std::unique_ptr<MemoryFile> m) {
     m.release();
     // Unbuffered, the stream would ask for each byte of a read in a call of
     // its own; the library reads a few hundred bytes after each seek.
-    const char* b = std::getenv("ZK_BUF");
-    std::setvbuf(f, nullptr, _IOFBF, b ? std::atoi(b) : kStreamBufferBytes);
+    std::setvbuf(f, nullptr, _IOFBF, kStreamBufferBytes);
     return f;
 }
 
@@ -539,6 +538,17 @@ FILE* open_ephemeris_file(const char* path_c) {
 
 const std::string& ephemeris_file_fault() { return g_fault; }
 void clear_ephemeris_file_fault() { g_fault.clear(); }
+
+void refuse_ephemeris_data(const std::string& library_error) {
+    if (g_fault.empty())
+        g_fault = "Файловете с данни на ефемеридата в \"" + [] {
+            std::string all;
+            for (const std::string& f : ephemeris_folders()) all += (all.empty() ? "" : ":") + f;
+            return all;
+        }() + "\" са повредени (" + library_error +
+                  "). Картата не е изчислена от тях; възстановете ги (например преинсталирайте пакета "
+                  "swe-basic-data).";
+}
 
 void add_ephemeris_notice(const std::string& text) {
     if (g_notices_given.insert(text).second) g_notices.push_back(text);

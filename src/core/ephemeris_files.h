@@ -38,6 +38,9 @@ FILE* open_ephemeris_file(const char* path);
 // naming the file; empty when none was refused.
 const std::string& ephemeris_file_fault();
 void clear_ephemeris_file_fault();
+// Records that the library could not read its data files although they
+// passed our checks (`library_error`: its own words, naming the file).
+void refuse_ephemeris_data(const std::string& library_error);
 // Things to tell the user once per run (a delta T table refused, say): each
 // text is handed out once.
 std::vector<std::string> take_ephemeris_notices();

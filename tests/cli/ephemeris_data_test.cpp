@@ -2,8 +2,11 @@
 // missing, damaged or special files, and a delta T table of the user's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 
@@ -139,6 +142,51 @@ TEST_F(EphemerisData, ADeltaTTableIsReadThroughOurChecks) {
         } else {
             EXPECT_EQ(err, "");
             EXPECT_NE(out, builtin) << "the checked table is the one the library uses";
+        }
+    }
+}
+
+// Copies of the data files damaged at random (cut, zeroed blocks, flipped
+// bytes, junk appended): the program never crashes or hangs, and each chart
+// is either listed or refused with a message naming the damage.
+// ZK_FUZZ_CASES sets how many copies (default 30).
+TEST_F(EphemerisData, RandomlyDamagedDataFilesGiveAChartOrAMessage) {
+    const char* env = std::getenv("ZK_FUZZ_CASES");
+    const int cases = env ? std::max(1, std::atoi(env)) : 30;
+    std::mt19937 rng(20270103);
+    const std::string script = "set year 1801\nNATAL\nprint natal\nset year 1963\nNATAL\nprint natal\n"
+                               "set year 2099\nNATAL\nprint natal\n";
+    for (int n = 0; n < cases; ++n) {
+        copy_data_files();
+        const fs::path file = ephe / (rng() % 2 ? "sepl_18.se1" : "semo_18.se1");
+        std::string bytes = read_all(file);
+        const auto at = [&](std::size_t size) { return static_cast<std::size_t>(rng() % std::max<std::size_t>(size, 1)); };
+        const int kind = static_cast<int>(rng() % 5);
+        switch (kind) {
+        case 0: bytes.resize(at(bytes.size())); break;
+        case 1: {
+            const std::size_t p = at(bytes.size()) & ~std::size_t{4095};
+            std::fill(bytes.begin() + p, bytes.begin() + std::min(bytes.size(), p + 4096), '\0');
+            break;
+        }
+        case 2:
+            for (int k = 0; k < 20; ++k) bytes[at(bytes.size())] ^= static_cast<char>(1 + rng() % 255);
+            break;
+        case 3: bytes += std::string(1 + at(5000), '\x7f'); break;
+        case 4:
+            // The header and the index behind it.
+            for (int k = 0; k < 4; ++k) bytes[at(2000)] ^= static_cast<char>(1 + rng() % 255);
+            break;
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        SCOPED_TRACE("case " + std::to_string(n) + ", damage " + std::to_string(kind) + " of " + file.string());
+        const int rc = run_with_folder(script);
+        ASSERT_EQ(rc, 0) << err;
+        std::size_t listed = 0;
+        for (std::size_t p = out.find("\nAS "); p != std::string::npos; p = out.find("\nAS ", p + 1)) ++listed;
+        if (listed < 3) {
+            EXPECT_TRUE(err.find("не е използван") != std::string::npos || err.find("са повредени") != std::string::npos)
+                << "a chart neither listed nor refused: " << err;
         }
     }
 }
