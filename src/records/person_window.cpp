@@ -6,6 +6,7 @@
 #include "chart/read_data.h"
 #include "core/textnum.h"
 #include "drawing/display_json.h"
+#include "records/exchange.h"
 #include "records/records.h"
 #include "session/commands.h"
 #include "session/session.h"
@@ -431,14 +432,22 @@ WindowDef person_window() {
                   button_control("cmdDelete", person_delete),
                   button_control("cmdRefresh", person_refresh),
                   button_control("cmdClose", person_close),
-                  button_control("Command1", person_transfer)};
+                  button_control("Command1", person_transfer),
+                  button_control("mnuImportAaf", person_import_aaf),
+                  button_control("mnuExportAaf", person_export_aaf),
+                  button_control("mnuImportCsv", person_import_csv),
+                  button_control("mnuExportCsv", person_export_csv)};
     w.dump_extra = dump_extra;
     set_captions(w, {{"cmdAdd", "&Добави"},
                      {"cmdUpdate", "&Запиши"},
                      {"cmdDelete", "&Изтрий"},
                      {"cmdRefresh", "&Обнови"},
                      {"cmdClose", "За&твори"},
-                     {"Command1", "Въведи за изчисление"}});
+                     {"Command1", "Въведи за изчисление"},
+                     {"mnuImportAaf", "Внос от AAF..."},
+                     {"mnuExportAaf", "Износ в AAF..."},
+                     {"mnuImportCsv", "Внос от CSV..."},
+                     {"mnuExportCsv", "Износ в CSV..."}});
     return w;
 }
 

@@ -182,14 +182,21 @@ RecordMoment record_moment(const Fields& f);
 // why) when the name cannot be written so.
 std::optional<std::string> format_text_record(const Fields& f, std::string& why);
 
-// The largest record file read: its records cost many times its size in memory.
+// The largest record file read.
 inline constexpr std::size_t kMaxRecordFileBytes = std::size_t{64} << 20;
+// The most records `in_txtfile` lists; a message says how many more the file
+// holds.  It bounds what a listing holds in memory, whatever the file.
+inline constexpr std::size_t kMaxListedRecords = 10000;
 // True when the record holds a control character (NUL and the like; tab is
 // text): such a record is not read, as a script may not hold one either.
 bool has_control_character(const TextRecord& record);
 
 // `in_txtfile`, `save_txtfile`, and a line of `List1` clicked.  The list keeps
-// the records it was filled from: a click reads no file.
+// the records it was filled from: a click reads no file.  Records without a
+// name or a date (year, month and day each a number) are not listed, as those
+// holding a control character; a message numbers them.  `save_txtfile` adds
+// to the end of the file under a lock, fitted to the file's encoding and line
+// ends; a record without a name is not added.
 void in_txtfile(Session& s);
 void save_txtfile(Session& s);
 std::string select_text_record(Session& s, int n, bool twice);
