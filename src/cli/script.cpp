@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/astro32.h"
 #include "core/glyphs.h"
 #include "drawing/display_json.h"
 #include "cli/wheel_export.h"
@@ -376,6 +377,11 @@ std::string dump_json(const Session& s) {
     ZK_SCALAR(tgr_current);
     ZK_SCALAR(koor_flag);
 #undef ZK_SCALAR
+    // Said only when the data files did not serve: positions of 1800-2400
+    // then came from the library's analytical ephemeris.
+    if (ephemeris_fell_back())
+        o << ",\n  \"ephemeris\": "
+          << json_string("analytical: the data files in " + ephemeris_data_path() + " did not serve");
     o << "\n}";
     return o.str();
 }

@@ -84,7 +84,9 @@ bool person_row_matches(const PersonRow& r, std::string_view find);
 // ---- Store (SQLite) ----------------------------------------------------------
 
 // The grid's query, rows in group order.  Empty string on success, else the
-// engine's description.
+// engine's description (or, for a file that holds no table of ours, a message
+// saying what to do).  A store in WAL mode that may not be written is read
+// as its file holds it.
 std::string read_person_rows(const std::filesystem::path& store, std::vector<PersonRow>& rows);
 // Stores the changed rows and deletes `deleted`, all in one transaction:
 // everything or nothing.  A new row gets its key; of a stored row only the
@@ -96,15 +98,22 @@ std::string write_person_changes(const std::filesystem::path& store, std::vector
                                  const std::vector<PersonRow>& deleted, std::vector<long long>* collided = nullptr);
 // Sets up the store: the table created when missing and its key made one that
 // is never used again (rows keep their keys), in one transaction.  Creates
-// the file when there is none.
+// the file when there is none.  Another program's SQLite file (tables but no
+// `igrachi`), one whose `igrachi` is a view and a file that is no SQLite
+// database are refused with a message saying what to do.
 std::string create_person_store(const std::filesystem::path& store);
 // A new store at `store` built complete under a temporary name and moved in
 // only where no file stands yet: when another process got there first, its
 // store is used.  `rows` (new ones) are stored in it.
 std::string create_person_store_file(const std::filesystem::path& store, std::vector<PersonRow> rows = {});
-// A store the user may not write; for the superuser, one without any write
-// bit (whoever made it so meant it).
+// A store the user may not write, or in a folder the user may not write
+// (SQLite writes its journal or WAL files there); for the superuser, one
+// without any write bit, or in such a folder (whoever made it so meant it).
 bool person_store_read_only(const std::filesystem::path& store);
+// Why the store cannot be used as it lies, in the user's words ("" when it
+// can): a folder or another non-file where SQLite keeps its -journal, -wal
+// or -shm file.
+std::string check_person_store(const std::filesystem::path& store);
 
 // ---- Old data (Jet databases through mdbtools) ------------------------------
 
