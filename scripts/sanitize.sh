@@ -7,7 +7,10 @@
 #   ./scripts/sanitize.sh               every tests/<folder> program but the window's
 #   ./scripts/sanitize.sh test_cli ...  only these
 #
-# ZK_FUZZ_CASES=N runs N cases in each fuzz loop instead of its default.
+# ZK_FUZZ_CASES=N runs N cases in each fuzz loop instead of its default; the
+# loops include copies of the ephemeris data files damaged at random
+# (EphemerisData.RandomlyDamagedDataFilesGiveAChartOrAMessage in test_cli, 30
+# copies by default) read by the sanitized zodikon-cli.
 #
 # Then the mutation loop over old Jet files and the atlas's random queries run
 # under valgrind (memcheck) in a plain build (./build), ZK_VALGRIND_CASES cases

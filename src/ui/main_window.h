@@ -75,6 +75,8 @@ private:
     void build_controls();
     void build_menu();
     void save_chart();
+    void save_report();
+    void print_report();
     void copy_text(const std::string& text);
     void print_window(QWidget* what);
     void quit_asked();

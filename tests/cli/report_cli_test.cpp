@@ -1,0 +1,45 @@
+// The chart report from batch mode: no display, the export module drawing it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/batch_program.h"
+
+namespace {
+
+using ReportCli = BatchProgram;
+
+const char* kBirth = "set name Иван Петров\nset year 1963\nset month 03\nset day 17\nset time 05.00\n";
+
+}  // namespace
+
+TEST_F(ReportCli, WritesThePageAsPdfAndSvg) {
+    ASSERT_EQ(run(std::string(kBirth) + "NATAL\nexport report r.pdf\nexport report r.svg\n"), 0) << err;
+    const std::string pdf = read_all(dir / "r.pdf");
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    const std::string svg = read_all(dir / "r.svg");
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("Иван Петров"), std::string::npos);
+    EXPECT_NE(svg.find("отпечатано на 15.12.2026"), std::string::npos) << "the date from the program's clock";
+    EXPECT_EQ(err, "");
+}
+
+// Before a natal chart the report says what the other reports say; a name
+// of another type or an unwritable place is named; nothing half-written.
+TEST_F(ReportCli, RefusesWithoutAChartAndNamesWhatWentWrong) {
+    const struct {
+        std::string script, message;
+    } cases[] = {
+        {"export report r.pdf\n", "Първо изчислете рождената карта"},
+        {std::string(kBirth) + "NATAL\nexport report r.png\n", "must end in .pdf or .svg"},
+        {std::string(kBirth) + "NATAL\nexport report\n", "usage: export report"},
+        {std::string(kBirth) + "NATAL\nexport report missing/r.pdf\n", "cannot write \"missing/r.pdf\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(run(c.script), 2);
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "r.pdf"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "r.png"));
+    }
+}
