@@ -5,6 +5,7 @@
 #include <geonames.h>
 #include <libintl.h>
 #include <locale.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -328,6 +330,22 @@ std::vector<unsigned char> read_cache(const std::string& path) {
     return bytes;
 }
 
+constexpr std::string_view kTempPrefix = ".atlas.index.zodikon-";
+
+// What a run killed while it wrote the index left: the temporary files of
+// processes that no longer exist.
+void remove_abandoned_temporaries(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(kTempPrefix)) continue;
+        const std::string digits = name.substr(kTempPrefix.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+    }
+}
+
 // Written beside the cache file and renamed over it, so that a reader meets
 // the old index or the new one, never a part.  A cache that cannot be
 // written is no fault: the index is then built at each run.
@@ -335,7 +353,8 @@ void write_cache(const std::string& path, const std::vector<unsigned char>& imag
     const std::filesystem::path target(path);
     std::error_code ec;
     std::filesystem::create_directories(target.parent_path(), ec);
-    const std::string temp = (target.parent_path() / (".atlas.index.zodikon-" + std::to_string(::getpid()))).string();
+    remove_abandoned_temporaries(target.parent_path());
+    const std::string temp = (target.parent_path() / (std::string(kTempPrefix) + std::to_string(::getpid()))).string();
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return;
     std::size_t put = 0;
