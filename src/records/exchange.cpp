@@ -120,6 +120,7 @@ std::string ImportReport::message(const std::string& file) const {
 std::string ready_person_store(const std::filesystem::path& store) {
     std::error_code ec;
     if (!std::filesystem::exists(store, ec)) return create_person_store_file(store);
+    if (std::string why = check_person_store(store); !why.empty()) return why;
     if (person_store_read_only(store)) return "\"" + store.filename().string() + "\" е само за четене.";
     return create_person_store(store);
 }
