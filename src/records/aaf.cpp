@@ -353,8 +353,9 @@ std::optional<std::string> format_aaf_record(const PersonRow& r, std::string& wh
     std::snprintf(buf, sizeof buf, "%d.%d.%d,%d:%02d,*,*", day, month, year, hour, minute);
     t += buf;
     t += kCrLf;
-    // The fields' zone counts east negative, AAF's east positive.
-    std::snprintf(buf, sizeof buf, "#B93:%.6f,%s,%s,%dh%c00,0", jd, coord(fd.fi, 'n', 's').c_str(),
+    // The Julian day to the second, as the definition writes it (seven digits,
+    // five decimals); the fields' zone counts east negative, AAF's east positive.
+    std::snprintf(buf, sizeof buf, "#B93:%013.5f,%s,%s,%dh%c00,0", jd, coord(fd.fi, 'n', 's').c_str(),
                   coord(-fd.psi * 15, 'e', 'w').c_str(), std::abs(zone), zone <= 0 ? 'e' : 'w');
     t += buf;
     t += kCrLf;
