@@ -8,6 +8,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "drawing/report.h"
 #include "drawing/transit_graphs.h"
 #include "render/paint.h"
 #include "ui/picture_actions.h"
@@ -62,7 +63,9 @@ GraphWindowView::GraphWindowView(ViewHost& host)
     picture_ = new GraphPictureWidget(host.session().Form1, this);
     // The printer gets the window's picture (graph and legend) as shown.
     connect(print, &QAction::triggered, this, [this] { host_.print_widget(picture_); });
-    add_picture_actions(menuBar(), this, {[this] { return graph_picture(host_.session().Form1); }, picture_});
+    add_picture_actions(menuBar(), this,
+                        {[this] { return captioned_picture(graph_picture(host_.session().Form1), host_.session()); },
+                         picture_});
     setCentralWidget(picture_);
     // The graph's 5-point symbols are about 6 pixels high at the window's
     // own size; where the screen has room the window opens larger (the

@@ -459,7 +459,9 @@ void glava::save_chart() {
     const std::optional<std::string> file = dialogs_.file_dialog(
         {"Запиши като картина", "PNG (*.png);;SVG (*.svg);;PDF (*.pdf)", "zodikon.png", true, false});
     if (!file) return;
-    const QString why = save_picture(wheel_picture(), qstr(*file));
+    // The file carries the person's name and birth data.
+    const PictureSource captioned{[this] { return captioned_picture(Picture1->shown(), s_); }, Picture1};
+    const QString why = save_picture(captioned, qstr(*file));
     if (!why.isEmpty()) dialogs_.message("Файлът \"" + *file + "\" не може да бъде записан: " + why.toStdString(), "Запиши");
 }
 

@@ -43,3 +43,14 @@ TEST_F(ReportCli, RefusesWithoutAChartAndNamesWhatWentWrong) {
         EXPECT_FALSE(std::filesystem::exists(dir / "r.png"));
     }
 }
+
+// A saved wheel carries the person's name and birth data, those the chart was
+// computed from even after the fields changed.
+TEST_F(ReportCli, WheelPicturesCarryTheNameAndBirthData) {
+    ASSERT_EQ(run(std::string(kBirth) + "NATAL\nset name Друг\nnow_date\nexport wheel w.svg 400\n"), 0) << err;
+    const std::string svg = read_all(dir / "w.svg");
+    EXPECT_NE(svg.find("viewBox=\"0 0 400 400\""), std::string::npos) << "still square";
+    EXPECT_NE(svg.find("Иван Петров"), std::string::npos);
+    EXPECT_NE(svg.find("17.03.1963 05:00 (UT+2), 24°45"), std::string::npos);
+    EXPECT_EQ(svg.find("Друг"), std::string::npos);
+}
