@@ -107,8 +107,23 @@ std::string place_text(const ChartLabel& l) {
     return t + deg_min(east_deg) + (east_deg >= 0 ? " И" : " З") + ", " + deg_min(l.fi) + (l.fi >= 0 ? " С" : " Ю");
 }
 
+// "+1:39:28": an offset of no whole hours, to the second where it has them.
+std::string offset_text(int seconds) {
+    const int a = std::abs(seconds);
+    std::string t = std::string(seconds < 0 ? "−" : "+") + std::to_string(a / 3600) + ":" + two(a / 60 % 60);
+    if (a % 60 != 0) t += ":" + two(a % 60);
+    return t;
+}
+
 std::string moment_text(const ChartLabel& l) {
-    return date_text(l.dd, l.mm, l.yy) + " " + time_text(l.tgr) + " (" + zone_text(l.zone) + ")";
+    if (l.local_offset_seconds == 0)
+        return date_text(l.dd, l.mm, l.yy) + " " + time_text(l.tgr) + " (" + zone_text(l.zone) + ")";
+    // The fields hold Universal Time: the clock at the place, as typed.
+    int dd = 0, mm = 0, yy = 0;
+    double hour = 0;
+    mjd_date(date_mjd(l.dd, l.mm, l.yy, l.tgr + l.local_offset_seconds / 3600.0), dd, mm, yy, hour);
+    return date_text(dd, mm, yy) + " " + time_text(hour) + " (" + (l.mean_time ? "местно средно време, " : "") +
+           "UT" + offset_text(l.local_offset_seconds) + ")";
 }
 
 std::string universal_time_text(const ChartLabel& l) {
