@@ -61,8 +61,11 @@ GraphWindowView::GraphWindowView(ViewHost& host)
     QAction* print = menuBar()->addAction(caption_of("Form1", "Print"));
     print->setObjectName("Print");
     picture_ = new GraphPictureWidget(host.session().Form1, this);
-    // The printer gets the window's picture (graph and legend) as shown.
-    connect(print, &QAction::triggered, this, [this] { host_.print_widget(picture_); });
+    // The printer gets the window's picture (graph and legend) as shown, with
+    // the person's name and birth data above it.
+    connect(print, &QAction::triggered, this, [this] {
+        host_.print_picture(captioned_picture(graph_picture(host_.session().Form1), host_.session()));
+    });
     add_picture_actions(menuBar(), this,
                         {[this] { return captioned_picture(graph_picture(host_.session().Form1), host_.session()); },
                          picture_});
