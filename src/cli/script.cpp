@@ -10,10 +10,12 @@
 #include <string>
 #include <system_error>
 
+#include "core/astro32.h"
 #include "core/glyphs.h"
 #include "drawing/display_json.h"
 #include "drawing/report.h"
 #include "cli/wheel_export.h"
+#include "records/exchange.h"
 #include "session/commands.h"
 #include "session/settings.h"
 #include "session/windows.h"
@@ -171,6 +173,13 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
         const std::string text = w[at].find('.') != std::string::npos ? control_text(s, w[at], font)
                                                                        : pane_text(s, w[at], font, caption);
         out << (symbols ? text.substr(0, caption) + glyphs_to_unicode(text.substr(caption), font) : text);
+        return;
+    }
+    if ((verb == "export" || verb == "import") && w.size() >= 3 && (w[1] == "aaf" || w[1] == "csv")) {
+        if (verb == "import" && w.size() != 3) throw ScriptError("usage: import aaf|csv FILE");
+        if (w.size() > 4) throw ScriptError("usage: export aaf|csv FILE [GROUP]");
+        check(verb == "import" ? batch_import(s, w[1], w[2])
+                               : batch_export(s, w[1], w[2], w.size() == 4 ? &w[3] : nullptr));
         return;
     }
     if (verb == "export" && w.size() >= 2 && w[1] == "report") {
@@ -370,6 +379,11 @@ std::string dump_json(const Session& s) {
     ZK_SCALAR(tgr_current);
     ZK_SCALAR(koor_flag);
 #undef ZK_SCALAR
+    // Said only when the data files did not serve: positions of 1800-2400
+    // then came from the library's analytical ephemeris.
+    if (ephemeris_fell_back())
+        o << ",\n  \"ephemeris\": "
+          << json_string("analytical: the data files in " + ephemeris_data_path() + " did not serve");
     o << "\n}";
     return o.str();
 }

@@ -9,6 +9,7 @@
 #include "chart/read_data.h"
 #include "core/ephemeris.h"
 #include "core/astro32.h"
+#include "core/ephemeris_files.h"
 #include "core/house_systems.h"
 #include "core/textnum.h"
 #include "session/menu_tree.h"
@@ -135,8 +136,16 @@ bool run_command(Session& s, std::string_view name) {
                    "\" не е определена на тази географска ширина (отвъд полярния кръг): домовете са изчислени по "
                    "Порфирий.",
                "Домове");
-    // The ephemeris gives zeros outside its range; a chart built on them must
-    // not pass for a real one.
-    if (ephemeris_failed()) s.tell(kOutOfEphemerisMessage, "Zodikon");
+    tell_ephemeris_news(s);
     return true;
+}
+
+void tell_ephemeris_news(Session& s) {
+    for (const std::string& notice : take_ephemeris_notices()) s.tell(notice, "Zodikon");
+    // The ephemeris gives zeros outside its range, and nothing from a data
+    // file it refused; a chart built on them must not pass for a real one.
+    if (ephemeris_failed()) {
+        const std::string why = ephemeris_failure_message();
+        s.tell(why.empty() ? kOutOfEphemerisMessage : why, "Zodikon");
+    }
 }

@@ -23,6 +23,7 @@
 #include "render/devices.h"
 #include "render/paint.h"
 #include "render/report_page.h"
+#include "chart/listing.h"
 #include "core/house_systems.h"
 #include "core/textnum.h"
 #include "drawing/views.h"
@@ -74,7 +75,7 @@ glava::glava(QWidget* parent) : QMainWindow(parent) {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     mark_self_zooming(this);
     QSettings settings;
-    Picture1->set_spread(settings.value(kSpreadKey, false).toBool());
+    Picture1->set_spread(settings.value(kSpreadKey, true).toBool());
     choose_zoom(settings.value(kZoomKey, default_zoom_percent()).toInt());
     refresh();
 }
@@ -382,8 +383,8 @@ void glava::refresh() {
         pane->setPlainText(t);
         return true;
     };
-    show_pane(Text1, s_.Text1);
-    show_pane(Text9, s_.Text9);
+    show_pane(Text1, with_retrograde_marks(s_.Text1, s_.st.speed_radix));
+    show_pane(Text9, with_retrograde_marks(s_.Text9, s_.st.speed_current));
     if (show_pane(Text10, s_.Text10)) widen_symbols_to_columns(Text10);
     Label4->setText(qstr(s_.Label4));
     Label4->adjustSize();

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include "records/records.h"
 #include "render/paint.h"
@@ -124,6 +125,24 @@ PersonDialog::PersonDialog(ViewHost& host, QWidget* parent) : QDialog(parent), h
         const std::string target = std::string("frmigrachi.") + b.name;
         connect(button, &QPushButton::clicked, this, [this, target] { host_.click(target); });
     }
+    // Records in and out in other programs' formats, from a menu on the bar.
+    auto* exchange = new QPushButton(QString::fromUtf8("Обмен"), picButtons);
+    exchange->setObjectName("cmdExchange");
+    exchange->setAutoDefault(false);
+    exchange->setGeometry(px(5834), 0, px(1400), px(300));
+    auto* menu = new QMenu(exchange);
+    menu->setObjectName("mnuExchange");
+    for (const char* name : {"mnuImportAaf", "mnuExportAaf", "", "mnuImportCsv", "mnuExportCsv"}) {
+        if (!*name) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(caption_of("frmigrachi", name));
+        action->setObjectName(name);
+        const std::string target = std::string("frmigrachi.") + name;
+        connect(action, &QAction::triggered, this, [this, target] { host_.click(target); });
+    }
+    exchange->setMenu(menu);
     Command1 = new QPushButton(caption_of("frmigrachi", "Command1"), this);
     Command1->setObjectName("Command1");
     Command1->setAutoDefault(false);

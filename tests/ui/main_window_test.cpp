@@ -405,12 +405,12 @@ TEST_F(MainWindow, ZoomScalesEverythingAndIsKept) {
     EXPECT_TRUE(action("zoom_out")->shortcuts().contains(QKeySequence("Ctrl+-")));
 }
 
-// Off at first: the wheel as drawn.  On, crowded glyphs move apart, and the
-// choice is kept for the next run.
+// On at first: the readable wheel.  Off, the wheel as drawn; the choice is
+// kept for the next run.
 TEST_F(MainWindow, SpreadGlyphsIsACheckItemKept) {
     QAction* spread = action("spread_glyphs");
     ASSERT_TRUE(spread->isEnabled());
-    EXPECT_FALSE(spread->isChecked());
+    EXPECT_TRUE(spread->isChecked());
     auto set = [&](const char* name, const char* text) {
         auto* e = w->findChild<QLineEdit*>(name);
         e->setText(text);
@@ -422,20 +422,20 @@ TEST_F(MainWindow, SpreadGlyphsIsACheckItemKept) {
     set("Text5", "12.00");
     action("NATAL")->trigger();
     action("copyh")->trigger();
-    const QImage as_drawn = QApplication::clipboard()->image();
-    spread->trigger();
-    EXPECT_TRUE(spread->isChecked());
-    action("copyh")->trigger();
-    EXPECT_NE(QApplication::clipboard()->image(), as_drawn);
-    glava again;
-    bool kept = false;
-    for (QAction* a : again.findChildren<QAction*>())
-        if (a->objectName() == "spread_glyphs") kept = a->isChecked();
-    EXPECT_TRUE(kept);
+    const QImage readable = QApplication::clipboard()->image();
     spread->trigger();
     EXPECT_FALSE(spread->isChecked());
     action("copyh")->trigger();
-    EXPECT_EQ(QApplication::clipboard()->image(), as_drawn);
+    EXPECT_NE(QApplication::clipboard()->image(), readable);
+    glava again;
+    bool kept = true;
+    for (QAction* a : again.findChildren<QAction*>())
+        if (a->objectName() == "spread_glyphs") kept = a->isChecked();
+    EXPECT_FALSE(kept);
+    spread->trigger();
+    EXPECT_TRUE(spread->isChecked());
+    action("copyh")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->image(), readable);
 }
 
 namespace {
