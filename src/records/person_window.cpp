@@ -7,7 +7,6 @@
 #include "core/textnum.h"
 #include "drawing/display_json.h"
 #include "records/exchange.h"
-#include "records/exchange.h"
 #include "records/records.h"
 #include "session/commands.h"
 #include "session/session.h"
