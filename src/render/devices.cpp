@@ -44,3 +44,22 @@ PrintResult print_on_default_printer(bool landscape, const std::function<void(QP
     default: return PrintResult::NotStarted;
     }
 }
+
+bool printer_installed() {
+    static const Entry<HasPrinterFn> e = look_up<HasPrinterFn>(kHasPrinterSymbol);
+    return e.fn && e.fn();
+}
+
+PrintResult print_with_dialog(void* parent, const QString& title, const std::function<void(QPainter&)>& draw,
+                              QString& why) {
+    static const Entry<PrintDialogFn> e = look_up<PrintDialogFn>(kPrintDialogSymbol);
+    if (!e.fn) {
+        why = e.why;
+        return PrintResult::NoModule;
+    }
+    switch (e.fn(parent, &title, &draw)) {
+    case 1: return PrintResult::Printed;
+    case 0: return PrintResult::Cancelled;
+    default: return PrintResult::NotStarted;
+    }
+}

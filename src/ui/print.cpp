@@ -35,6 +35,36 @@ void draw_on_page(QPainter& painter, QWidget* window) {
     painter.restore();
 }
 
+bool picture_prints_landscape(const DisplayList& picture) { return picture.width_px > picture.height_px; }
+
+void draw_picture_on_page(QPainter& painter, const DisplayList& picture) {
+    if (picture.width_px <= 0 || picture.height_px <= 0) return;
+    const QRect page = painter.viewport();
+    const double scale = std::min(page.width() / picture.width_px, page.height() / picture.height_px);
+    paint(picture, painter, QRectF(0, 0, picture.width_px * scale, picture.height_px * scale));
+}
+
+QString write_picture_pdf(const DisplayList& picture, const QString& file) {
+    QByteArray bytes;
+    bool drawn = false;
+    {
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&out);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(picture_prints_landscape(picture) ? QPageLayout::Landscape : QPageLayout::Portrait);
+        pdf.setCreator(QStringLiteral("Zodikon"));
+        QPainter p;
+        drawn = p.begin(&pdf);
+        if (drawn) {
+            draw_picture_on_page(p, picture);
+            drawn = p.end();
+        }
+    }
+    if (!drawn || bytes.isEmpty()) return QStringLiteral("drawing failed");
+    return qstr(write_file_atomically(file, bytes));
+}
+
 QString write_pdf(QWidget* window, const QString& file) {
     // Drawn into memory, then written by the program's one writer.
     QByteArray bytes;

@@ -4,6 +4,8 @@
 #pragma once
 #include <QString>
 
+#include "drawing/display_list.h"
+
 class QPainter;
 class QWidget;
 
@@ -18,3 +20,9 @@ void draw_on_page(QPainter& painter, QWidget* window);
 // Writes `window`'s content as one A4 page of PDF to `file`, completely or
 // not at all.  Empty on success, else the reason.
 QString write_pdf(QWidget* window, const QString& file);
+
+// A picture in its own shape (a graph), scaled to fit the page from its
+// top-left corner, proportions kept; across the page when wider than high.
+bool picture_prints_landscape(const DisplayList& picture);
+void draw_picture_on_page(QPainter& painter, const DisplayList& picture);
+QString write_picture_pdf(const DisplayList& picture, const QString& file);
