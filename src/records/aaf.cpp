@@ -183,6 +183,7 @@ std::vector<AafRecord> parse_aaf(std::string_view text) {
             out.back().has_b93 = true;
         } else if (!out.empty() && same_id(id, "ZKGRP")) {
             out.back().group = trim(data);
+            out.back().has_group = true;
         }
         id.clear();
         data.clear();
@@ -305,7 +306,7 @@ std::optional<PersonRow> aaf_record_row(const AafRecord& a, const std::string& d
     PersonRow r;
     r.changed = true;
     auto put = [&r](const char* column, const std::string& v) { r.cells[person_column(column)] = v; };
-    put("OTBORI", a.group.empty() ? default_group : a.group);
+    put("OTBORI", a.has_group ? a.group : default_group);
     put("IMENA", unknown(first) ? last : last.empty() || last == "*" ? first : first + " " + last);
     put("Den", std::to_string(d));
     put("Mesec", std::to_string(m));
@@ -352,8 +353,9 @@ std::optional<std::string> format_aaf_record(const PersonRow& r, std::string& wh
     std::snprintf(buf, sizeof buf, "%d.%d.%d,%d:%02d,*,*", day, month, year, hour, minute);
     t += buf;
     t += kCrLf;
-    // The fields' zone counts east negative, AAF's east positive.
-    std::snprintf(buf, sizeof buf, "#B93:%.6f,%s,%s,%dh%c00,0", jd, coord(fd.fi, 'n', 's').c_str(),
+    // The Julian day to the second, as the definition writes it (seven digits,
+    // five decimals); the fields' zone counts east negative, AAF's east positive.
+    std::snprintf(buf, sizeof buf, "#B93:%013.5f,%s,%s,%dh%c00,0", jd, coord(fd.fi, 'n', 's').c_str(),
                   coord(-fd.psi * 15, 'e', 'w').c_str(), std::abs(zone), zone <= 0 ? 'e' : 'w');
     t += buf;
     t += kCrLf;

@@ -101,24 +101,33 @@ void arrange(PersonGrid& g, bool resort) {
     ++g.generation;
 }
 
+// A message about the store: the engine's words after the store's name, a
+// message of ours (which names the file itself) as it is.
+std::string about_store(const std::string& why) {
+    if (why.find(kPersonStoreName) != std::string::npos) return why;
+    return std::string(kPersonStoreName) + ": " + why;
+}
+
 // The store ready for use: created on first use, from the old Jet file when
-// there is one, its table set up; read only when it may not be written (the
-// user is told so).  False (after a message) when it cannot be used.
+// there is one, its table set up; read only when it or its folder may not be
+// written.  False (after a message) when it cannot be used.
 bool prepare_store(Session& s) {
     const std::filesystem::path store = store_path(s);
     s.frmigrachi.read_only = false;
     std::error_code ec;
     if (std::filesystem::exists(store, ec)) {
+        if (std::string why = check_person_store(store); !why.empty()) {
+            s.tell(why, kTitle);
+            return false;
+        }
+        // Told once the rows have been read.
         if (person_store_read_only(store)) {
             s.frmigrachi.read_only = true;
-            s.tell(std::string("Базата данни ") + kPersonStoreName +
-                       " е само за четене: можете да я разглеждате, но промени в нея няма да бъдат записани.",
-                   kTitle);
             return true;
         }
         // A store left empty (a full disk) or made by an older version.
         if (std::string why = create_person_store(store); !why.empty()) {
-            s.tell(std::string(kPersonStoreName) + ": " + why, kTitle);
+            s.tell(about_store(why), kTitle);
             return false;
         }
         return true;
@@ -142,7 +151,7 @@ bool prepare_store(Session& s) {
     }
     why = create_person_store_file(store);
     if (!why.empty()) {
-        s.tell(std::string(kPersonStoreName) + ": " + why, kTitle);
+        s.tell(about_store(why), kTitle);
         return false;
     }
     return true;
@@ -152,7 +161,7 @@ bool prepare_store(Session& s) {
 std::optional<std::vector<PersonRow>> stored_rows(Session& s) {
     std::vector<PersonRow> rows;
     if (std::string why = read_person_rows(store_path(s), rows); !why.empty()) {
-        s.tell(why, kTitle);
+        s.tell(about_store(why), kTitle);
         return std::nullopt;
     }
     return rows;
@@ -471,6 +480,11 @@ void open_person_window(Session& s) {
     }
     if (!prepare_store(s) || !reload(s, 0)) return;
     g.created = g.open = g.visible = true;
+    if (g.read_only)
+        s.tell(std::string("Базата данни ") + kPersonStoreName +
+                   " е само за четене (нямате право да пишете в нея или в папката ѝ): можете да я разглеждате, но "
+                   "промени в нея няма да бъдат записани.",
+               kTitle);
 }
 
 void save_fields_to_person_window(Session& s) {
@@ -574,37 +588,9 @@ void person_transfer(Session& s) {
         return;
     }
     const PersonRow& r = *g.shown_row(g.current);
-    std::string empty, not_number;
-    std::array<double, 10> x{};
-    // Every column but the group must be filled.
-    for (int c = person_column("IMENA"); c < 10; ++c) {
-        if (blank(r.cells[c])) {
-            empty += std::string(empty.empty() ? "" : ", ") + kPersonHeaders[c];
-        } else if (c >= kTextColumns) {
-            if (const auto v = cell_number(r.cells[c])) x[c] = *v;
-            else not_number += std::string(not_number.empty() ? "" : ", ") + kPersonHeaders[c];
-        }
-    }
-    if (!empty.empty() || !not_number.empty()) {
-        std::string t = "Записът не е въведен:";
-        if (!empty.empty()) t += " празни колони " + empty + ".";
-        if (!not_number.empty()) t += " Не са числа: " + not_number + ".";
-        s.tell(t, kTitle);
-        return;
-    }
-    auto num = [&](const char* column) { return plain_number(x[person_column(column)]); };
     Fields f = s.fields;
-    // The name field holds the name alone: it goes into record files and titles.
-    f.Text11 = r.cell("IMENA");
-    f.Text4 = num("Den");
-    f.Text3 = num("Mesec");
-    f.Text2 = num("Godina");
-    f.Text8 = num("daljina");
-    f.Text7 = num("shirina");
-    f.Text6 = num("Zona");
-    f.Text5 = num("Chas") + "." + format_mask(x[person_column("Minuta")], "00");
-    if (std::string why = check_row_numbers(x, f); !why.empty()) {
-        s.tell("Записът не е въведен: " + why, kTitle);
+    if (std::string why = person_row_fields(r, f); !why.empty()) {
+        s.tell("Записът не е въведен: " + why + (why.back() == '.' ? "" : "."), kTitle);
         return;
     }
     if (!settle_pending(s)) return;

@@ -35,6 +35,7 @@ public:
     void click(const std::string& window_dot_control) override;
     void select(const std::string& window_dot_control, int n, bool twice) override;
     void print_widget(QWidget* what) override { print_window(what); }
+    void print_picture(const DisplayList& picture) override;
     void refresh_all() override { refresh(); }
     // Shows the Session's state in the widgets.
     void refresh();
@@ -80,9 +81,9 @@ private:
     void print_report();
     void copy_text(const std::string& text);
     void print_window(QWidget* what);
-    // Prints on the default printer, or, with none, offers a PDF written by `pdf`.
-    void print_drawing(bool landscape, const std::function<void(QPainter&)>& draw,
-                       const std::function<QString(const QString&)>& pdf);
+    // One page on the default printer, or a PDF offered when there is none.
+    void print_page(bool landscape, const std::function<void(QPainter&)>& draw,
+                    const std::function<QString(const QString&)>& write_pdf_file);
     void quit_asked();
     void show_list_lines();
 

@@ -77,6 +77,20 @@ QString write_pdf(QWidget* window, const QString& file) {
     return write_pdf_drawn(prints_landscape(window), [window](QPainter& p) { draw_on_page(p, window); }, file);
 }
 
+bool picture_prints_landscape(const DisplayList& picture) { return picture.width_px > picture.height_px; }
+
+void draw_picture_on_page(QPainter& painter, const DisplayList& picture) {
+    if (picture.width_px <= 0 || picture.height_px <= 0) return;
+    const QRect page = painter.viewport();
+    const double scale = std::min(page.width() / picture.width_px, page.height() / picture.height_px);
+    paint(picture, painter, QRectF(0, 0, picture.width_px * scale, picture.height_px * scale));
+}
+
+QString write_picture_pdf(const DisplayList& picture, const QString& file) {
+    return write_pdf_drawn(picture_prints_landscape(picture), [&picture](QPainter& p) { draw_picture_on_page(p, picture); },
+                           file);
+}
+
 bool prints_landscape(const TextPages& text) { return widest_line(text.lines) > 110; }
 
 int draw_text_pages(QPainter& painter, const TextPages& text) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "drawing/display_list.h"
+
 class QPainter;
 class QWidget;
 
@@ -38,3 +40,8 @@ int draw_text_pages(QPainter& painter, const TextPages& text);
 // Writes the pages as an A4 PDF to `file`, completely or not at all.
 // Empty on success, else the reason.
 QString write_pdf(const TextPages& text, const QString& file);
+// A picture in its own shape (a graph), scaled to fit the page from its
+// top-left corner, proportions kept; across the page when wider than high.
+bool picture_prints_landscape(const DisplayList& picture);
+void draw_picture_on_page(QPainter& painter, const DisplayList& picture);
+QString write_picture_pdf(const DisplayList& picture, const QString& file);

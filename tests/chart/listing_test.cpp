@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "core/ephemeris.h"
+#include "core/system_error.h"
 
 #include "chart/listing.h"
 #include "chart/natal.h"
@@ -214,7 +215,7 @@ TEST_F(NatalCommand, HandOffFileKeepsItsPermissions) {
         EXPECT_EQ(read_file(file.string()) == "old", read_only) << mode;
         ASSERT_EQ(dialogs.messages.size(), read_only ? 1u : 0u) << mode;
         if (read_only) {
-            EXPECT_NE(dialogs.messages[0].find("natal$.txt\" не може да бъде записан: Permission denied"),
+            EXPECT_NE(dialogs.messages[0].find("natal$.txt\" не може да бъде записан: " + system_error_text(EACCES)),
                       std::string::npos) << dialogs.messages[0];
         }
     }

@@ -200,7 +200,7 @@ TEST_F(Table, BatchImportAndExportOfThePersonStore) {
     EXPECT_NE(err.find("е внесен 1 запис"), std::string::npos) << err;
     EXPECT_NE(err.find("Пропуснат е 1 запис"), std::string::npos) << err;
     EXPECT_NE(read_all(dir / "all.csv").find("in,Tobias Ferber,27,9,1970,11,4,-1,-8.11,49.05\r\n"), std::string::npos);
-    EXPECT_NE(read_all(dir / "group.aaf").find("#B93:2440856.919444,49n05,8e11,1he00,0\r\n"), std::string::npos)
+    EXPECT_NE(read_all(dir / "group.aaf").find("#B93:2440856.91944,49n05,8e11,1he00,0\r\n"), std::string::npos)
         << read_all(dir / "group.aaf");
     EXPECT_EQ(read_all(dir / "none.aaf").find("#A93"), std::string::npos);
     ASSERT_EQ(run("import csv all.csv\n"), 0) << err;

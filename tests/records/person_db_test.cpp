@@ -8,13 +8,16 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "chart/read_data.h"
 #include "cli/script.h"
+#include "records/exchange.h"
 #include "records/records.h"
 #include "session/commands.h"
 #include "session/windows.h"
@@ -176,6 +179,29 @@ TEST_F(PersonDb, SavedFieldsAreCheckedAndTheirMinutesCarried) {
         EXPECT_FALSE(s.frmigrachi.open);
         EXPECT_EQ(check_fields(s.fields), "");
     }
+}
+
+// A row saved from the fields has no group: it goes back into the fields and
+// out to an AAF file as any other, by its name alone.
+TEST_F(PersonDb, ARowWithoutAGroupIsTakenByItsNameAlone) {
+    set_birth_1963(s.fields);
+    s.fields.Text11 = "Иван Петров";
+    run_command(s, "save");
+    click_control(s, "frmigrachi.cmdUpdate");
+    ASSERT_EQ(s.frmigrachi.rows.size(), 1u);
+    const PersonRow row = s.frmigrachi.rows[0];
+    EXPECT_EQ(row.cell("OTBORI"), "");
+    Fields f;
+    EXPECT_EQ(person_row_fields(row, f), "");
+    EXPECT_EQ(f.Text11, "Иван Петров");
+    int written = 0;
+    std::vector<std::string> skipped;
+    ASSERT_EQ(export_aaf_file(dir / "out.aaf", {&row}, written, skipped), "");
+    EXPECT_EQ(written, 1);
+    EXPECT_TRUE(skipped.empty()) << skipped[0];
+    click_control(s, "frmigrachi.Command1");
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+    EXPECT_EQ(s.fields.Text11, "Иван Петров");
 }
 
 TEST_F(PersonDb, RowsInGroupOrderAndHostileNamesAsTyped) {
@@ -360,6 +386,30 @@ TEST_F(PersonDb, KeysAreNeverGivenAgainAndOldStoresKeepTheirs) {
     EXPECT_EQ(sql(store, "select count(*) from igrachi where Den = 30"), std::vector<std::string>{"0"});
 }
 
+// Whether keys are ever given again is read from the parsed schema: the word
+// in a comment or a default makes no AUTOINCREMENT key.
+TEST_F(PersonDb, KeysNeverGivenAgainAreJudgedFromTheSchema) {
+    for (const char* key : {"id INTEGER PRIMARY KEY /* AUTOINCREMENT */", "id INTEGER PRIMARY KEY, note TEXT DEFAULT 'AUTOINCREMENT'"}) {
+        SCOPED_TRACE(key);
+        std::filesystem::remove(store);
+        sql(store, std::string("create table igrachi (") + key +
+                       ", OTBORI TEXT, IMENA TEXT, Den REAL, Mesec REAL, Godina REAL, Chas REAL, Minuta REAL, "
+                       "Zona REAL, shirina REAL, daljina REAL)");
+        for (const char* row : {"(1, 'Ана')", "(2, 'Борис')", "(3, 'Вера')"})
+            sql(store, std::string("insert into igrachi (id, IMENA) values ") + row);
+        run_command(s, "load");
+        ASSERT_TRUE(s.frmigrachi.open) << dialogs.messages.back();
+        ASSERT_EQ(select_control(s, "frmigrachi.grdDataGrid", 2, false), "");
+        click_control(s, "frmigrachi.cmdDelete");
+        click_control(s, "frmigrachi.cmdUpdate");
+        click_control(s, "frmigrachi.cmdClose");
+        save_row("Галя");
+        EXPECT_EQ(sql(store, "select id from igrachi where IMENA = 'Галя'"), std::vector<std::string>{"4"});
+        EXPECT_EQ(sql(store, "select group_concat(id || IMENA, ' ') from igrachi"),
+                  std::vector<std::string>{"1Ана 2Борис 4Галя"});
+    }
+}
+
 TEST_F(PersonDb, AnEmptyOrRacedStoreIsSetUpBeforeItIsRead) {
     // A 0-byte file, as a full disk leaves it.
     std::ofstream(store).close();
@@ -427,6 +477,179 @@ TEST_F(PersonDb, OpeningWhileAnotherUserWritesReadsTheStore) {
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
     ASSERT_TRUE(s.frmigrachi.open);
     EXPECT_EQ(s.frmigrachi.rows.size(), 1u);
+}
+
+namespace {
+
+// Runs `body` in a child process without the superuser's rights (as nobody
+// when the tests run as root, whom no permission stops); what it returns,
+// "" for success, comes back.
+std::string as_plain_user(const std::function<std::string()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string out;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            out = "cannot become nobody";
+        else
+            out = body();
+        if (::write(fds[1], out.data(), out.size()) < 0) ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status)) return "the child ended with status " + std::to_string(status) + ": " + out;
+    return out;
+}
+
+// A store holding Ана, in WAL mode or in the usual journal mode.
+void make_store(const std::filesystem::path& store, bool wal) {
+    ASSERT_EQ(create_person_store(store), "");
+    PersonRow r;
+    r.changed = true;
+    r.cells = {"", "Ана", "17", "3", "1963", "5", "7", "-2", "-24.45", "42.09"};
+    std::vector<PersonRow> rows{r};
+    ASSERT_EQ(write_person_changes(store, rows, {}), "");
+    if (wal) ASSERT_EQ(sql(store, "pragma journal_mode=wal"), std::vector<std::string>{"wal"});
+}
+
+std::string all_of(const std::vector<std::string>& messages) {
+    std::string t;
+    for (const std::string& m : messages) t += "[" + m + "]";
+    return t;
+}
+
+// Opens the window in `folder`: "" when it shows the one row read only, with
+// the notice, and Update refuses; else what went wrong.
+std::string opens_read_only(const std::filesystem::path& folder) {
+    Session mine;
+    ListDialogs said;
+    start_test_session(mine, folder);
+    mine.dialogs = &said;
+    run_command(mine, "load");
+    if (!mine.frmigrachi.open || mine.frmigrachi.rows.size() != 1) return "not shown: " + all_of(said.messages);
+    if (said.messages.size() != 1 || said.messages[0].find("само за четене") == std::string::npos)
+        return "no read-only notice: " + all_of(said.messages);
+    set_control(mine, "frmigrachi.grdDataGrid", "0 IMENA Бета");
+    click_control(mine, "frmigrachi.cmdUpdate");
+    if (said.messages.size() != 2 || said.messages[1].find("само за четене") == std::string::npos)
+        return "Update: " + all_of(said.messages);
+    return {};
+}
+
+}  // namespace
+
+// The store where the user may not write it, in either journal mode: read
+// only, with the notice, and Update refused with it, the store untouched.
+TEST_F(PersonDb, AStoreThatMayNotBeWrittenOpensReadOnlyInEitherJournalMode) {
+    using std::filesystem::perms;
+    struct Case {
+        const char* what;
+        bool wal;
+        perms store_mode, folder_mode;
+    };
+    const perms rw = perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+                     perms::others_read | perms::others_write;
+    const perms r = perms::owner_read | perms::group_read | perms::others_read;
+    const perms rx = r | perms::owner_exec | perms::group_exec | perms::others_exec;
+    for (const Case& c : {Case{"journal, folder read only", false, rw, rx}, Case{"WAL, folder read only", true, rw, rx},
+                          Case{"WAL, both read only", true, r, rx}, Case{"WAL, store read only", true, r, perms::all}}) {
+        SCOPED_TRACE(c.what);
+        // A name the immutable reading must spell as a URI.
+        const std::filesystem::path folder = dir / "общ дял #1?";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        const std::filesystem::path at = folder / "Kartica.sqlite";
+        make_store(at, c.wal);
+        std::filesystem::permissions(at, c.store_mode);
+        std::filesystem::permissions(folder, c.folder_mode);
+        const std::string before = slurp(at);
+        EXPECT_EQ(as_plain_user([&] { return opens_read_only(folder); }), "");
+        EXPECT_TRUE(slurp(at) == before) << "the store was changed";
+        std::filesystem::permissions(folder, perms::all);
+    }
+}
+
+// Stores the window cannot use: one message, in Bulgarian, naming the file
+// and what to do; no window, and another program's file left as it was.
+TEST_F(PersonDb, AStoreThatCannotBeUsedIsNamedWithWhatToDo) {
+    const std::filesystem::path folder = dir / "shared";
+    const std::filesystem::path at = folder / "Kartica.sqlite";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+        bool plain_user;  // the folder then may not be written
+    };
+    const Case cases[] = {
+        {"igrachi a view",
+         [&] {
+             sql(at, "create table people (name text)");
+             sql(at, "create view igrachi as select name from people");
+         },
+         "изглед (view)", false},
+        {"another program's file", [&] { sql(at, "create table clients (name text)"); }, "на друга програма", false},
+        {"no SQLite file", [&] { std::ofstream(at) << std::string(4096, 'x'); }, "не е база данни SQLite", false},
+        {"-shm a folder",
+         [&] {
+             make_store(at, true);
+             std::filesystem::create_directory(at.string() + "-shm");
+         },
+         "Kartica.sqlite-shm\", който не е обикновен файл (а папка)", false},
+        {"changes in -wal, folder read only",
+         [&] {
+             // Copied while a writer holds them in its -wal: no -shm beside them.
+             const std::filesystem::path src = dir / "src" / "Kartica.sqlite";
+             std::filesystem::create_directory(dir / "src");
+             make_store(src, true);
+             sqlite3* writer = nullptr;
+             ASSERT_EQ(::sqlite3_open(src.c_str(), &writer), SQLITE_OK);
+             ASSERT_EQ(::sqlite3_exec(writer, "pragma wal_autocheckpoint=0; update igrachi set IMENA='Бета'", nullptr,
+                                      nullptr, nullptr),
+                       SQLITE_OK);
+             for (const char* f : {"", "-wal"})
+                 std::filesystem::copy_file(src.string() + f, at.string() + f);
+             ::sqlite3_close(writer);
+         },
+         "Kartica.sqlite-wal\"", true},
+        {"no store, folder read only", [] {}, "Kartica.sqlite\" не може да бъде създадена: в папката", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(dir / "src");
+        std::filesystem::create_directory(folder);
+        c.make();
+        using std::filesystem::perms;
+        if (c.plain_user)
+            std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec | perms::group_read |
+                                                     perms::group_exec | perms::others_read | perms::others_exec);
+        const std::string before = std::filesystem::exists(at) ? slurp(at) : "";
+        auto run = [&]() -> std::string {
+            Session mine;
+            ListDialogs said;
+            start_test_session(mine, folder);
+            mine.dialogs = &said;
+            run_command(mine, "load");
+            if (mine.frmigrachi.open) return "the window opened: " + all_of(said.messages);
+            if (said.messages.size() != 1) return "messages: " + all_of(said.messages);
+            const std::string& m = said.messages[0];
+            if (m.find(c.said) == std::string::npos || m.find(at.string()) == std::string::npos ||
+                m.find(".new-") != std::string::npos)
+                return "said: " + m;
+            return {};
+        };
+        EXPECT_EQ(c.plain_user ? as_plain_user(run) : run(), "");
+        if (!c.plain_user) EXPECT_TRUE((std::filesystem::exists(at) ? slurp(at) : "") == before) << "the file was changed";
+        std::filesystem::permissions(folder, std::filesystem::perms::all);
+    }
 }
 
 TEST_F(PersonDb, UntouchedCellsKeepTheirStoredValues) {

@@ -198,6 +198,51 @@ TEST_F(MainWindow, PrintWithoutAPrinterOffersAPdfAndNoWritesNothing) {
     }
 }
 
+// "Отчет за картата..." (Ctrl+E): before a chart the message of the other
+// reports; then the file dialog offers the person's name, and the PDF written
+// holds the chart's report as text.
+TEST_F(MainWindow, ChartReportIsWrittenAsPdfFromTheMenu) {
+    QAction* report = action("save_report");
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isEnabled());
+    EXPECT_EQ(report->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    EXPECT_TRUE(action("print_report")->isEnabled());
+    QString told;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        told = box->text();
+        box->accept();
+    });
+    report->trigger();
+    EXPECT_TRUE(told.contains(QString::fromUtf8("Първо изчислете рождената карта"))) << told.toStdString();
+
+    compute_reference_natal(*w, dir);
+    w->session().fields.Text11 = "Иван Петров";
+    w->run("NATAL");
+    const QString file = dir.filePath("report.pdf");
+    QString offered;
+    QTimer::singleShot(50, [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(files, nullptr);
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        offered = name->text();
+        name->setText(file);
+        QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+    });
+    report->trigger();
+    EXPECT_EQ(offered, QString::fromUtf8("Иван Петров.pdf"));
+    ASSERT_TRUE(QFile::exists(file));
+    QProcess text;
+    text.start("pdftotext", {"-raw", file, "-"});
+    ASSERT_TRUE(text.waitForFinished(10000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(page.contains(QString::fromUtf8("Иван Петров"))) << page.left(200).toStdString();
+    EXPECT_TRUE(page.contains(QString::fromUtf8("Положения")));
+    EXPECT_TRUE(page.contains(QString::fromUtf8("17.03.1963 05:00")));
+}
+
 // The PDF the print command offers goes through the program's one writer: a
 // read-only file is kept and the reason shown; a replaced file keeps its mode.
 TEST_F(MainWindow, PrintedPdfKeepsReadOnlyFilesAndModes) {

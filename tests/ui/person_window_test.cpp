@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 #include <fstream>
@@ -68,6 +70,18 @@ void click_at(QWidget* w, QPoint at) {
                       t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
+}
+
+// With ZK_SCREENSHOT_DIR set, a picture of the whole screen, for a person to
+// look at.
+void screen_shot(const char* name) {
+    const QByteArray shots = qgetenv("ZK_SCREENSHOT_DIR");
+    if (shots.isEmpty()) return;
+    // Let every window paint what it has just been told.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(shots) + "/" + name + ".png");
 }
 
 }  // namespace
@@ -226,9 +240,11 @@ TEST(PersonWindow, EnterInAnEditedCellEndsTheEditAndATransferAsksFirst) {
         QPointer<QLineEdit> editor = grid->viewport()->findChild<QLineEdit*>();
         ASSERT_TRUE(editor);
         editor->setText("28");
+        screen_shot("frmigrachi_cell_typed");
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(editor, &enter);
         QApplication::processEvents();
+        screen_shot("frmigrachi_cell_entered");
         EXPECT_TRUE(w.session().frmigrachi.open) << "Enter in a cell closed the window";
         EXPECT_TRUE(!editor || !editor->isVisible()) << "the cell is still being edited";
         EXPECT_TRUE(w.session().frmigrachi.pending());
@@ -241,7 +257,12 @@ TEST(PersonWindow, EnterInAnEditedCellEndsTheEditAndATransferAsksFirst) {
         EXPECT_TRUE(w.session().frmigrachi.pending());
         // Enter on the row, no cell open: the question, then the transfer.
         grid->setCurrentIndex(day);
-        answer_question(QMessageBox::Yes);
+        when_modal([](QWidget* box) {
+            screen_shot("frmigrachi_question");
+            auto* question = qobject_cast<QMessageBox*>(box);
+            ASSERT_TRUE(question);
+            question->button(QMessageBox::Yes)->click();
+        });
         QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(grid, &again);
         checked = true;
