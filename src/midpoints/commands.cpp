@@ -160,7 +160,7 @@ WindowDef tablemidpoints_window() {
                                         s.tablemidpoints.hide = true;
                                         s.tablemidpoints.visible = false;
                                     }),
-                     "OK"),
+                     "Добре"),
         text_control("Text3", [](Session& s) -> std::string& { return s.tablemidpoints.Text3; }, "Horary"),
         text_control("Text2", [](Session& s) -> std::string& { return s.tablemidpoints.Text2; }, "Horary"),
         text_control("Text1", [](Session& s) -> std::string& { return s.tablemidpoints.Text1; }, "Horary"),

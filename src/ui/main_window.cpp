@@ -126,7 +126,7 @@ bool glava::event(QEvent* e) {
 
 void glava::closeEvent(QCloseEvent* e) {
     // The title bar's close button asks as "Изход" does.
-    if (quitting_ || dialogs_.confirm("Сигурен ли сте ?", "Изход")) {
+    if (quitting_ || dialogs_.confirm("Сигурни ли сте?", "Изход")) {
         quitting_ = true;
         e->accept();
         QApplication::quit();
@@ -572,7 +572,7 @@ void glava::print_report() {
 }
 
 void glava::quit_asked() {
-    if (dialogs_.confirm("Сигурен ли сте ?", "Изход")) {
+    if (dialogs_.confirm("Сигурни ли сте?", "Изход")) {
         quitting_ = true;
         QApplication::quit();
     }

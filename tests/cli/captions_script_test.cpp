@@ -56,8 +56,10 @@ TEST_F(Captions, EveryOpenWindowAndControlHasABulgarianCaption) {
         const std::string caption = w.caption(s);
         EXPECT_FALSE(caption.empty()) << w.name;
         EXPECT_EQ(english_words(caption), std::vector<std::string>{}) << w.name << ": " << caption;
+        EXPECT_EQ(mixed_script_words(caption), std::vector<std::string>{}) << w.name << ": " << caption;
         for (const Control& c : w.controls) {
             EXPECT_EQ(english_words(c.caption), std::vector<std::string>{}) << w.name << "." << c.name;
+            EXPECT_EQ(mixed_script_words(c.caption), std::vector<std::string>{}) << w.name << "." << c.name;
             // The main window's two tiny buttons over the wheel show no text.
             const bool blank_button = w.name == "glava" && (c.name == "Command1" || c.name == "Command2");
             if (shows_caption(c.kind) && !blank_button) {

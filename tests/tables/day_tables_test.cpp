@@ -10,7 +10,7 @@ using namespace table_test;
 
 namespace {
 
-const char* kHeader = "Транзити за деня  Дата и време в GMT, за Б-я се добавят 2[зимно] или 3[лятно] часа";
+const char* kHeader = "Транзити за деня  Дата и час в универсално време (UT); за България добавете 2 часа (зимно време) или 3 (лятно)";
 
 struct DayRun {
     Session s;
@@ -106,7 +106,7 @@ TEST(DayTables, LayoutAndWorkingStorage) {
     };
     const Case cases[] = {
         {trans_year, "Транзити за деня", false},
-        {trans_trans, "Транзити към тразити за деня", true},
+        {trans_trans, "Транзити към транзити за деня", true},
     };
     for (const Case& c : cases) {
         DayRun run;
