@@ -9,8 +9,9 @@
 
 namespace {
 
-void show_glyph_table(Session& s, const PointArray& p) {
+void show_glyph_table(Session& s, const PointArray& p, bool current) {
     TableMidpointsWindow& w = s.tablemidpoints;
+    w.current = current;
     w.created = true;
     w.visible = true;
     w.hide = false;
@@ -63,12 +64,12 @@ bool have_charts(Session& s, bool second_too, const std::string& what) {
 
 void tab_midpoints(Session& s) {
     if (!have_charts(s, false, "полупунктовете")) return;
-    show_glyph_table(s, s.st.lg_radix);
+    show_glyph_table(s, s.st.lg_radix, false);
 }
 
 void tabmidpoints1(Session& s) {
     if (!have_charts(s, true, "текущите полупунктове")) return;
-    show_glyph_table(s, s.st.lg_current);
+    show_glyph_table(s, s.st.lg_current, true);
 }
 
 void midpp(Session& s) {
@@ -130,7 +131,8 @@ namespace {
 WindowDef midpoints_window() {
     WindowDef w;
     w.name = "midpoints";
-    w.caption = fixed_caption("Полупунктове");
+    // Rows: the natal chart's midpoints; columns: the current chart's.
+    w.caption = fixed_caption("Полупунктове: редовете РОЖДЕНИ, колоните ТЕКУЩИ");
     w.exists = [](const Session& s) { return s.midpoints.created; };
     w.controls = {
         text_control("Text1", [](Session& s) -> std::string& { return s.midpoints.Text1; }),
@@ -152,7 +154,10 @@ WindowDef danni_window() {
 WindowDef tablemidpoints_window() {
     WindowDef w;
     w.name = "tablemidpoints";
-    w.caption = fixed_caption("таблица полупунктове А/В");
+    w.caption = [](const Session& s) {
+        return std::string(s.tablemidpoints.current ? "Таблица ТЕКУЩИ полупунктове А/В"
+                                                    : "Таблица РОЖДЕНИ полупунктове А/В");
+    };
     w.exists = [](const Session& s) { return s.tablemidpoints.created; };
     w.controls = {
         with_caption(button_control("Command1",

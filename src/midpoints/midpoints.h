@@ -72,6 +72,7 @@ struct TableMidpointsWindow {  // a glyph table
     bool created = false;
     bool visible = false;
     bool hide = false;  // request to hide (its OK button)
+    bool current = false;  // the table of the current chart, not the natal one
     std::string Text1, Text2, Text3;
 };
 

@@ -197,6 +197,8 @@ public:
     }
     void show_state() override {
         TableMidpointsWindow& w = host_.session().tablemidpoints;
+        // The natal and the current table share the window: its title says which.
+        setWindowTitle(window_caption_of(host_.session(), "tablemidpoints"));
         if (w.Text3 != shown3_) {
             shown3_ = w.Text3;
             Text3->setText(shown_text(w.Text3, "Horary"));

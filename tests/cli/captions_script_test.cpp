@@ -97,7 +97,10 @@ TEST_F(Captions, DumpGivesTheCaptions) {
           "{\"name\": \"cmdSysInfo\", \"kind\": \"button\", \"caption\": \"&Системна информация...\"}",
           "\"value\": \"Версия " ZODIKON_VERSION "\""}},
         {kOpenAll + std::string("dump Form1\n"), {"{\"name\": \"Print\", \"kind\": \"menu\", \"caption\": \"&Печат\"}"}},
-        {kOpenAll + std::string("dump midpoints\n"), {"\"caption\": \"Полупунктове\""}},
+        {kOpenAll + std::string("dump midpoints\n"), {"\"caption\": \"Полупунктове: редовете РОЖДЕНИ, колоните ТЕКУЩИ\""}},
+        {kOpenAll + std::string("dump tablemidpoints\n"), {"\"caption\": \"Таблица РОЖДЕНИ полупунктове А/В\""}},
+        {kOpenAll + std::string("tabmidpoints1\ndump tablemidpoints\n"),
+         {"\"caption\": \"Таблица ТЕКУЩИ полупунктове А/В\""}},
     };
     for (const auto& c : cases) {
         Session fresh;
