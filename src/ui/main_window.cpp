@@ -383,7 +383,7 @@ void glava::refresh() {
         pane->setPlainText(t);
         return true;
     };
-    show_pane(Text1, with_retrograde_marks(s_.Text1, s_.st.speed_radix));
+    show_pane(Text1, with_retrograde_marks(s_.Text1, s_.Text1_current ? s_.st.speed_current : s_.st.speed_radix));
     show_pane(Text9, with_retrograde_marks(s_.Text9, s_.st.speed_current));
     if (show_pane(Text10, s_.Text10)) widen_symbols_to_columns(Text10);
     Label4->setText(qstr(s_.Label4));
