@@ -16,6 +16,7 @@
 #include "chart/listing.h"
 #include "core/ephemeris.h"
 #include "records/exchange.h"
+#include "records/records.h"
 #include "support/batch_program.h"
 
 namespace {
@@ -165,6 +166,27 @@ TEST_F(Table, CsvWithAHeaderGivesTheSameRowsAndAspectsAgreeWithTheLongitudes) {
     EXPECT_EQ(sh(cli() + " --table good.txt"), 0) << err;
     EXPECT_EQ(sh(cli() + " --table missing.txt"), 2);
     EXPECT_NE(err.find("missing.txt"), std::string::npos);
+}
+
+TEST_F(Table, RecordFilesAreSplitIntoRecordsAsTheTextFileReaderSplitsThem) {
+    // Quoted names with commas and text after the quote, records over
+    // several lines, a comma ending a line, blank lines, CR LF and LF, a
+    // missing item (two commas), an unclosed quote ending with its line.
+    const std::string text =
+        "\xEF\xBB\xBF\"Petrov, Ivan\" Jr,1963,3,17,05.00,-2,-24.45,42.09\r\n"
+        "  Two Lines , 1980,\n3,5,14.30,\n\n 3,43.12,-22.54\n"
+        "\"Open quote,1963,3,17\n,05.00,-2,-24.45,42.09\n"
+        "Gap,1963,,17,05.00,-2,-24.45,42.09\n"
+        "Last,1963,3,17,05.00,-2,-24.45,42.09";
+    spit(dir / "people.txt", text);
+    sh(cli() + " --table people.txt --no-header");
+    const std::vector<std::vector<std::string>> table = rows(out);
+    const TextRecords expected = parse_text_records(text.substr(3));
+    ASSERT_EQ(table.size(), expected.records.size() + (expected.leftover_items > 0));
+    for (std::size_t i = 0; i < expected.records.size(); ++i) EXPECT_EQ(table[i][0], expected.records[i][0]) << i;
+    EXPECT_EQ(table[0][0], "Petrov, IvanJr");  // the text after the quote joins the item, trimmed
+    EXPECT_EQ(table[1][0], "Two Lines");
+    EXPECT_EQ(table[1].back(), "");  // the record over three lines is computed
 }
 
 TEST_F(Table, SplitOverTwoJobsByGnuParallelGivesTheSameBytes) {
