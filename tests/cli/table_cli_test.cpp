@@ -131,7 +131,13 @@ TEST_F(Table, CsvWithAHeaderGivesTheSameRowsAndAspectsAgreeWithTheLongitudes) {
          "42.09,-24.45,-2,05.00,30,2,1963,Бъг\n");
     ASSERT_EQ(sh(cli() + " --table - --aspects < births.csv"), 1) << err;
     EXPECT_EQ(out, from_records);
-    const std::vector<std::vector<std::string>> table = rows(out);
+    // A CSV of the person store: the minute column joins the hour.
+    spit(dir / "store.csv",
+         "\xEF\xBB\xBFГрупа,Име,Ден,Месец,Година,Час,Минута,Зона,Дължина,Ширина\r\n"
+         "Семейство,Иван Петров,17,3,1963,5,0,-2,-24.45,42.09\r\n");
+    ASSERT_EQ(sh(cli() + " --table store.csv --aspects"), 0) << err;
+    EXPECT_EQ(out, from_records.substr(0, from_records.find("\r\n\"Silva") + 2));
+    const std::vector<std::vector<std::string>> table = rows(from_records);
     ASSERT_EQ(table.size(), 4u);
     ASSERT_EQ(table[0][47], "aspects");
     const std::vector<std::string> names = {"Sun", "Moon", "Mercury", "Venus", "Mars", "Jupiter",
