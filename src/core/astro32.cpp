@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -53,9 +54,24 @@ bool g_failed = false;
 constexpr double kAnalyticalFirstJd = 625000.5;
 constexpr double kAnalyticalLastJd = 2818000.5;
 
+// For the benchmarks that feed swetest the moments a run computes: with
+// ZK_MOMENT_LOG naming a file, each new moment asked of the library is
+// appended to it as a "j<JD>" line (Julian Day, dynamical time).
+void log_moment(double jd) {
+    static FILE* const log = [] {
+        const char* path = std::getenv("ZK_MOMENT_LOG");
+        return path && *path ? std::fopen(path, "a") : nullptr;
+    }();
+    static double last = std::numeric_limits<double>::quiet_NaN();
+    if (!log || jd == last) return;
+    last = jd;
+    std::fprintf(log, "j%.9f\n", jd);
+}
+
 void calc(double mjd, int body, int32 flags, double* x) {
     char serr[AS_MAXCH];
     const double jd = jd_of(mjd);
+    log_moment(jd);
     if (swe_calc(jd, body, flags, x, serr) >= 0) return;
     const int32 analytical = (flags & ~SEFLG_SWIEPH) | SEFLG_MOSEPH;
     if (jd >= kAnalyticalFirstJd && jd <= kAnalyticalLastJd && swe_calc(jd, body, analytical, x, serr) >= 0) return;
