@@ -13,6 +13,7 @@ packages=(
   dpkg-dev file lintian desktop-file-utils appstream libxcb1-dev
   fp-units-db valgrind  # a real Jet file for the old-data tests; the sanitizer script
   libgeonames-dev libgeonames-common libhowardhinnant-date-dev tzdata
+  parallel  # the chart table split over cores and machines (its test)
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -111,10 +111,16 @@ std::string offset_words(const ZoneOffset& o) {
            offset_text(o.offset_seconds) + " (" + o.abbrev + ")";
 }
 
-std::string gap_message(const std::string& zone, std::int64_t local, const LocalInZone& at) {
+std::string gap_message(const std::string& zone, std::int64_t local, const LocalInZone& at,
+                        const char* outcome = "Нищо не е записано.") {
     return "Местното време " + moment_text(local) + " не е съществувало в зона " + zone + ": часовникът е бил " +
            "преместен от " + moment_text(at.gap_begin) + " на " + moment_text(at.gap_end) + " (" + at.first.abbrev +
-           " -> " + at.second.abbrev + "). Нищо не е записано.";
+           " -> " + at.second.abbrev + "). " + outcome;
+}
+
+std::string universal_time_message(const std::string& zone, std::int64_t local, const ZoneOffset& in_force) {
+    return "В " + zone + " на " + moment_text(local) + " е " + offset_words(in_force) +
+           ", а зоната се въвежда в цели часове: датата и часът са записани в универсално време (UT), зона 0.";
 }
 
 // Without its module there is neither atlas nor zone database.
@@ -142,9 +148,9 @@ std::optional<ZoneOffset> ask_repeated(const Session& s, const std::string& zone
     return *c == 0 ? at.first : at.second;
 }
 
-// The same instant in Universal Time, rounded once to the minute.
-void write_universal_time(Fields& f, std::int64_t ut_seconds) {
-    const std::int64_t minutes = floor_div(ut_seconds + 30, 60);
+// A moment of a clock into the date and time fields, rounded once to the minute.
+void write_clock_time(Fields& f, std::int64_t seconds) {
+    const std::int64_t minutes = floor_div(seconds + 30, 60);
     const std::int64_t days = floor_div(minutes, 1440);
     const std::int64_t in_day = minutes - days * 1440;
     int day = 0, month = 0, year = 0;
@@ -154,16 +160,85 @@ void write_universal_time(Fields& f, std::int64_t ut_seconds) {
     f.Text3 = " " + std::to_string(month);
     f.Text4 = " " + std::to_string(day);
     f.Text5 = two_digits(in_day / 60) + "." + two_digits(in_day % 60);
+}
+
+// The same instant in Universal Time, zone 0.
+void write_universal_time(Fields& f, std::int64_t ut_seconds) {
+    write_clock_time(f, ut_seconds);
     f.Text6 = "0";
 }
 
 std::int64_t rounded_to_minute(std::int64_t seconds) { return floor_div(seconds + 30, 60) * 60; }
 
+// Whether the fields still hold the zone and coordinates the kept place wrote.
+bool kept_place_holds(const Session& s) {
+    const std::optional<KeptPlace>& k = s.kept_place;
+    return k && s.fields.Text6 == k->Text6 && s.fields.Text7 == k->Text7 && s.fields.Text8 == k->Text8;
+}
+
+// The kept place; one whose fields were changed since is dropped.
+KeptPlace* kept_place(Session& s) {
+    if (!kept_place_holds(s)) s.kept_place.reset();
+    return s.kept_place ? &*s.kept_place : nullptr;
+}
+
+// Whether the fields hold the Universal Time the place window wrote, not a
+// date or time typed since.
+bool holds_written_universal_time(const Session& s) {
+    const std::optional<KeptPlace>& k = s.kept_place;
+    return kept_place_holds(s) && k->universal_time && s.fields.Text2 == k->Text2 && s.fields.Text3 == k->Text3 &&
+           s.fields.Text4 == k->Text4 && s.fields.Text5 == k->Text5;
+}
+
+// `typed`: the date and time fields before Universal Time was written.
+void remember_written(KeptPlace& k, const Fields& f, bool universal_time, std::int64_t local, const Fields& typed) {
+    k.universal_time = universal_time;
+    k.local_seconds = local;
+    k.typed[0] = typed.Text2;
+    k.typed[1] = typed.Text3;
+    k.typed[2] = typed.Text4;
+    k.typed[3] = typed.Text5;
+    k.Text2 = f.Text2;
+    k.Text3 = f.Text3;
+    k.Text4 = f.Text4;
+    k.Text5 = f.Text5;
+    k.Text6 = f.Text6;
+    k.Text7 = f.Text7;
+    k.Text8 = f.Text8;
+}
+
+// The offset of `zone` at a moment of Universal Time (seconds from 1970): the
+// one whose local time maps back to the moment.  The candidates are the
+// offsets in force around it, which a zone changes at most twice a day.
+std::optional<ZoneOffset> offset_at_universal(const std::string& zone, std::int64_t ut) {
+    constexpr std::int64_t kStep = 6 * 3600;
+    for (int k = 0; k <= 8; ++k) {
+        const std::int64_t probe = ut + (k % 2 ? 1 : -1) * ((k + 1) / 2) * kStep;
+        const std::optional<LocalInZone> around = zone_at_local(zone, probe);
+        if (!around) return std::nullopt;
+        for (const ZoneOffset& c : {around->first, around->second}) {
+            const std::optional<LocalInZone> back = zone_at_local(zone, ut + c.offset_seconds);
+            if (!back || back->kind == LocalInZone::Skipped) continue;
+            if (back->first.offset_seconds == c.offset_seconds) return back->first;
+            if (back->kind == LocalInZone::Repeated && back->second.offset_seconds == c.offset_seconds)
+                return back->second;
+        }
+    }
+    return std::nullopt;
+}
+
+// The local time the user typed, seconds on the local clock: where the
+// place window wrote Universal Time, the local time it stood for, so that
+// choosing again does not convert twice.
+std::int64_t typed_local_seconds(const Session& s) {
+    return holds_written_universal_time(s) ? s.kept_place->local_seconds : local_seconds_of(read_data(s.fields));
+}
+
 std::string zone_result(const Session& s, const std::string& zone) {
     if (!atlas_unavailable().empty()) return "часовите зони не могат да се заредят";
     if (!zone_known(zone)) return "няма часова зона \"" + zone + "\"";
     if (!date_time_fault(s.fields).empty()) return "датата или часът в полетата са грешни";
-    const std::int64_t local = local_seconds_of(read_data(s.fields));
+    const std::int64_t local = typed_local_seconds(s);
     const std::optional<LocalInZone> found = zone_at_local(zone, local);
     if (!found) return "няма часова зона \"" + zone + "\"";
     const LocalInZone& at = *found;
@@ -235,7 +310,7 @@ void place_ok(Session& s) {
     const Place* p = chosen_place(w);
     const std::string zone = trim_blanks(w.cboZone);
     if (zone.empty()) return s.tell(kChooseMessage, kPlaceTitle);
-    const std::int64_t local = local_seconds_of(read_data(s.fields));
+    const std::int64_t local = typed_local_seconds(s);
     const std::optional<LocalInZone> found = zone_at_local(zone, local);
     if (!found) return s.tell(unknown_zone_message(zone), kPlaceTitle);
     const LocalInZone& at = *found;
@@ -246,24 +321,104 @@ void place_ok(Session& s) {
         if (!chosen) return;
         in_force = *chosen;
     }
+    // The local time typed, where the fields hold what the last choice wrote
+    // in Universal Time.
+    Fields typed = s.fields;
+    if (holds_written_universal_time(s)) {
+        const KeptPlace& k = *s.kept_place;
+        typed.Text2 = k.typed[0];
+        typed.Text3 = k.typed[1];
+        typed.Text4 = k.typed[2];
+        typed.Text5 = k.typed[3];
+    }
     if (p) {
         s.fields.Text7 = longitude_field(p->longitude_deg);
         s.fields.Text8 = latitude_field(p->latitude_deg);
     }
     w.open = w.visible = false;
-    if (whole_hours(in_force)) {
-        s.fields.Text6 = zone_field(in_force);
-        return;
-    }
+    const bool universal = !whole_hours(in_force);
+    s.fields.Text2 = typed.Text2;
+    s.fields.Text3 = typed.Text3;
+    s.fields.Text4 = typed.Text4;
+    s.fields.Text5 = typed.Text5;
+    if (!universal) s.fields.Text6 = zone_field(in_force);
     // The zone field takes whole hours only: the moment is given in
     // Universal Time instead, so that it stays exact.
-    write_universal_time(s.fields, local - in_force.offset_seconds);
-    s.tell("В " + zone + " на " + moment_text(local) + " е " + offset_words(in_force) +
-               ", а зоната се въвежда в цели часове: датата и часът са записани в универсално време (UT), зона 0.",
-           kPlaceTitle);
+    else write_universal_time(s.fields, local - in_force.offset_seconds);
+    s.kept_place = KeptPlace{zone, p ? p->name : std::string()};
+    remember_written(*s.kept_place, s.fields, universal, local, typed);
+    if (universal) s.tell(universal_time_message(zone, local, in_force), kPlaceTitle);
 }
 
 void place_cancel(Session& s) { s.frmPlace.open = s.frmPlace.visible = false; }
+
+bool follow_kept_place(Session& s, bool quietly) {
+    KeptPlace* k = kept_place(s);
+    // Universal Time stays exact whatever the date; a faulty date or time is
+    // the field check's to report.
+    if (!k || holds_written_universal_time(s) || !date_time_fault(s.fields).empty() || !zone_known(k->zone))
+        return true;
+    const std::int64_t local = local_seconds_of(read_data(s.fields));
+    const std::optional<LocalInZone> found = zone_at_local(k->zone, local);
+    if (!found) return true;
+    ZoneOffset in_force = found->first;
+    if (found->kind == LocalInZone::Skipped) {
+        if (!quietly) s.tell(gap_message(k->zone, local, *found, "Нищо не е изчислено."), kPlaceTitle);
+        return quietly;
+    }
+    if (found->kind == LocalInZone::Repeated) {
+        for (const ZoneOffset& o : {found->first, found->second})
+            if (whole_hours(o) && trim_blanks(s.fields.Text6) == zone_field(o)) return true;
+        if (quietly) return true;
+        const std::optional<ZoneOffset> chosen = ask_repeated(s, k->zone, local, *found);
+        if (!chosen) return false;
+        in_force = *chosen;
+    }
+    if (!whole_hours(in_force)) {
+        if (quietly) return true;
+        const Fields typed = s.fields;
+        write_universal_time(s.fields, local - in_force.offset_seconds);
+        remember_written(*k, s.fields, true, local, typed);
+        s.tell(universal_time_message(k->zone, local, in_force), kPlaceTitle);
+        return true;
+    }
+    const std::string zone = zone_field(in_force);
+    const std::string was = trim_blanks(s.fields.Text6);
+    if (was != zone) s.fields.Text6 = zone;
+    remember_written(*k, s.fields, false, local, s.fields);
+    if (was == zone) return true;
+    if (!quietly)
+        s.tell("В " + k->zone + " на " + moment_text(local) + " е " + offset_words(in_force) +
+                   ": зоната в полетата е сменена от " + was + " на " + zone + ".",
+               kPlaceTitle);
+    return true;
+}
+
+void field_typed(Session& s, const std::string* field) {
+    if (field == &s.fields.Text6 || field == &s.fields.Text7 || field == &s.fields.Text8) s.kept_place.reset();
+}
+
+std::optional<MomentZone> kept_place_zone_at(Session& s, double ut_mjd) {
+    const KeptPlace* k = kept_place(s);
+    if (!k || !zone_known(k->zone)) return std::nullopt;
+    const std::int64_t ut = std::llround((ut_mjd - kMjdOf1970) * kSecondsPerDay);
+    const std::optional<ZoneOffset> o = offset_at_universal(k->zone, ut);
+    if (!o) return std::nullopt;
+    MomentZone z;
+    z.whole_hours = whole_hours(*o);
+    z.zone = z.whole_hours ? -o->offset_seconds / 3600 : 0;
+    z.local_seconds = ut + o->offset_seconds;
+    z.words = "в " + k->zone + " " + offset_words(*o);
+    return z;
+}
+
+void kept_place_zone_written(Session& s, const MomentZone& z) {
+    KeptPlace* k = kept_place(s);
+    if (!k) return;
+    Fields local = s.fields;
+    if (!z.whole_hours) write_clock_time(local, z.local_seconds);
+    remember_written(*k, s.fields, !z.whole_hours, z.local_seconds, local);
+}
 
 void add_atlas_commands(CommandTable& table) { table.push_back({"place", place}); }
 

@@ -117,3 +117,25 @@ void print_koor(Session& s, const PointArray& lg, const PointArray& sb, const Cu
     s.Text9 = koor_text(s.st.lg_current, sb, shouse, s.st.koor_flag);
     s.Text10 = aspect_table(s.st.koor_flag == 1 ? s.st.ra_radix : lg, s.st.lg_current, sb, s.st.koor_flag);
 }
+
+std::string with_retrograde_marks(const std::string& listing, const PointArray& speed) {
+    std::string out;
+    out.reserve(listing.size() + 64);
+    std::size_t at = 0;
+    while (at < listing.size()) {
+        std::size_t end = listing.find("\r\n", at);
+        if (end == std::string::npos) end = listing.size();
+        out.append(listing, at, end - at);
+        for (int j = 1; j <= 10; ++j) {
+            // "в " carries a blank for the glyph's width; the letter alone names it.
+            const std::string glyph = std::string(kBodyGlyph[j]).substr(0, 2);
+            if (listing.compare(at, glyph.size(), glyph) == 0) {
+                if (speed[j] < 0) out += "  \u211E";
+                break;
+            }
+        }
+        if (end < listing.size()) out += "\r\n";
+        at = end + 2;
+    }
+    return out;
+}

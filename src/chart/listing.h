@@ -18,6 +18,11 @@ void printr_koor(Session& s, const PointArray& lg, const PointArray& sb, const C
 // Second-chart listing (of lg_current) into Text9, natal-to-second aspects into Text10.
 void print_koor(Session& s, const PointArray& lg, const PointArray& sb, const CuspArray& shouse);
 
+// A listing as the window shows it: each body's line of a retrograde body
+// (motion below zero in `speed`) ends in the retrograde mark U+211E.  The
+// listing itself, as printed and copied, stays as built.
+std::string with_retrograde_marks(const std::string& listing, const PointArray& speed);
+
 // Glyph letters of the listings.
 inline constexpr const char* kBodyGlyph[11] = {"", "б", "в ", "г", "д", "е", "ж", "з", "и", "а", "й"};
 std::string sign_glyph(double index);

@@ -65,6 +65,13 @@ bool NATAL(Session& s) {
     // within this command is not visible outside it.
     compute_natal_chart(st);
     keep_longitudes_in_circle(st);
+    // A chart from a data file the ephemeris refused is neither shown nor
+    // written.
+    if (const std::string why = ephemeris_failure_message(); !why.empty()) {
+        s.tell(why, "Zodikon");
+        clear_ephemeris_failure();
+        return false;
+    }
     if (!chart_is_finite(st)) {
         s.tell(kNotFiniteMessage, "Zodikon");
         return false;

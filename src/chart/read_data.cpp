@@ -125,6 +125,8 @@ std::string check_fields(const Fields& f, int* field_at_fault) {
 }
 
 std::optional<FieldData> read_checked_data(Session& s) {
+    // A place chosen from the atlas gives the zone in force at the date typed.
+    if (!follow_kept_place(s)) return std::nullopt;
     const std::string why = check_fields(s.fields);
     if (!why.empty()) {
         s.tell(why, kFieldErrorTitle);

@@ -1,4 +1,5 @@
 // zodikon-cli [--clock "YYYY-MM-DD HH:MM [+HH:MM]"] [SCRIPT]
+// zodikon-cli --table FILE|- [--aspects] [--no-header] [--setting ...]
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <system_error>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include "cli/script.h"
+#include "cli/table.h"
 #include "core/ephemeris.h"
 #include "session/session.h"
 #include "session/settings.h"
@@ -75,11 +78,33 @@ bool parse_clock(const std::string& text, LocalTime& t) {
 constexpr const char* kUsage =
     "usage: zodikon-cli [--clock \"YYYY-MM-DD HH:MM [+HH:MM]\"] [--setting houses=NAME] "
     "[--setting deltat=described|measured] [--setting orb.ROW=DEGREES]... "
-    "[SCRIPT]\n";
+    "[SCRIPT]\n"
+    "       zodikon-cli --table FILE|- [--aspects] [--no-header] [--setting KEY=VALUE]...\n";
 
 int usage() {
     std::cerr << kUsage;
     return 2;
+}
+
+// The chart table of a file's records (or of standard input for "-").
+int table_main(const std::string& file, const Session& s, const TableOptions& options) {
+    // Rows go out in large blocks: a table is long.
+    static char out_buffer[1 << 20];
+    std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
+    if (file == "-") return run_table(STDIN_FILENO, s, options, stdout, std::cerr);
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        std::cerr << "zodikon-cli: " << file << " is a folder, not a file of records\n";
+        return 2;
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        std::cerr << "zodikon-cli: cannot open " << file << ": " << std::strerror(errno) << "\n";
+        return 2;
+    }
+    const int status = run_table(fd, s, options, stdout, std::cerr);
+    ::close(fd);
+    return status;
 }
 
 }  // namespace
@@ -92,9 +117,18 @@ int main(int argc, char** argv) {
     Session s;
     s.clock = system_clock_now;
     std::string script;
+    std::optional<std::string> table;
+    TableOptions table_options;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--clock") {
+        if (a == "--table") {
+            if (i + 1 >= argc || table) return usage();
+            table = argv[++i];
+        } else if (a == "--aspects") {
+            table_options.aspects = true;
+        } else if (a == "--no-header") {
+            table_options.header = false;
+        } else if (a == "--clock") {
             LocalTime t;
             if (i + 1 >= argc) return usage();
             if (!parse_clock(argv[i + 1], t)) {
@@ -123,6 +157,11 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
+    if (table) {
+        if (!script.empty()) return usage();
+        return table_main(*table, s, table_options);
+    }
+    if (table_options.aspects || !table_options.header) return usage();
     start_session(s);
     if (script.empty() || script == "-") {
         FdInput stdin_buf(STDIN_FILENO);

@@ -10,9 +10,12 @@
 #include <string>
 #include <system_error>
 
+#include "core/astro32.h"
 #include "core/glyphs.h"
 #include "drawing/display_json.h"
+#include "drawing/report.h"
 #include "cli/wheel_export.h"
+#include "records/exchange.h"
 #include "session/commands.h"
 #include "session/settings.h"
 #include "session/windows.h"
@@ -156,6 +159,7 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
         std::string* field = field_by_name(s.fields, name);
         if (!field) throw ScriptError("unknown field \"" + name + "\"");
         *field = rest_after_words(line, 2);
+        field_typed(s, field);
         return;
     }
     const std::vector<std::string> w = split_words(line);
@@ -171,17 +175,31 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
         out << (symbols ? text.substr(0, caption) + glyphs_to_unicode(text.substr(caption), font) : text);
         return;
     }
+    if ((verb == "export" || verb == "import") && w.size() >= 3 && (w[1] == "aaf" || w[1] == "csv")) {
+        if (verb == "import" && w.size() != 3) throw ScriptError("usage: import aaf|csv FILE");
+        if (w.size() > 4) throw ScriptError("usage: export aaf|csv FILE [GROUP]");
+        check(verb == "import" ? batch_import(s, w[1], w[2])
+                               : batch_export(s, w[1], w[2], w.size() == 4 ? &w[3] : nullptr));
+        return;
+    }
+    if (verb == "export" && w.size() >= 2 && w[1] == "report") {
+        if (w.size() != 3) throw ScriptError("usage: export report FILE.pdf|FILE.svg");
+        check(export_report_file(s, w[2]));
+        return;
+    }
     if (verb == "export") {
-        if (w.size() < 3 || w.size() > 4) throw ScriptError("usage: export wheel FILE [SIZE], or export WINDOW FILE [SIZE]");
+        if (w.size() < 3 || w.size() > 4)
+            throw ScriptError("usage: export wheel FILE [SIZE], export report FILE, or export WINDOW FILE [SIZE]");
         const int size = w.size() == 4 ? picture_size(w[3]) : 800;
+        // A picture carries the person's name and birth data.
         if (w[1] == "wheel") {
-            check(export_wheel_file(s.wheel, w[2], size));
+            check(export_wheel_file(captioned_picture(s.wheel, s), w[2], size));
             return;
         }
         const WindowDef& window = existing_window(s, w[1]);
         const std::optional<DisplayList> picture = window.picture ? window.picture(s) : std::nullopt;
         if (!picture) throw ScriptError("the window \"" + w[1] + "\" has no picture to export");
-        check(export_wheel_file(*picture, w[2], size));
+        check(export_wheel_file(captioned_picture(*picture, s), w[2], size));
         return;
     }
     if (verb == "dump" && w.size() == 2 && w[1] == "wheel") {
@@ -361,6 +379,11 @@ std::string dump_json(const Session& s) {
     ZK_SCALAR(tgr_current);
     ZK_SCALAR(koor_flag);
 #undef ZK_SCALAR
+    // Said only when the data files did not serve: positions of 1800-2400
+    // then came from the library's analytical ephemeris.
+    if (ephemeris_fell_back())
+        o << ",\n  \"ephemeris\": "
+          << json_string("analytical: the data files in " + ephemeris_data_path() + " did not serve");
     o << "\n}";
     return o.str();
 }

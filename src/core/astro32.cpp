@@ -11,31 +11,37 @@
 
 #include <swephexp.h>
 
+#include "core/ephemeris_files.h"
+
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr double kJdMinusMjd = 2415020.0;
 constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
-constexpr const char* kEphemerisPath = "/usr/share/libswe/ephe";
 constexpr int32 kEphemerisFlag = SEFLG_SWIEPH;
 
 using Vec3 = std::array<double, 3>;
 
-// Owns the library's global state for the life of the process.
+std::string joined_folders() {
+    std::string path;
+    for (const std::string& f : ephemeris_folders()) path += (path.empty() ? "" : ":") + f;
+    return path;
+}
+
+// Owns the library's global state for the life of the process.  The library
+// itself prefers SE_EPHE_PATH to the folder it is given; we give it the same.
 struct Library {
-    Library() { swe_set_ephe_path(kEphemerisPath); }
+    Library() {
+        const std::string path = joined_folders();
+        swe_set_ephe_path(path.c_str());
+    }
     ~Library() { swe_close(); }
 };
 
@@ -53,6 +59,24 @@ bool g_failed = false;
 // library's error text for a huge date overruns its own buffer.
 constexpr double kAnalyticalFirstJd = 625000.5;
 constexpr double kAnalyticalLastJd = 2818000.5;
+
+// The span the data files of the package serve (1800 to 2400), a day in
+// from either end: within it every position should come from them.
+constexpr double kDataFilesFirstJd = 2378497.5;
+constexpr double kDataFilesLastJd = 2597640.5;
+
+bool g_fell_back = false;
+
+// The library answers from its analytical ephemeris, without an error, when
+// it finds no data file; the flags it returns say which ephemeris served.
+void note_fallback(double jd) {
+    if (g_fell_back || jd < kDataFilesFirstJd || jd > kDataFilesLastJd) return;
+    g_fell_back = true;
+    std::string text = "Файловете с данни на ефемеридата не са намерени в \"" + joined_folders() + "\"";
+    if (ephemeris_folders_from_environment()) text += " (папката, която задава SE_EPHE_PATH)";
+    text += ": положенията са изчислени по вградената аналитична ефемерида, с грешка до няколко секунди дъга.";
+    add_ephemeris_notice(text);
+}
 
 // For the benchmarks that feed swetest the moments a run computes: with
 // ZK_MOMENT_LOG naming a file, each new moment asked of the library is
@@ -72,7 +96,21 @@ void calc(double mjd, int body, int32 flags, double* x) {
     char serr[AS_MAXCH];
     const double jd = jd_of(mjd);
     log_moment(jd);
-    if (swe_calc(jd, body, flags, x, serr) >= 0) return;
+    const int32 served = swe_calc(jd, body, flags, x, serr);
+    // A data file refused while the library looked for it: nothing computed
+    // now may pass for a position from the data files.
+    const bool refused = !ephemeris_file_fault().empty();
+    if (refused) g_failed = true;
+    if (served >= 0) {
+        if (!refused && (flags & SEFLG_SWIEPH) && !(served & SEFLG_SWIEPH)) note_fallback(jd);
+        return;
+    }
+    // Within the data files' years an error is the files' own (a block the
+    // library cannot read): no position from them, nor one put in their place.
+    if (!refused && jd >= kDataFilesFirstJd && jd <= kDataFilesLastJd) {
+        refuse_ephemeris_data(serr);
+        g_failed = true;
+    }
     const int32 analytical = (flags & ~SEFLG_SWIEPH) | SEFLG_MOSEPH;
     if (jd >= kAnalyticalFirstJd && jd <= kAnalyticalLastJd && swe_calc(jd, body, analytical, x, serr) >= 0) return;
     std::fill(x, x + 6, 0.0);
@@ -180,104 +218,57 @@ const Vec3& earth_velocity_c(double mjd) {
     return v;
 }
 
+}  // namespace
+
+// The library's own precession of a J2000 equatorial vector to the mean
+// equator of `jd` (direction -1), the model it applies to every position.
+extern "C" int swi_precess(double* R, double J, int32 iflag, int direction);
+
+namespace {
+
+// The library precesses each body's place on its own, and its long-term
+// precession costs dozens of sines a call.  A moment's ten bodies share one
+// rotation: we ask for J2000 places and turn them with the library's own
+// precession, taken once per moment as a matrix.
+const Matrix3& precession_of(double mjd) {
+    static double cached_mjd = std::numeric_limits<double>::quiet_NaN();
+    static Matrix3 p{};
+    if (cached_mjd != mjd) {
+        ensure_library();
+        for (int col = 0; col < 3; ++col) {
+            double e[3] = {0, 0, 0};
+            e[col] = 1;
+            swi_precess(e, jd_of(mjd), kEphemerisFlag, -1);
+            for (int row = 0; row < 3; ++row) p[row][col] = e[row];
+        }
+        cached_mjd = mjd;
+    }
+    return p;
+}
+
+constexpr int32 kJ2000VectorFlags = SEFLG_J2000 | SEFLG_EQUATORIAL | SEFLG_XYZ;
+
+// Ecliptic longitude and latitude of the mean equinox of date: the J2000
+// place precessed, then turned by the mean obliquity, as the library does.
 void body_position(double mjd, int body, int32 flags, double* lon, double* lat) {
     ensure_library();
     double x[6] = {};
-    calc(mjd, body, kEphemerisFlag | flags, x);
-    *lon = x[0] * kRadPerDeg;
-    *lat = x[1] * kRadPerDeg;
+    calc(mjd, body, kEphemerisFlag | flags | kJ2000VectorFlags, x);
+    const Nutation& n = nutation_of(mjd);
+    const Vec3 mean_equator = times(precession_of(mjd), Vec3{x[0], x[1], x[2]});
+    angles_of(equator_to_ecliptic(mean_equator, n.cos_mean, n.sin_mean), lon, lat);
 }
 
 constexpr int32 kMeanPlaceFlags = SEFLG_NONUT | SEFLG_NOABERR;
 constexpr int kPlanetBody[8] = {SE_MERCURY, SE_VENUS, SE_MARS,    SE_JUPITER,
                                 SE_SATURN,  SE_URANUS, SE_NEPTUNE, SE_PLUTO};
 
-// The library seeks to and reads a few hundred bytes of its data files for
-// every new segment of a body's series: with dates far apart, tens of
-// thousands of system call pairs a thousand charts.  Its data files are
-// therefore read whole when it opens them, and it reads them from memory
-// through a stream of our own.  The executables are linked with
-// --wrap=fopen, so the library's fopen comes here; every other file goes
-// to the real one.
-struct MemoryFile {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-    std::size_t pos = 0;
-};
-
-constexpr std::size_t kLargestFileReadWhole = 64u << 20;
-
-ssize_t memory_read(void* cookie, char* buf, std::size_t n) {
-    auto* m = static_cast<MemoryFile*>(cookie);
-    const std::size_t k = m->pos < m->size ? std::min(n, m->size - m->pos) : 0;
-    std::memcpy(buf, m->data.get() + m->pos, k);
-    m->pos += k;
-    return static_cast<ssize_t>(k);
-}
-
-int memory_seek(void* cookie, off64_t* offset, int whence) {
-    auto* m = static_cast<MemoryFile*>(cookie);
-    const off64_t base = whence == SEEK_SET   ? 0
-                         : whence == SEEK_CUR ? static_cast<off64_t>(m->pos)
-                         : whence == SEEK_END ? static_cast<off64_t>(m->size)
-                                              : -1;
-    if (base < 0 || *offset < -base || *offset > std::numeric_limits<off64_t>::max() - base) {
-        errno = EINVAL;
-        return -1;
-    }
-    *offset += base;
-    m->pos = static_cast<std::size_t>(*offset);
-    return 0;
-}
-
-int memory_close(void* cookie) {
-    delete static_cast<MemoryFile*>(cookie);
-    return 0;
-}
-
-bool is_data_file(const char* path, const char* mode) {
-    const std::size_t dir = std::strlen(kEphemerisPath);
-    return path && mode && mode[0] == 'r' && !std::strchr(mode, '+') && std::strncmp(path, kEphemerisPath, dir) == 0 &&
-           path[dir] == '/';
-}
-
-// The whole file as a read-only stream, or null (the caller then opens it
-// the ordinary way, which also gives the ordinary error).
-FILE* open_in_memory(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    auto m = std::make_unique<MemoryFile>();
-    struct stat st {};
-    bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-                 static_cast<std::size_t>(st.st_size) <= kLargestFileReadWhole;
-    if (whole) {
-        m->size = static_cast<std::size_t>(st.st_size);
-        m->data.reset(new (std::nothrow) char[m->size]);
-        whole = m->data != nullptr;
-    }
-    for (std::size_t done = 0; whole && done < m->size;) {
-        const ssize_t n = ::pread(fd, m->data.get() + done, m->size - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) whole = false;  // an error, or the file shrank meanwhile
-        else done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (!whole) return nullptr;
-    FILE* f = ::fopencookie(m.get(), "rb", cookie_io_functions_t{memory_read, nullptr, memory_seek, memory_close});
-    if (!f) return nullptr;
-    m.release();
-    // The stream's own buffer would only copy the bytes twice.
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    return f;
-}
-
 }  // namespace
 
 #ifdef ZK_WRAP_FOPEN
 extern "C" FILE* __real_fopen(const char* path, const char* mode);
 extern "C" FILE* __wrap_fopen(const char* path, const char* mode) {
-    if (is_data_file(path, mode))
-        if (FILE* f = open_in_memory(path)) return f;
+    if (is_ephemeris_file(path, mode)) return open_ephemeris_file(path);
     return __real_fopen(path, mode);
 }
 #endif
@@ -340,12 +331,36 @@ void mean_to_apparent(double mjd, double& lng, double& lat, bool aberration) {
     angles_of(equator_to_ecliptic(u, n.cos_true, n.sin_true), &lng, &lat);
 }
 
+void apparent_places(double mjd, double lon_rad[11], double lat_rad[11]) {
+    ensure_library();
+    const Nutation& n = nutation_of(mjd);
+    const Matrix3& p = precession_of(mjd);
+    const auto place = [&](int slot, int body, int32 flags, bool aberration) {
+        double x[6] = {};
+        calc(mjd, body, kEphemerisFlag | flags | kJ2000VectorFlags, x);
+        Vec3 u = times(n.nutation, times(p, Vec3{x[0], x[1], x[2]}));
+        if (aberration) {
+            const double r = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+            if (r > 0) u = aberrated({u[0] / r, u[1] / r, u[2] / r}, earth_velocity_c(mjd));
+        }
+        angles_of(equator_to_ecliptic(u, n.cos_true, n.sin_true), &lon_rad[slot], &lat_rad[slot]);
+    };
+    place(9, SE_SUN, kMeanPlaceFlags, true);
+    place(10, SE_MOON, SEFLG_NONUT, false);
+    for (int code = 0; code <= 7; ++code) place(code + 1, kPlanetBody[code], kMeanPlaceFlags, true);
+}
+
 bool ephemeris_failed() { return g_failed; }
 bool ephemeris_covers(double mjd) {
     const double jd = jd_of(mjd);
     return jd >= kAnalyticalFirstJd && jd <= kAnalyticalLastJd;
 }
-void clear_ephemeris_failure() { g_failed = false; }
+void clear_ephemeris_failure() {
+    g_failed = false;
+    clear_ephemeris_file_fault();
+}
+std::string ephemeris_failure_message() { return ephemeris_file_fault(); }
+bool ephemeris_fell_back() { return g_fell_back; }
 
 bool library_houses(double jd_ut, double lat_deg, double lon_east_deg, char hsys, double cusps[13],
                     double ascmc[10]) {
@@ -361,9 +376,14 @@ void bare_library_calls(double mjd) {
     const double jd = jd_of(mjd);
     double x[6];
     char serr[AS_MAXCH];
-    swe_calc(jd, SE_SUN, kEphemerisFlag | kMeanPlaceFlags, x, serr);
-    swe_calc(jd, SE_MOON, kEphemerisFlag | SEFLG_NONUT, x, serr);
-    for (int body : kPlanetBody) swe_calc(jd, body, kEphemerisFlag | kMeanPlaceFlags, x, serr);
+    swe_calc(jd, SE_SUN, kEphemerisFlag | kMeanPlaceFlags | kJ2000VectorFlags, x, serr);
+    swe_calc(jd, SE_MOON, kEphemerisFlag | SEFLG_NONUT | kJ2000VectorFlags, x, serr);
+    for (int body : kPlanetBody) swe_calc(jd, body, kEphemerisFlag | kMeanPlaceFlags | kJ2000VectorFlags, x, serr);
+    for (int col = 0; col < 3; ++col) {
+        double e[3] = {0, 0, 0};
+        e[col] = 1;
+        swi_precess(e, jd, kEphemerisFlag, -1);
+    }
     swe_calc(jd, SE_ECL_NUT, kEphemerisFlag, x, serr);
     swe_calc(jd, SE_EARTH, kEarthVelocityFlags, x, serr);
 }
@@ -375,7 +395,7 @@ std::string ephemeris_library_version() {
     return version;
 }
 
-std::string ephemeris_data_path() { return kEphemerisPath; }
+std::string ephemeris_data_path() { return joined_folders(); }
 
 double library_delta_t_days(double jd_ut) {
     ensure_library();

@@ -30,6 +30,12 @@ void ab_eq(double mjd, double lsn, double* ra, double* dec);
 // ecliptic place (radians), as one chain of rotations: the position loops of
 // the tables and the status call it thousands of times.
 void mean_to_apparent(double mjd, double& lng, double& lat, bool aberration);
+// The apparent places of one moment in one pass, as sunpos, moon and plans
+// followed by the chain above give them (the Moon without aberration, which
+// it comes with): slots 1..8 Mercury..Pluto, 9 the Sun, 10 the Moon, radians.
+// The places stay vectors from the library's J2000 place to the ecliptic of
+// date, so no angle is taken and turned back on the way.
+void apparent_places(double mjd, double lon_rad[11], double lat_rad[11]);
 
 // Whether a position was asked for a moment that no ephemeris covers (about
 // 3000 BC to 3000 AD) since the last clear: the values given then are zeros.
@@ -37,8 +43,18 @@ bool ephemeris_failed();
 // Whether a position can be computed at `mjd` (dynamical time).
 bool ephemeris_covers(double mjd);
 void clear_ephemeris_failure();
+// Why positions were refused since the last clear, when the reason is a data
+// file of the ephemeris (damaged, cut short, not a regular file): a message
+// naming the file.  Empty otherwise (then a failure means a moment beyond
+// every ephemeris).
+std::string ephemeris_failure_message();
+// Whether, in this run, a position within the span of the data files (1800
+// to 2400) came from the library's analytical ephemeris because no data file
+// served it.  The user is told once (take_ephemeris_notices).
+bool ephemeris_fell_back();
 
-// The ephemeris library's version ("2.10.03") and the folder of its data files.
+// The ephemeris library's version ("2.10.03") and the folder of its data files
+// (the folders SE_EPHE_PATH names, ':' between them, when it is set).
 std::string ephemeris_library_version();
 std::string ephemeris_data_path();
 // House cusps of one of the library's systems (`hsys` its letter: 'T', 'P',

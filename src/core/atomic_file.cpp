@@ -1,68 +1,273 @@
 #include "core/atomic_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
+#include <climits>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
+#include "core/system_error.h"
 #include "core/user_file.h"
 
 namespace {
 
-std::string reason(int err) { return std::strerror(err); }
+std::string reason(int err) { return system_error_text(err); }
 
-// A name for the temporary file beside `target` that nobody else uses.
-std::string temporary_name(const std::filesystem::path& target) {
-    static thread_local std::mt19937_64 gen(std::random_device{}() ^
-                                            static_cast<std::uint64_t>(::getpid()) ^
+const std::string kNotRegular = "не е обикновен файл";
+
+// Closes the descriptor on every way out.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    Fd& operator=(Fd&& o) noexcept {
+        if (this != &o) {
+            reset();
+            fd_ = std::exchange(o.fd_, -1);
+        }
+        return *this;
+    }
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+// ---- Temporary files --------------------------------------------------------
+
+// ".zodikon-PID-XXXXXX.tmp": whose it is, and short enough beside any name.
+constexpr char kTempPrefix[] = ".zodikon-";
+constexpr char kTempSuffix[] = ".tmp";
+constexpr int kTempLetters = 6;
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+std::string temporary_name() {
+    static thread_local std::mt19937_64 gen(std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) ^
                                             static_cast<std::uint64_t>(
                                                 std::chrono::steady_clock::now().time_since_epoch().count()));
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string name = target.string() + ".";
-    for (int i = 0; i < 6; ++i) name += kLetters[gen() % (sizeof kLetters - 1)];
-    return name;
+    std::string name = kTempPrefix + std::to_string(::getpid()) + "-";
+    for (int i = 0; i < kTempLetters; ++i) name += kLetters[gen() % (sizeof kLetters - 1)];
+    return name + kTempSuffix;
 }
 
-// What is known of the file about to be replaced.
+// The process a name of ours was made by; 0 for any other name.
+pid_t temporary_owner(std::string_view name) {
+    const std::string_view prefix = kTempPrefix, suffix = kTempSuffix;
+    if (!name.starts_with(prefix) || !name.ends_with(suffix)) return 0;
+    name.remove_prefix(prefix.size());
+    name.remove_suffix(suffix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash > 10 || name.size() != dash + 1 + kTempLetters) return 0;
+    long long pid = 0;
+    for (std::size_t i = 0; i < dash; ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    for (char c : name.substr(dash + 1))
+        if (std::strchr(kLetters, c) == nullptr || c == '\0') return 0;
+    return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+// The temporary files being written, for the signal handler: a slot is
+// claimed (1), filled, then armed (2); the handler reads armed slots only,
+// and only in the process that armed them (a forked child has copies).
+struct PendingTemporary {
+    std::atomic<int> state{0};
+    pid_t owner = 0;
+    int dirfd = -1;
+    char name[64] = {};
+};
+constexpr int kPendingSlots = 16;
+PendingTemporary g_pending[kPendingSlots];
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots");
+
+extern "C" void remove_temporaries_and_end(int sig) {
+    const pid_t self = ::getpid();
+    for (PendingTemporary& p : g_pending)
+        if (p.state.load() == 2 && p.owner == self) ::unlinkat(p.dirfd, p.name, 0);
+    // The default action, as if the handler had never been there.
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+// Where the program has not chosen otherwise for SIGINT and SIGTERM (they
+// would end it at once), a temporary file being written is removed first.
+void install_signal_handlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const int sig : {SIGINT, SIGTERM}) {
+            struct sigaction old {};
+            if (::sigaction(sig, nullptr, &old) != 0) continue;
+            if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) continue;
+            struct sigaction sa {};
+            sa.sa_handler = remove_temporaries_and_end;
+            sigemptyset(&sa.sa_mask);
+            sigaddset(&sa.sa_mask, SIGINT);
+            sigaddset(&sa.sa_mask, SIGTERM);
+            ::sigaction(sig, &sa, nullptr);
+        }
+    });
+}
+
+int arm(int dirfd, const std::string& name) {
+    if (name.size() >= sizeof PendingTemporary::name) return -1;
+    for (int i = 0; i < kPendingSlots; ++i) {
+        int expected = 0;
+        if (!g_pending[i].state.compare_exchange_strong(expected, 1)) continue;
+        PendingTemporary& p = g_pending[i];
+        p.owner = ::getpid();
+        p.dirfd = dirfd;
+        std::memcpy(p.name, name.c_str(), name.size() + 1);
+        p.state.store(2);
+        return i;
+    }
+    return -1;  // all taken: this one is left to the next run's clean-up
+}
+
+void disarm(int slot) {
+    if (slot >= 0) g_pending[slot].state.store(0);
+}
+
+// Creates the temporary file and arms its slot with SIGINT and SIGTERM held
+// back, so that a signal never finds the file made but not yet known.
+int create_temporary(int dirfd, const std::string& name, mode_t mode, int& slot) {
+    sigset_t held, before;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &held, &before);
+    const int fd = ::openat(dirfd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    const int err = errno;
+    slot = fd >= 0 ? arm(dirfd, name) : -1;
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = err;
+    return fd;
+}
+
+int remove_stale_in(int dirfd) {
+    const int listing = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return 0;  // a folder the user may write but not list
+    DIR* d = ::fdopendir(listing);
+    if (d == nullptr) {
+        ::close(listing);
+        return 0;
+    }
+    int removed = 0;
+    const pid_t self = ::getpid();
+    const uid_t user = ::geteuid();
+    while (const dirent* e = ::readdir(d)) {
+        const pid_t owner = temporary_owner(e->d_name);
+        if (owner == 0 || owner == self) continue;
+        // Alive, or alive under another user (EPERM): not stale.
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (::fstatat(dirfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != user) continue;
+        if (::unlinkat(dirfd, e->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(d);
+    return removed;
+}
+
+// The first write of this process into a folder clears what killed runs left.
+void clean_folder_once(int dirfd) {
+    struct stat st {};
+    if (::fstat(dirfd, &st) != 0) return;
+    static std::mutex m;
+    static std::set<std::pair<dev_t, ino_t>> cleaned;
+    {
+        const std::lock_guard<std::mutex> lock(m);
+        if (!cleaned.insert({st.st_dev, st.st_ino}).second) return;
+    }
+    remove_stale_in(dirfd);
+}
+
+// ---- The file to write ------------------------------------------------------
+
+// The file to write: its name in its folder, which is held open so that
+// every later step works on that folder whatever happens to the path.
 struct Target {
-    std::filesystem::path path;  // symbolic links resolved
-    bool exists = false;
+    Fd dir;
+    std::string name;
+    bool exists = false;  // a regular file stands at the name
     struct stat st {};
 };
 
-// The name at the end of a chain of symbolic links: the file to write, which
-// need not exist yet (a link made before its file).
-std::string follow_links(const std::filesystem::path& path, std::filesystem::path& end) {
-    end = path;
-    for (int hops = 0;; ++hops) {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(end, ec)) return {};
-        if (hops == 40) return reason(ELOOP);
-        const std::filesystem::path next = std::filesystem::read_symlink(end, ec);
-        if (ec) return ec.message();
-        end = next.is_absolute() ? next : end.parent_path() / next;
-    }
+int open_folder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 || errno != EACCES) return fd;
+    return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);  // writable, not listable
 }
 
-// Finds the file to replace and refuses one the user may not write.
-std::string inspect(const std::filesystem::path& path, Target& t) {
-    if (path.native().find('\0') != std::string::npos) return "the file name holds a NUL byte";
-    if (path.empty()) return "the file name is empty";
-    if (std::string why = follow_links(path, t.path); !why.empty()) return why;
-    if (::stat(t.path.c_str(), &t.st) != 0) {
-        if (errno == ENOENT) return {};
-        return reason(errno);
+// The rule the kernel applies to links in shared folders (fs.protected_symlinks),
+// applied here whatever the system's setting: in a folder that is sticky and
+// writable by all, only the user's own links and those of the folder's owner
+// are followed.
+bool may_follow(int dirfd, const struct stat& link) {
+    struct stat folder {};
+    if (::fstat(dirfd, &folder) != 0) return false;
+    if ((folder.st_mode & S_ISVTX) == 0 || (folder.st_mode & S_IWOTH) == 0) return true;
+    return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+std::string find_target(const std::filesystem::path& path, FileKind kind, Target& t) {
+    if (path.native().find('\0') != std::string::npos) return "името на файла съдържа нулев байт (NUL)";
+    if (path.empty()) return "името на файла е празно";
+    std::filesystem::path current = path;
+    for (int hops = 0;; ++hops) {
+        std::string name = current.filename().string();
+        if (name.empty() || name == "." || name == "..") return reason(EISDIR);
+        std::filesystem::path folder = current.parent_path();
+        if (folder.empty()) folder = ".";
+        Fd dir(open_folder(folder));
+        if (dir.get() < 0) return reason(errno);
+        struct stat st {};
+        if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return reason(errno);
+            t.dir = std::move(dir);
+            t.name = std::move(name);
+            return {};
+        }
+        if (S_ISLNK(st.st_mode) && kind == FileKind::UserData) {
+            if (hops == 40) return reason(ELOOP);
+            if (!may_follow(dir.get(), st))
+                return "символната връзка \"" + name + "\" е на друг потребител в споделена папка; през нея не се пише";
+            char link[PATH_MAX + 1];
+            const ssize_t n = ::readlinkat(dir.get(), name.c_str(), link, sizeof link - 1);
+            if (n < 0) return reason(errno);
+            link[n] = '\0';
+            const std::filesystem::path next(link);
+            current = next.is_absolute() ? next : folder / next;
+            continue;
+        }
+        t.dir = std::move(dir);
+        t.name = std::move(name);
+        // A regenerated file's name holding a link: the link is replaced.
+        if (S_ISLNK(st.st_mode)) return {};
+        t.exists = true;
+        t.st = st;
+        if (S_ISDIR(st.st_mode)) return reason(EISDIR);
+        if (!S_ISREG(st.st_mode)) return kNotRegular;
+        if (::faccessat(t.dir.get(), t.name.c_str(), W_OK, 0) != 0) return reason(errno);
+        if (::geteuid() == 0 && (st.st_mode & 0222) == 0) return reason(EACCES) + ": файлът е само за четене";
+        return {};
     }
-    t.exists = true;
-    if (S_ISDIR(t.st.st_mode)) return reason(EISDIR);
-    if (!S_ISREG(t.st.st_mode)) return "not a regular file";
-    if (::access(t.path.c_str(), W_OK) != 0) return reason(errno);
-    if (::geteuid() == 0 && (t.st.st_mode & 0222) == 0) return reason(EACCES) + " (the file is read-only)";
-    return {};
 }
 
 // Writes every byte, retrying short writes.
@@ -91,39 +296,128 @@ int take_over_mode(int fd, const Target& t) {
     return ::fchmod(fd, t.st.st_mode & 0777) == 0 ? 0 : errno;
 }
 
-// Puts the finished temporary file in the target's place.  A file that is
-// written again on every run is swapped with the old one, which is then
-// removed: replacing a file by rename makes ext4 start writing the new data
-// out at once (its guard for programs that skip fsync), a disk write per
-// chart for a file that is rewritten a moment later anyway.  Either way the
-// name always holds a whole file, the old or the new.
+// Puts the finished temporary file in the target's place, by name in the
+// folder: whatever stands there (a link too) is replaced, never followed.  A
+// file that is written again on every run is swapped with the old one, which
+// is then removed: replacing a file by rename makes ext4 start writing the
+// new data out at once (its guard for programs that skip fsync), a disk write
+// per chart for a file that is rewritten a moment later anyway.  Either way
+// the name always holds a whole file, the old or the new.
 int put_in_place(const std::string& tmp, const Target& t, FileKind kind) {
+    const int dir = t.dir.get();
     if (kind == FileKind::Regenerated && t.exists) {
-        if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, t.path.c_str(), RENAME_EXCHANGE) == 0) {
-            ::unlink(tmp.c_str());  // the old file now
+        if (::renameat2(dir, tmp.c_str(), dir, t.name.c_str(), RENAME_EXCHANGE) == 0) {
+            ::unlinkat(dir, tmp.c_str(), 0);  // the old file now
             return 0;
         }
         // A file system without the swap, or the old file gone meanwhile.
         if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != ENOENT) return errno;
     }
-    return std::rename(tmp.c_str(), t.path.c_str()) == 0 ? 0 : errno;
+    return ::renameat(dir, tmp.c_str(), dir, t.name.c_str()) == 0 ? 0 : errno;
+}
+
+// Reads the whole of `fd` (of `size` bytes as it was seen) from its start.
+int read_all(int fd, std::size_t size, std::string& out) {
+    try {
+        out.resize(size);
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out.data() + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    out.resize(done);
+    return 0;
+}
+
+using Maker = std::function<std::optional<std::string>(std::string_view content)>;
+
+// The locked append; `read_limit` nullopt when `make` needs no content.
+std::string locked_append(const std::filesystem::path& path, std::optional<std::size_t> read_limit,
+                          const Maker& make) {
+    // The name may be given to another file while this one waits for its
+    // lock (a rewrite renamed over it, a failed first append removed it):
+    // then the file that has the name now is added to.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        Target t;
+        if (std::string why = find_target(path, FileKind::UserData, t); !why.empty()) return why;
+        clean_folder_once(t.dir.get());
+        const int dir = t.dir.get();
+        const char* name = t.name.c_str();
+        constexpr int kFlags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        bool created = false;
+        Fd f(::openat(dir, name, kFlags));
+        if (f.get() < 0 && errno == ENOENT) {
+            f = Fd(::openat(dir, name, kFlags | O_CREAT | O_EXCL, 0666));
+            created = f.get() >= 0;
+            if (!created && errno == EEXIST) continue;
+        }
+        if (f.get() < 0) {
+            if (errno == ELOOP) continue;  // a link put there meanwhile: look again
+            return reason(errno);
+        }
+        struct stat st {};
+        if (::fstat(f.get(), &st) != 0) return reason(errno);
+        if (!S_ISREG(st.st_mode)) return kNotRegular;
+        while (::flock(f.get(), LOCK_EX) != 0)
+            if (errno != EINTR) return reason(errno);
+        struct stat named {};
+        if (::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != st.st_dev ||
+            named.st_ino != st.st_ino)
+            continue;
+        if (::fstat(f.get(), &st) != 0) return reason(errno);  // as it is now, under the lock
+        const std::size_t old_size = static_cast<std::size_t>(st.st_size);
+        std::string content;
+        if (read_limit) {
+            if (old_size > *read_limit) return "файлът е по-голям от " + size_text(*read_limit);
+            if (const int err = read_all(f.get(), old_size, content); err != 0) return reason(err);
+        }
+        const std::optional<std::string> more = make(content);
+        content = std::string();
+        if (!more) {
+            if (created) ::unlinkat(dir, name, 0);
+            return {};
+        }
+        int err = write_all(f.get(), *more);
+        if (err == 0 && ::fsync(f.get()) != 0) err = errno;
+        if (err != 0) {
+            // All or nothing: the part that was written is cut off again.
+            if (created)
+                ::unlinkat(dir, name, 0);
+            else
+                (void)::ftruncate(f.get(), static_cast<off_t>(old_size));
+            return reason(err);
+        }
+        if (::close(f.release()) != 0) return reason(errno);
+        return {};
+    }
+    return reason(EAGAIN);
 }
 
 }  // namespace
 
 std::string write_file_atomically(const std::filesystem::path& path, std::string_view content, FileKind kind) {
     Target target;
-    if (std::string why = inspect(path, target); !why.empty()) return why;
+    if (std::string why = find_target(path, kind, target); !why.empty()) return why;
+    const int dir = target.dir.get();
+    clean_folder_once(dir);
+    install_signal_handlers();
 
     // A new file is created with the mode the umask allows.  A replacement is
     // private while it is written and takes the old file's mode at the end,
     // so it never shows more than the old file did.
     const mode_t create_mode = target.exists ? 0600 : 0666;
     std::string tmp;
+    int slot = -1;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = temporary_name(target.path);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode);
+        tmp = temporary_name();
+        fd = create_temporary(dir, tmp, create_mode, slot);
         if (fd < 0 && errno != EEXIST) return reason(errno);
     }
     if (fd < 0) return reason(EEXIST);
@@ -134,19 +428,20 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
     // The close is checked too: some file systems report a failed write only there.
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0) err = put_in_place(tmp, target, kind);
-    if (err != 0) {
-        ::unlink(tmp.c_str());
-        return reason(err);
-    }
-    return {};
+    if (err != 0) ::unlinkat(dir, tmp.c_str(), 0);
+    disarm(slot);
+    return err != 0 ? reason(err) : std::string();
 }
 
 std::string append_file_atomically(const std::filesystem::path& path, std::string_view more) {
-    std::string why;
-    ReadFailure failure;
-    std::optional<std::string> content = read_regular_file(path, std::string().max_size() - more.size(), why, &failure);
-    if (!content && failure != ReadFailure::Missing) return why;
-    if (!content) content.emplace();
-    content->append(more);
-    return write_file_atomically(path, *content);
+    return locked_append(path, std::nullopt, [more](std::string_view) { return std::string(more); });
+}
+
+std::string append_file_locked(const std::filesystem::path& path, std::size_t max_bytes, const Maker& make) {
+    return locked_append(path, max_bytes, make);
+}
+
+int remove_stale_temporary_files(const std::filesystem::path& folder) {
+    const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.get() < 0 ? 0 : remove_stale_in(dir.get());
 }

@@ -127,27 +127,13 @@ void apparent_place(double mjd, double& lon_rad, double& lat_rad, double sun_tru
 }
 
 void planets(double mjd, PointArray& lg, PointArray& sb) {
-    double sun_lon, sun_lat, unused = 0;
-    sunpos(mjd, &sun_lon, &unused, &sun_lat);
-    const double sun_true_lon = sun_lon;
-    apparent_place(mjd, sun_lon, sun_lat, sun_true_lon);
-    lg[kSun] = circle_deg(rad_deg(sun_lon));
-    sb[kSun] = rad_deg(sun_lat);
-
-    // The Moon arrives apparent apart from nutation; rotating it through the
-    // true equator adds the nutation in longitude and nothing else.
-    double moon_lon, moon_lat;
-    moon(mjd, &moon_lon, &moon_lat, &unused, &unused, &unused);
-    mean_to_apparent(mjd, moon_lon, moon_lat, false);
-    lg[kMoon] = circle_deg(rad_deg(moon_lon));
-    sb[kMoon] = rad_deg(moon_lat);
-
-    for (int code = 0; code <= 7; ++code) {
-        double lon, lat;
-        plans(mjd, code, &unused, &unused, &unused, &unused, &lon, &lat, &unused, &unused);
-        apparent_place(mjd, lon, lat, sun_true_lon);
-        lg[code + 1] = circle_deg(rad_deg(lon));
-        sb[code + 1] = rad_deg(lat);
+    // sunpos, moon and plans with apparent_place on each (the Moon comes
+    // apparent apart from nutation, which alone is added), in one pass.
+    double lon[11], lat[11];
+    apparent_places(mjd, lon, lat);
+    for (int i = 1; i <= 10; ++i) {
+        lg[i] = circle_deg(rad_deg(lon[i]));
+        sb[i] = rad_deg(lat[i]);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/system_error.h"
+
 namespace {
 
 // Closes the descriptor on every way out.
@@ -19,8 +21,8 @@ struct Fd {
 };
 
 std::string kind_refused(const struct stat& st) {
-    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-    return "not a regular file";
+    if (S_ISDIR(st.st_mode)) return system_error_text(EISDIR);
+    return "не е обикновен файл";
 }
 
 }  // namespace
@@ -38,14 +40,14 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& path, 
     ReadFailure& kind = failure ? *failure : ignored;
     kind = ReadFailure::Other;
     if (path.native().find('\0') != std::string::npos) {
-        why = "the file name holds a NUL byte";
+        why = "името на файла съдържа нулев байт (NUL)";
         return std::nullopt;
     }
-    const std::string too_large = "larger than " + size_text(max_bytes);
+    const std::string too_large = "по-голям е от " + size_text(max_bytes);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT) kind = ReadFailure::Missing;
-        why = std::strerror(errno);
+        why = system_error_text(errno);
         return std::nullopt;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -61,7 +63,7 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& path, 
     // Not blocking even if the name was swapped for a FIFO since the check.
     const Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (f.fd < 0) {
-        why = std::strerror(errno);
+        why = system_error_text(errno);
         return std::nullopt;
     }
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -77,7 +79,7 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& path, 
             const ssize_t n = ::read(f.fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
-                why = std::strerror(errno);
+                why = system_error_text(errno);
                 return std::nullopt;
             }
             if (n == 0) {
@@ -92,7 +94,7 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& path, 
             content.append(buf, static_cast<std::size_t>(n));
         }
     } catch (const std::bad_alloc&) {
-        why = "not enough memory to read it";
+        why = system_error_text(ENOMEM);
         return std::nullopt;
     }
 }

@@ -1,11 +1,14 @@
 // The SVG writer and the printer, for the programs to load when first needed
 // (see render/devices.h).
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSvgGenerator>
 
 #include "render/devices.h"
+
+ZK_MODULE_ABI(kDevicesModuleAbi);
 
 extern "C" __attribute__((visibility("default"))) bool zk_draw_svg(QSize size_px,
                                                                    const std::function<void(QPainter&)>* draw,
@@ -28,6 +31,24 @@ extern "C" __attribute__((visibility("default"))) int zk_print(bool landscape,
     if (info.isNull()) return 0;
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPainter p(&printer);
+    if (!p.isActive()) return -1;
+    (*draw)(p);
+    return 1;
+}
+
+extern "C" __attribute__((visibility("default"))) bool zk_has_printer() {
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+extern "C" __attribute__((visibility("default"))) int zk_print_with_dialog(void* parent, const QString* title,
+                                                                           const std::function<void(QPainter&)>* draw) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(*title);
+    QPrintDialog dialog(&printer, static_cast<QWidget*>(parent));
+    dialog.setWindowTitle(*title);
+    if (dialog.exec() != QDialog::Accepted) return 0;
     QPainter p(&printer);
     if (!p.isActive()) return -1;
     (*draw)(p);

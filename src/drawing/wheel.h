@@ -37,6 +37,12 @@ void draw_chart(DisplayList& out, const CuspArray& shouse, const PointArray& lg,
 // glyphs spread to both sides of their points, as little as it takes.  The
 // rest of the drawing stays as it is.
 void spread_glyphs(DisplayList& list);
-// How wide a point's glyph is on the wheel, in wheel units (an estimate: one
-// em per symbol).
+// The box a text of the wheel covers, estimated from its font size (wheel
+// units): what spreading keeps apart.
+struct WheelTextBox {
+    double left, top, right, bottom;
+};
+WheelTextBox wheel_text_extent(const Primitive& p);
+// How wide a glyph text is on the wheel, in wheel units (an estimate: about an
+// em of the drawn symbol per symbol, one and a half for "AC" and "MC").
 double glyph_width_units(const Primitive& p);

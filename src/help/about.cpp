@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/astro32.h"
+#include "core/ephemeris_files.h"
 #include "help/help.h"
 #include "session/commands.h"
 #include "session/session.h"
@@ -99,13 +100,19 @@ std::string system_info_text(const Session& s) {
     o << "Ядро: " << u.sysname << " " << u.release << " (" << u.machine << ")\n";
     o << "Qt: " << built_qt_version() << "\n";
     o << "Swiss Ephemeris: " << ephemeris_library_version() << "\n";
-    const fs::path ephe = ephemeris_data_path();
-    const std::vector<std::string> files = ephemeris_files(ephe);
-    o << "Папка с данните на ефемеридата: " << ephe.string() << "\n";
+    std::vector<std::string> files;
+    for (const std::string& folder : ephemeris_folders())
+        for (const std::string& f : ephemeris_files(folder)) files.push_back(f);
+    o << "Папка с данните на ефемеридата: " << ephemeris_data_path()
+      << (ephemeris_folders_from_environment() ? " (от SE_EPHE_PATH)" : "") << "\n";
     o << "Намерени файлове на ефемеридата: ";
     if (files.empty()) o << "няма (ползва се вградената аналитична ефемерида)";
     for (std::size_t i = 0; i < files.size(); ++i) o << (i ? ", " : "") << files[i];
     o << "\n";
+    // What served this run's positions, when the data files did not.
+    if (ephemeris_fell_back())
+        o << "Положенията от 1800 до 2400 г. в тази сесия: от вградената аналитична ефемерида (файловете с "
+             "данни не послужиха), с грешка до няколко секунди дъга\n";
     // The symbols of the panes and the wheel come from these fonts.
     for (const char* font : {"Symbola", "DejaVuSans"}) {
         const std::string file = font_file(font);

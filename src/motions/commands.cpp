@@ -11,7 +11,8 @@
 // of positions the ephemeris could not give, is not committed: false.
 bool show_second_chart(Session& s, const ChartState& computed) {
     if (ephemeris_failed()) {
-        s.tell(kMomentOutOfRangeMessage, "Zodikon");
+        const std::string why = ephemeris_failure_message();
+        s.tell(why.empty() ? kMomentOutOfRangeMessage : why, "Zodikon");
         clear_ephemeris_failure();
         return false;
     }

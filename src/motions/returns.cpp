@@ -87,7 +87,25 @@ void revolution(Session& s, int p) {
                 d.psi, st.house_current, st.lg_current);
     // Motion over the search's small step: only its sign is shown.
     speed_rule(st.lg_current_next, st.lg_current, st.speed_current);
-    if (show_second_chart(s, st)) write_moment_fields(s.fields, r.mjd, d.zone, st.delta_t_kind);
+    if (!show_second_chart(s, st)) return;
+    // The moment goes into the fields in the zone in force then at the place
+    // the atlas gave; without one, in the zone the fields hold.
+    const double ut_mjd = r.mjd - delta_t_of_dynamical(st.delta_t_kind, year, r.mjd) / 24;
+    const std::optional<MomentZone> at = kept_place_zone_at(s, ut_mjd);
+    const int zone = at ? at->zone : d.zone;
+    write_moment_fields(s.fields, r.mjd, zone, st.delta_t_kind);
+    const char* what = p == kSun ? "Моментът на слънчевата революция" : "Моментът на лунната революция";
+    if (!at) return;
+    s.fields.Text6 = std::to_string(zone);
+    kept_place_zone_written(s, *at);
+    if (!at->whole_hours)
+        s.tell(std::string(what) + " е " + at->words +
+                   ", а зоната се въвежда в цели часове: датата и часът са записани в универсално време (UT), зона 0.",
+               "Революции");
+    else if (zone != d.zone)
+        s.tell(std::string(what) + " е " + at->words + ": зоната в полетата е сменена от " + std::to_string(d.zone) +
+                   " на " + std::to_string(zone) + ".",
+               "Революции");
 }
 
 }  // namespace

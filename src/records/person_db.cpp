@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/system_error.h"
 #include "core/textnum.h"
 #include "records/child_run.h"
 #include "records/records.h"
@@ -209,34 +210,56 @@ std::string quoted_name(const std::string& name) {
     return q + "\"";
 }
 
+// What the name `igrachi` stands for in a store.
+enum class TableState {
+    Table,    // a table: the store's
+    Empty,    // nothing at all in the file: a store to set up
+    Foreign,  // no igrachi, other things: another program's file
+    NotTable  // igrachi is a view (or an index, a trigger)
+};
+
+// nullopt (and `why`) when the schema cannot be read.
+std::optional<TableState> table_state(Db& d, std::string& why) {
+    Stmt schema;
+    const char* sql =
+        "select (select type from sqlite_master where lower(name)='igrachi' order by type='table' desc limit 1), "
+        "(select count(*) from sqlite_master where name not like 'sqlite\\_%' escape '\\')";
+    if (why = prepare(d, schema, sql); !why.empty()) return std::nullopt;
+    if (::sqlite3_step(schema.st) != SQLITE_ROW) {
+        why = d.error();
+        return std::nullopt;
+    }
+    const unsigned char* type = ::sqlite3_column_text(schema.st, 0);
+    if (type) return std::string(reinterpret_cast<const char*>(type)) == "table" ? TableState::Table : TableState::NotTable;
+    return ::sqlite3_column_int(schema.st, 1) == 0 ? TableState::Empty : TableState::Foreign;
+}
+
+// Whether the table's key is one SQLite never gives again: an INTEGER
+// PRIMARY KEY declared AUTOINCREMENT, as the parsed schema says (a comment
+// or a default holding the word does not make one).
+bool has_unique_keys(Db& d) {
+    Stmt info;
+    if (!prepare(d, info, "pragma table_info(igrachi)").empty()) return false;
+    std::string key;
+    int keys = 0;
+    while (::sqlite3_step(info.st) == SQLITE_ROW)
+        if (::sqlite3_column_int(info.st, 5) != 0) {
+            ++keys;
+            const unsigned char* name = ::sqlite3_column_text(info.st, 1);
+            key = name ? reinterpret_cast<const char*>(name) : "";
+        }
+    if (keys != 1) return false;
+    int autoinc = 0;
+    return ::sqlite3_table_column_metadata(d.db, "main", "igrachi", key.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                           &autoinc) == SQLITE_OK &&
+           autoinc != 0;
+}
+
 // A table made before keys were kept from reuse is rebuilt with an
 // AUTOINCREMENT key; every row keeps its key and every column its values.
 // Runs inside the caller's transaction.
-// The statement that made the table, in capitals; nothing when there is no
-// table (or it cannot be read, `why` then says why).
-std::optional<std::string> table_statement(Db& d, std::string& why) {
-    Stmt schema;
-    const char* schema_sql = "select sql from sqlite_master where type='table' and lower(name)='igrachi'";
-    if (why = prepare(d, schema, schema_sql); !why.empty()) return std::nullopt;
-    const int rc = ::sqlite3_step(schema.st);
-    if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) why = d.error();
-        return std::nullopt;
-    }
-    const unsigned char* text = ::sqlite3_column_text(schema.st, 0);
-    std::string sql = text ? reinterpret_cast<const char*>(text) : "";
-    for (char& ch : sql)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    return sql;  // the statement ends here: a table being read cannot be dropped
-}
-
-bool has_unique_keys(const std::string& table_sql) { return table_sql.find("AUTOINCREMENT") != std::string::npos; }
-
 std::string keep_keys_unique(Db& d) {
-    std::string why;
-    const std::optional<std::string> sql = table_statement(d, why);
-    if (!sql) return why.empty() ? d.error() : why;
-    if (has_unique_keys(*sql)) return {};
+    if (has_unique_keys(d)) return {};
     Stmt info;
     if (std::string why = prepare(d, info, "pragma table_info(igrachi)"); !why.empty()) return why;
     std::vector<std::pair<std::string, std::string>> columns;  // every column but the key
@@ -270,6 +293,91 @@ std::string keep_keys_unique(Db& d) {
 
 int new_file_counter = 0;
 
+std::filesystem::path folder_of(const std::filesystem::path& store) {
+    return store.has_parent_path() ? store.parent_path() : std::filesystem::path(".");
+}
+
+std::string quoted_path(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
+
+// Why the store holds no table of ours, with what the user can do.
+std::string refusal(TableState state, const std::filesystem::path& store) {
+    const std::string fresh = " Преместете или преименувайте файла, за да започне програмата нова база данни на "
+                              "негово място.";
+    switch (state) {
+    case TableState::NotTable:
+        return "В базата данни " + quoted_path(store) +
+               " igrachi не е таблица, а изглед (view) или друг обект: записите не могат да бъдат четени и променяни "
+               "там." + fresh;
+    case TableState::Foreign:
+        return quoted_path(store) +
+               " е база данни SQLite на друга програма: в нея няма таблица igrachi и програмата не добавя таблици в "
+               "чужди файлове." + fresh;
+    case TableState::Empty:
+        return "Базата данни " + quoted_path(store) + " е празна и е само за четене: в нея няма записи.";
+    case TableState::Table: break;
+    }
+    return {};
+}
+
+// The engine's failure to read the schema, in the user's words where it
+// says the file is no store at all.
+std::string store_problem(Db& d, const std::filesystem::path& store, const std::string& why) {
+    switch (d.db ? ::sqlite3_errcode(d.db) : SQLITE_NOMEM) {
+    case SQLITE_NOTADB:
+        return quoted_path(store) + " не е база данни SQLite (" + why +
+               "). Преместете или преименувайте файла, за да започне програмата нова база данни на негово място.";
+    case SQLITE_CORRUPT:
+        return "Базата данни " + quoted_path(store) + " е повредена (" + why +
+               "). Възстановете я от резервно копие или я преместете, за да започне програмата нова.";
+    default: return why;
+    }
+}
+
+// Whether the store's header says it is kept in WAL mode.
+bool in_wal_mode(const std::filesystem::path& store) {
+    unsigned char head[20] = {};
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(store.c_str(), "rb"), std::fclose);
+    return f && std::fread(head, 1, sizeof head, f.get()) == sizeof head &&
+           std::memcmp(head, "SQLite format 3", 16) == 0 && head[18] == 2 && head[19] == 2;
+}
+
+// `file:` URI of a path: every byte but the unreserved ones and '/' escaped.
+std::string file_uri(const std::filesystem::path& p) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : p.string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (plain || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// Opens the store to read it.  A store in WAL mode that may not be written
+// needs its -shm file, which SQLite can neither make nor use there; it is
+// then read as it stands in its file (immutable), which holds everything
+// unless a -wal file with changes not yet moved into it lies beside it.
+std::string open_for_reading(Db& d, const std::filesystem::path& store) {
+    if (std::string why = open_db(d, store, SQLITE_OPEN_READONLY); !why.empty()) return why;
+    if (!in_wal_mode(store) || !person_store_read_only(store)) return {};
+    if (exec(d, "select count(*) from sqlite_master").empty()) return {};
+    std::error_code ec;
+    const std::filesystem::path wal = store.string() + "-wal";
+    if (std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0)
+        return "Базата данни " + quoted_path(store) + " е в режим WAL и последните ѝ промени са в " +
+               quoted_path(wal) + ", които без право на запис в папката " + quoted_path(folder_of(store)) +
+               " не могат да бъдат прочетени. Отворете я веднъж там, където може да се пише (или я затворете във "
+               "всички програми, които я ползват), и опитайте отново.";
+    ::sqlite3_close(d.db);
+    d.db = nullptr;
+    return open_db(d, file_uri(store) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
 // Moves `from` to `to` unless a file stands there.  EEXIST when one does.
 int move_in_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -291,8 +399,26 @@ int person_column(std::string_view name) {
 bool person_store_read_only(const std::filesystem::path& store) {
     struct stat st {};
     if (::stat(store.c_str(), &st) != 0) return false;
-    if (::access(store.c_str(), W_OK) != 0) return true;
-    return ::geteuid() == 0 && (st.st_mode & 0222) == 0;
+    // SQLite writes beside the store too (its journal, or the WAL files).
+    const std::filesystem::path folder = folder_of(store);
+    struct stat dir {};
+    if (::access(store.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK | X_OK) != 0) return true;
+    return ::geteuid() == 0 && ((st.st_mode & 0222) == 0 || (::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & 0222) == 0));
+}
+
+std::string check_person_store(const std::filesystem::path& store) {
+    // What SQLite keeps beside the store must be plain files: a folder there
+    // makes every reading or writing fail with words about something else.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const std::filesystem::path beside = store.string() + suffix;
+        struct stat st {};
+        if (::stat(beside.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return "До базата данни " + quoted_path(store) + " стои " + quoted_path(beside) +
+                   ", който не е обикновен файл (" + (S_ISDIR(st.st_mode) ? "а папка" : "а нещо друго") +
+                   "): SQLite пази там свои данни и базата данни не може да бъде използвана. Преместете или изтрийте " +
+                   quoted_path(beside) + ".";
+    }
+    return {};
 }
 
 std::string create_person_store(const std::filesystem::path& store) {
@@ -301,14 +427,27 @@ std::string create_person_store(const std::filesystem::path& store) {
     // A store already in its present form is only read: opening the window
     // does not wait for another user's writing.
     std::string why;
-    if (const std::optional<std::string> sql = table_statement(d, why); sql && has_unique_keys(*sql)) return {};
+    const std::optional<TableState> state = table_state(d, why);
+    if (!state) return store_problem(d, store, why);
+    if (*state == TableState::Table && has_unique_keys(d)) return {};
     return transaction(d, [&]() -> std::string {
+        // Asked again under the lock: only our own table is set up, never one
+        // added to another program's file.
+        std::string why;
+        const std::optional<TableState> state = table_state(d, why);
+        if (!state) return why;
+        if (*state == TableState::Foreign || *state == TableState::NotTable) return refusal(*state, store);
         if (std::string why = exec(d, kCreateTable); !why.empty()) return why;
         return keep_keys_unique(d);
     });
 }
 
 std::string create_person_store_file(const std::filesystem::path& store, std::vector<PersonRow> rows) {
+    const std::filesystem::path folder = folder_of(store);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "Базата данни " + quoted_path(store) + " не може да бъде създадена: в папката " + quoted_path(folder) +
+               " не може да се пише (" + system_error_text(errno) +
+               "). Стартирайте програмата в папка, в която можете да пишете, или поискайте право на запис в тази.";
     const std::filesystem::path tmp =
         store.string() + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++new_file_counter);
     std::error_code ec;
@@ -321,15 +460,22 @@ std::string create_person_store_file(const std::filesystem::path& store, std::ve
     if (why.empty() && !rows.empty()) why = write_person_changes(tmp, rows, {});
     if (why.empty()) {
         // Another process that made the store meanwhile has made it alike.
-        if (const int e = move_in_without_replacing(tmp, store); e != 0 && e != EEXIST) why = std::strerror(e);
+        if (const int e = move_in_without_replacing(tmp, store); e != 0 && e != EEXIST) why = system_error_text(e);
     }
     clean();
+    // The temporary name means nothing to the user: the message names the store.
+    for (std::size_t at; (at = why.find(tmp.filename().string())) != std::string::npos;)
+        why.replace(at, tmp.filename().string().size(), store.filename().string());
     return why;
 }
 
 std::string read_person_rows(const std::filesystem::path& store, std::vector<PersonRow>& rows) {
     Db d;
-    if (std::string why = open_db(d, store, SQLITE_OPEN_READONLY); !why.empty()) return why;
+    if (std::string why = open_for_reading(d, store); !why.empty()) return why;
+    std::string why;
+    const std::optional<TableState> state = table_state(d, why);
+    if (!state) return store_problem(d, store, why);
+    if (*state != TableState::Table) return refusal(*state, store);
     Stmt s;
     if (std::string why = prepare(d, s, kQuery); !why.empty()) return why;
     std::vector<PersonRow> out;

@@ -6,6 +6,7 @@
 #include "chart/read_data.h"
 #include "core/textnum.h"
 #include "drawing/display_json.h"
+#include "records/exchange.h"
 #include "records/records.h"
 #include "session/commands.h"
 #include "session/session.h"
@@ -100,24 +101,33 @@ void arrange(PersonGrid& g, bool resort) {
     ++g.generation;
 }
 
+// A message about the store: the engine's words after the store's name, a
+// message of ours (which names the file itself) as it is.
+std::string about_store(const std::string& why) {
+    if (why.find(kPersonStoreName) != std::string::npos) return why;
+    return std::string(kPersonStoreName) + ": " + why;
+}
+
 // The store ready for use: created on first use, from the old Jet file when
-// there is one, its table set up; read only when it may not be written (the
-// user is told so).  False (after a message) when it cannot be used.
+// there is one, its table set up; read only when it or its folder may not be
+// written.  False (after a message) when it cannot be used.
 bool prepare_store(Session& s) {
     const std::filesystem::path store = store_path(s);
     s.frmigrachi.read_only = false;
     std::error_code ec;
     if (std::filesystem::exists(store, ec)) {
+        if (std::string why = check_person_store(store); !why.empty()) {
+            s.tell(why, kTitle);
+            return false;
+        }
+        // Told once the rows have been read.
         if (person_store_read_only(store)) {
             s.frmigrachi.read_only = true;
-            s.tell(std::string("Базата данни ") + kPersonStoreName +
-                       " е само за четене: можете да я разглеждате, но промени в нея няма да бъдат записани.",
-                   kTitle);
             return true;
         }
         // A store left empty (a full disk) or made by an older version.
         if (std::string why = create_person_store(store); !why.empty()) {
-            s.tell(std::string(kPersonStoreName) + ": " + why, kTitle);
+            s.tell(about_store(why), kTitle);
             return false;
         }
         return true;
@@ -141,7 +151,7 @@ bool prepare_store(Session& s) {
     }
     why = create_person_store_file(store);
     if (!why.empty()) {
-        s.tell(std::string(kPersonStoreName) + ": " + why, kTitle);
+        s.tell(about_store(why), kTitle);
         return false;
     }
     return true;
@@ -151,7 +161,7 @@ bool prepare_store(Session& s) {
 std::optional<std::vector<PersonRow>> stored_rows(Session& s) {
     std::vector<PersonRow> rows;
     if (std::string why = read_person_rows(store_path(s), rows); !why.empty()) {
-        s.tell(why, kTitle);
+        s.tell(about_store(why), kTitle);
         return std::nullopt;
     }
     return rows;
@@ -313,19 +323,19 @@ bool refuse_closed(Session& s) {
 // of a plus sign.
 std::optional<double> cell_number(const std::string& t) { return parse_answer(t); }
 
+// A new row of the fields, which the field check has passed: the name in its
+// column, no group (the user gives one in the grid).
 PersonRow row_from_fields(const Fields& f) {
     PersonRow r;
     r.changed = true;
     auto put = [&r](const char* column, double v) { r.cells[person_column(column)] = default_number_text(v); };
-    r.cells[0] = f.Text11;
-    r.cells[1] = f.Text11;
-    put("Godina", leading_number(f.Text2));
-    put("Mesec", leading_number(f.Text3));
-    put("Den", leading_number(f.Text4));
-    const double x = leading_number(f.Text5);
-    put("Chas", std::floor(x));
-    // 05.07 is 5 h and (0.07 · 100) min, rounded to the whole minute it means.
-    put("Minuta", std::round((x - std::floor(x)) * 100.0));
+    r.cells[person_column("IMENA")] = f.Text11;
+    const RecordMoment m = record_moment(f);
+    put("Godina", m.yy);
+    put("Mesec", m.mm);
+    put("Den", m.dd);
+    put("Chas", m.hour);
+    put("Minuta", m.minute);
     put("Zona", leading_number(f.Text6));
     put("daljina", leading_number(f.Text8));
     put("shirina", leading_number(f.Text7));
@@ -422,14 +432,22 @@ WindowDef person_window() {
                   button_control("cmdDelete", person_delete),
                   button_control("cmdRefresh", person_refresh),
                   button_control("cmdClose", person_close),
-                  button_control("Command1", person_transfer)};
+                  button_control("Command1", person_transfer),
+                  button_control("mnuImportAaf", person_import_aaf),
+                  button_control("mnuExportAaf", person_export_aaf),
+                  button_control("mnuImportCsv", person_import_csv),
+                  button_control("mnuExportCsv", person_export_csv)};
     w.dump_extra = dump_extra;
     set_captions(w, {{"cmdAdd", "&Добави"},
                      {"cmdUpdate", "&Запиши"},
                      {"cmdDelete", "&Изтрий"},
                      {"cmdRefresh", "&Обнови"},
                      {"cmdClose", "За&твори"},
-                     {"Command1", "Въведи за изчисление"}});
+                     {"Command1", "Въведи за изчисление"},
+                     {"mnuImportAaf", "Внос от AAF..."},
+                     {"mnuExportAaf", "Износ в AAF..."},
+                     {"mnuImportCsv", "Внос от CSV..."},
+                     {"mnuExportCsv", "Износ в CSV..."}});
     return w;
 }
 
@@ -462,9 +480,16 @@ void open_person_window(Session& s) {
     }
     if (!prepare_store(s) || !reload(s, 0)) return;
     g.created = g.open = g.visible = true;
+    if (g.read_only)
+        s.tell(std::string("Базата данни ") + kPersonStoreName +
+                   " е само за четене (нямате право да пишете в нея или в папката ѝ): можете да я разглеждате, но "
+                   "промени в нея няма да бъдат записани.",
+               kTitle);
 }
 
 void save_fields_to_person_window(Session& s) {
+    // Only what a chart command would take is stored.
+    if (!read_checked_data(s)) return;
     PersonRow r = row_from_fields(s.fields);
     open_person_window(s);
     PersonGrid& g = s.frmigrachi;
@@ -483,7 +508,7 @@ std::string edit_person_cell(Session& s, int row, std::string_view column, const
     const int c = person_column(column);
     if (c < 0) return "the grid has no column \"" + std::string(column) + "\"";
     if (c >= kTextColumns && !blank(text) && !cell_number(text))
-        return "Колоната " + std::string(kPersonColumns[c]) + " приема число, не \"" + text + "\".";
+        return "Колоната \"" + std::string(kPersonHeaders[c]) + "\" приема число, не \"" + text + "\".";
     if (r->cells[c] == text) return {};
     r->cells[c] = text;
     r->changed = true;
@@ -535,21 +560,24 @@ void person_close(Session& s) {
     if (settle_pending(s)) close_now(s.frmigrachi);
 }
 
+// A column as the user sees it: by its header.
+std::string column_named(int c) { return "колоната \"" + std::string(kPersonHeaders[c]) + "\""; }
+
 // The row's numbers checked as the main window's fields are checked, each
 // fault named by its column: "" when they may go into the fields.
 std::string check_row_numbers(const std::array<double, 10>& x, const Fields& f) {
     const int hour = person_column("Chas"), minute = person_column("Minuta");
     if (x[hour] != std::floor(x[hour]) || x[hour] < 0 || x[hour] > 23)
-        return "колоната Chas (час) трябва да е цяло число от 0 до 23, а е " + plain_number(x[hour]) + ".";
+        return column_named(hour) + " трябва да е цяло число от 0 до 23, а е " + plain_number(x[hour]) + ".";
     if (x[minute] != std::floor(x[minute]) || x[minute] < 0 || x[minute] > 59)
-        return "колоната Minuta (минута) трябва да е цяло число от 0 до 59, а е " + plain_number(x[minute]) + ".";
+        return column_named(minute) + " трябва да е цяло число от 0 до 59, а е " + plain_number(x[minute]) + ".";
     int field = -1;
     const std::string why = check_fields(f, &field);
     if (why.empty()) return {};
     // The field check names the field; the user looks for the column.
     static constexpr const char* kFieldColumn[7] = {"Godina", "Mesec", "Den", "Chas", "Zona", "shirina", "daljina"};
     if (field < 0) return why;
-    return std::string("колоната ") + kFieldColumn[field] + ": " + why;
+    return column_named(person_column(kFieldColumn[field])) + ": " + why;
 }
 
 void person_transfer(Session& s) {
@@ -560,35 +588,9 @@ void person_transfer(Session& s) {
         return;
     }
     const PersonRow& r = *g.shown_row(g.current);
-    std::string empty, not_number;
-    std::array<double, 10> x{};
-    for (int c = 0; c < 10; ++c) {
-        if (blank(r.cells[c])) {
-            empty += std::string(empty.empty() ? "" : ", ") + kPersonColumns[c];
-        } else if (c >= kTextColumns) {
-            if (const auto v = cell_number(r.cells[c])) x[c] = *v;
-            else not_number += std::string(not_number.empty() ? "" : ", ") + kPersonColumns[c];
-        }
-    }
-    if (!empty.empty() || !not_number.empty()) {
-        std::string t = "Записът не е въведен:";
-        if (!empty.empty()) t += " празни колони " + empty + ".";
-        if (!not_number.empty()) t += " Не са числа: " + not_number + ".";
-        s.tell(t, kTitle);
-        return;
-    }
-    auto num = [&](const char* column) { return plain_number(x[person_column(column)]); };
     Fields f = s.fields;
-    f.Text11 = r.cell("OTBORI") + "->" + r.cell("IMENA");
-    f.Text4 = num("Den");
-    f.Text3 = num("Mesec");
-    f.Text2 = num("Godina");
-    f.Text8 = num("daljina");
-    f.Text7 = num("shirina");
-    f.Text6 = num("Zona");
-    f.Text5 = num("Chas") + "." + format_mask(x[person_column("Minuta")], "00");
-    if (std::string why = check_row_numbers(x, f); !why.empty()) {
-        s.tell("Записът не е въведен: " + why, kTitle);
+    if (std::string why = person_row_fields(r, f); !why.empty()) {
+        s.tell("Записът не е въведен: " + why + (why.back() == '.' ? "" : "."), kTitle);
         return;
     }
     if (!settle_pending(s)) return;

@@ -84,7 +84,9 @@ bool person_row_matches(const PersonRow& r, std::string_view find);
 // ---- Store (SQLite) ----------------------------------------------------------
 
 // The grid's query, rows in group order.  Empty string on success, else the
-// engine's description.
+// engine's description (or, for a file that holds no table of ours, a message
+// saying what to do).  A store in WAL mode that may not be written is read
+// as its file holds it.
 std::string read_person_rows(const std::filesystem::path& store, std::vector<PersonRow>& rows);
 // Stores the changed rows and deletes `deleted`, all in one transaction:
 // everything or nothing.  A new row gets its key; of a stored row only the
@@ -96,15 +98,22 @@ std::string write_person_changes(const std::filesystem::path& store, std::vector
                                  const std::vector<PersonRow>& deleted, std::vector<long long>* collided = nullptr);
 // Sets up the store: the table created when missing and its key made one that
 // is never used again (rows keep their keys), in one transaction.  Creates
-// the file when there is none.
+// the file when there is none.  Another program's SQLite file (tables but no
+// `igrachi`), one whose `igrachi` is a view and a file that is no SQLite
+// database are refused with a message saying what to do.
 std::string create_person_store(const std::filesystem::path& store);
 // A new store at `store` built complete under a temporary name and moved in
 // only where no file stands yet: when another process got there first, its
 // store is used.  `rows` (new ones) are stored in it.
 std::string create_person_store_file(const std::filesystem::path& store, std::vector<PersonRow> rows = {});
-// A store the user may not write; for the superuser, one without any write
-// bit (whoever made it so meant it).
+// A store the user may not write, or in a folder the user may not write
+// (SQLite writes its journal or WAL files there); for the superuser, one
+// without any write bit, or in such a folder (whoever made it so meant it).
 bool person_store_read_only(const std::filesystem::path& store);
+// Why the store cannot be used as it lies, in the user's words ("" when it
+// can): a folder or another non-file where SQLite keeps its -journal, -wal
+// or -shm file.
+std::string check_person_store(const std::filesystem::path& store);
 
 // ---- Old data (Jet databases through mdbtools) ------------------------------
 
@@ -160,18 +169,34 @@ TextEncoding detect_text_encoding(std::string_view bytes);
 std::string decode_text(std::string_view bytes, TextEncoding encoding);
 // UTF-8 to Windows-1251; nullopt when a letter has no place in it.
 std::optional<std::string> to_cp1251(std::string_view utf8);
+// The fields' date and time as a record keeps them: the time in whole
+// minutes, rounded, 60 minutes carried into the hour and 24 hours into the
+// next day.  For fields the field check has passed.
+struct RecordMoment {
+    int yy = 0, mm = 0, dd = 0;
+    int hour = 0, minute = 0;
+};
+RecordMoment record_moment(const Fields& f);
 // One record in the file's format: the name in double quotes, numbers with
-// '.', CR LF.  nullopt (and why) when the name cannot be written so.
+// '.', the time as hours.minutes of `record_moment`, CR LF.  nullopt (and
+// why) when the name cannot be written so.
 std::optional<std::string> format_text_record(const Fields& f, std::string& why);
 
-// The largest record file read: its records cost many times its size in memory.
+// The largest record file read.
 inline constexpr std::size_t kMaxRecordFileBytes = std::size_t{64} << 20;
+// The most records `in_txtfile` lists; a message says how many more the file
+// holds.  It bounds what a listing holds in memory, whatever the file.
+inline constexpr std::size_t kMaxListedRecords = 10000;
 // True when the record holds a control character (NUL and the like; tab is
 // text): such a record is not read, as a script may not hold one either.
 bool has_control_character(const TextRecord& record);
 
 // `in_txtfile`, `save_txtfile`, and a line of `List1` clicked.  The list keeps
-// the records it was filled from: a click reads no file.
+// the records it was filled from: a click reads no file.  Records without a
+// name or a date (year, month and day each a number) are not listed, as those
+// holding a control character; a message numbers them.  `save_txtfile` adds
+// to the end of the file under a lock, fitted to the file's encoding and line
+// ends; a record without a name is not added.
 void in_txtfile(Session& s);
 void save_txtfile(Session& s);
 std::string select_text_record(Session& s, int n, bool twice);

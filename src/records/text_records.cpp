@@ -3,8 +3,11 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cmath>
 
+#include "chart/read_data.h"
 #include "core/atomic_file.h"
+#include "core/ephemeris.h"
 #include "core/textnum.h"
 #include "core/user_file.h"
 #include "records/records.h"
@@ -35,71 +38,10 @@ std::optional<std::string> convert(std::string_view in, const char* to, const ch
     return out;
 }
 
-// The file's bytes, or nullopt after `why` says why not.  Only a regular file
-// is read: a FIFO would wait for ever, a device may never end.
-std::optional<std::string> read_file_bytes(const std::filesystem::path& path, std::string& why,
-                                           ReadFailure* failure = nullptr) {
-    return read_user_file(path, kMaxRecordFileBytes, why, failure);
-}
-
-// A record file as read: its complete records without those holding a
-// control character, which are only counted (from 1, in file order).
-struct RecordFile {
-    TextRecords parsed;
-    std::vector<std::size_t> skipped;
-};
-
-std::optional<RecordFile> read_record_file(const std::filesystem::path& path, std::string& why) {
-    std::optional<std::string> bytes = read_file_bytes(path, why);
-    if (!bytes) return std::nullopt;
-    RecordFile file;
-    {
-        const std::string text = decode_text(*bytes, detect_text_encoding(*bytes));
-        bytes.reset();  // the bytes and their text are not held at once with the records
-        file.parsed = parse_text_records(text);
-    }
-    std::vector<TextRecord>& records = file.parsed.records;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (has_control_character(records[i]))
-            file.skipped.push_back(i + 1);
-        else if (kept++ != i)
-            records[kept - 1] = std::move(records[i]);
-    }
-    records.resize(kept);
-    return file;
-}
-
-std::string skipped_message(const std::vector<std::size_t>& skipped) {
-    constexpr std::size_t kNamed = 10;
-    std::string numbers;
-    for (std::size_t i = 0; i < skipped.size() && i < kNamed; ++i)
-        numbers += (i ? ", " : "") + std::to_string(skipped[i]);
-    if (skipped.size() > kNamed) numbers += " и още " + std::to_string(skipped.size() - kNamed);
-    if (skipped.size() == 1) return "Записът " + numbers + " съдържа управляващ знак (NUL или друг) и е пропуснат.";
-    return "Записите " + numbers + " съдържат управляващи знаци (NUL или други) и са пропуснати.";
-}
-
-void fill_fields(Fields& f, const std::array<std::string, 8>& r) {
-    f.Text11 = r[0];
-    f.Text2 = r[1];
-    f.Text3 = r[2];
-    f.Text4 = r[3];
-    f.Text5 = r[4];
-    f.Text6 = r[5];
-    f.Text7 = r[6];
-    f.Text8 = r[7];
-}
-
-std::string leftover_message(int items) {
-    return "Последният запис във файла е непълен (" + std::to_string(items) +
-           (items == 1 ? " елемент от 8" : " елемента от 8") + ") и не е въведен.";
-}
-
-}  // namespace
-
-TextRecords parse_text_records(std::string_view t) {
-    TextRecords out;
+// Items separated by commas or line ends, eight to a record; `take` gets
+// each complete record.  Returns the items after the last one.
+template <class Take>
+int for_each_text_record(std::string_view t, Take&& take) {
     // Items go straight into their record: a file of many short records costs
     // its records and nothing besides.
     TextRecord record;
@@ -128,8 +70,8 @@ TextRecords parse_text_records(std::string_view t) {
         }
         record[static_cast<std::size_t>(filled++)] = std::move(item);
         if (filled == 8) {
-            out.records.push_back(std::move(record));
-            record = TextRecord{};
+            take(std::move(record));
+            for (std::string& x : record) x.clear();  // moved from: made empty
             filled = 0;
         }
         // A comma ends the item.  A comma that ends its line is the last one
@@ -141,7 +83,133 @@ TextRecords parse_text_records(std::string_view t) {
             if (j >= n || is_line_end(t[j])) i = j;
         }
     }
-    out.leftover_items = filled;
+    return filled;
+}
+
+
+// The file's bytes, or nullopt after `why` says why not.  Only a regular file
+// is read: a FIFO would wait for ever, a device may never end.
+std::optional<std::string> read_file_bytes(const std::filesystem::path& path, std::string& why,
+                                           ReadFailure* failure = nullptr) {
+    return read_user_file(path, kMaxRecordFileBytes, why, failure);
+}
+
+// Record numbers (from 1, in file order) of one kind of skipped record: the
+// first few by number, the rest only counted.
+struct SkippedRecords {
+    static constexpr std::size_t kNamed = 10;
+    std::vector<std::size_t> first;
+    std::size_t count = 0;
+    void add(std::size_t number) {
+        if (first.size() < kNamed) first.push_back(number);
+        ++count;
+    }
+    // "2, 3, 5 и още 12"
+    std::string numbers() const {
+        std::string text;
+        for (std::size_t i = 0; i < first.size(); ++i) text += (i ? ", " : "") + std::to_string(first[i]);
+        if (count > first.size()) text += " и още " + std::to_string(count - first.size());
+        return text;
+    }
+};
+
+// A record file as listed: at most kMaxListedRecords of its records, those
+// holding a control character and those without a name or a date skipped
+// (and counted), the rest past the limit only counted.  What a record costs
+// is paid only for the records kept.
+struct RecordFile {
+    std::vector<TextRecord> records;
+    int leftover_items = 0;
+    SkippedRecords with_control;
+    SkippedRecords without_name_or_date;
+    std::size_t not_listed = 0;
+};
+
+// Blanks, then a sign or none, then a digit (or the point and a digit).
+bool starts_with_number(std::string_view item) {
+    std::size_t i = 0;
+    while (i < item.size() && is_blank(item[i])) ++i;
+    if (i < item.size() && (item[i] == '+' || item[i] == '-')) ++i;
+    if (i < item.size() && item[i] == '.') ++i;
+    return i < item.size() && item[i] >= '0' && item[i] <= '9';
+}
+
+bool has_name_and_date(const TextRecord& r) {
+    return !trim_blanks(r[0]).empty() && starts_with_number(r[1]) && starts_with_number(r[2]) && starts_with_number(r[3]);
+}
+
+std::optional<RecordFile> read_record_file(const std::filesystem::path& path, std::string& why) {
+    std::optional<std::string> bytes = read_file_bytes(path, why);
+    if (!bytes) return std::nullopt;
+    RecordFile file;
+    std::size_t number = 0;
+    auto take = [&file, &number](TextRecord&& r) {
+        ++number;
+        if (has_control_character(r))
+            file.with_control.add(number);
+        else if (!has_name_and_date(r))
+            file.without_name_or_date.add(number);
+        else if (file.records.size() < kMaxListedRecords)
+            file.records.push_back(std::move(r));
+        else
+            ++file.not_listed;
+    };
+    if (detect_text_encoding(*bytes) == TextEncoding::Utf8) {
+        // Read in place: no copy of the text beside the bytes.
+        std::string_view text = *bytes;
+        if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+        file.leftover_items = for_each_text_record(text, take);
+    } else {
+        const std::string text = decode_text(*bytes, TextEncoding::Cp1251);
+        bytes.reset();  // the bytes and their text are not held at once with the records
+        file.leftover_items = for_each_text_record(text, take);
+    }
+    return file;
+}
+
+std::string control_message(const SkippedRecords& skipped) {
+    if (skipped.count == 1)
+        return "Записът " + skipped.numbers() + " съдържа управляващ знак (NUL или друг) и е пропуснат.";
+    return "Записите " + skipped.numbers() + " съдържат управляващи знаци (NUL или други) и са пропуснати.";
+}
+
+std::string no_name_or_date_message(const SkippedRecords& skipped) {
+    if (skipped.count == 1) return "Записът " + skipped.numbers() + " няма име или дата и е пропуснат.";
+    return "Записите " + skipped.numbers() + " нямат име или дата и са пропуснати.";
+}
+
+std::string not_listed_message(std::size_t not_listed) {
+    return "Списъкът показва първите " + std::to_string(kMaxListedRecords) + " записа от файла; още " +
+           std::to_string(not_listed) + (not_listed == 1 ? " запис не е показан." : " записа не са показани.");
+}
+
+// What was left out of the list, each kind in its own message.
+void tell_skipped(Session& s, const RecordFile& file) {
+    if (file.with_control.count > 0) s.tell(control_message(file.with_control), kTitle);
+    if (file.without_name_or_date.count > 0) s.tell(no_name_or_date_message(file.without_name_or_date), kTitle);
+}
+
+void fill_fields(Fields& f, const std::array<std::string, 8>& r) {
+    f.Text11 = r[0];
+    f.Text2 = r[1];
+    f.Text3 = r[2];
+    f.Text4 = r[3];
+    f.Text5 = r[4];
+    f.Text6 = r[5];
+    f.Text7 = r[6];
+    f.Text8 = r[7];
+}
+
+std::string leftover_message(int items) {
+    return "Последният запис във файла е непълен (" + std::to_string(items) +
+           (items == 1 ? " елемент от 8" : " елемента от 8") + ") и не е въведен.";
+}
+
+}  // namespace
+
+TextRecords parse_text_records(std::string_view t) {
+    TextRecords out;
+    out.leftover_items = for_each_text_record(t, [&out](TextRecord&& r) { out.records.push_back(std::move(r)); });
     return out;
 }
 
@@ -220,10 +288,40 @@ std::optional<std::string> format_text_record(const Fields& f, std::string& why)
         why = "Името съдържа управляващ знак и не може да бъде записано във файла.";
         return std::nullopt;
     }
+    const RecordMoment m = record_moment(f);
     std::string r = "\"" + name + "\"";
-    for (const std::string* v : {&f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text6, &f.Text7, &f.Text8})
-        r += "," + default_number_text(leading_number(*v));
+    for (int v : {m.yy, m.mm, m.dd}) r += "," + std::to_string(v);
+    r += "," + std::to_string(m.hour) + "." + (m.minute < 10 ? "0" : "") + std::to_string(m.minute);
+    for (const std::string* v : {&f.Text6, &f.Text7, &f.Text8}) r += "," + default_number_text(leading_number(*v));
     return r + kCrLf;
+}
+
+RecordMoment record_moment(const Fields& f) {
+    const FieldData d = read_data(f);
+    RecordMoment m{d.yy, d.mm, d.dd, 0, 0};
+    // From the digits as typed, so that no binary fraction tips the rounding:
+    // 05.07 is 5 h 7 min, 05.595 is 5 h 59.5 min and 05.599 5 h 59.9 min,
+    // both 6 h 0 min.
+    const FieldNumber x = scan_field(f.Text5);
+    m.hour = static_cast<int>(std::floor(x.value));
+    const std::string digits = (x.fraction + "000").substr(0, 3);
+    m.minute = (digits[0] - '0') * 10 + (digits[1] - '0') + (digits[2] >= '5' ? 1 : 0);
+    if (m.minute >= 60) {
+        m.minute -= 60;
+        ++m.hour;
+    }
+    if (m.hour >= 24) {
+        m.hour -= 24;
+        if (++m.dd > days_in_month(m.mm, m.yy)) {
+            m.dd = 1;
+            if (++m.mm > 12) {
+                m.mm = 1;
+                ++m.yy;
+            }
+        }
+        if (m.yy == 1582 && m.mm == 10 && m.dd == 5) m.dd = 15;  // the reform's gap
+    }
+    return m;
 }
 
 void in_txtfile(Session& s) {
@@ -241,9 +339,9 @@ void in_txtfile(Session& s) {
         s.tell(why, kTitle);
         return;
     }
-    std::vector<TextRecord>& records = file->parsed.records;
+    std::vector<TextRecord>& records = file->records;
     if (records.empty()) {
-        if (!file->skipped.empty()) s.tell(skipped_message(file->skipped), kTitle);
+        tell_skipped(s, *file);
         s.tell("Във файла \"" + path.filename().string() + "\" няма нито един пълен запис (8 елемента).", kTitle);
         return;
     }
@@ -260,8 +358,9 @@ void in_txtfile(Session& s) {
     s.List1_records.swap(records);
     std::swap(s.fields, fields);
     s.List1_visible = true;
-    if (!file->skipped.empty()) s.tell(skipped_message(file->skipped), kTitle);
-    if (file->parsed.leftover_items > 0) s.tell(leftover_message(file->parsed.leftover_items), kTitle);
+    tell_skipped(s, *file);
+    if (file->not_listed > 0) s.tell(not_listed_message(file->not_listed), kTitle);
+    if (file->leftover_items > 0) s.tell(leftover_message(file->leftover_items), kTitle);
 }
 
 std::string select_text_record(Session& s, int n, bool twice) {
@@ -288,6 +387,8 @@ std::string line_end_of(std::string_view text) {
 }  // namespace
 
 void save_txtfile(Session& s) {
+    // Only what a chart command would take is stored.
+    if (!read_checked_data(s)) return;
     FileRequest q;
     q.title = "Добави към TXT файл";
     q.filter = "TXT файл (*.txt)";
@@ -304,27 +405,31 @@ void save_txtfile(Session& s) {
         s.tell(why, kTitle);
         return;
     }
-    ReadFailure failure;
-    std::optional<std::string> old = read_file_bytes(path, why, &failure);
-    if (!old && failure != ReadFailure::Missing) {
-        s.tell(why, kTitle);
+    if (trim_blanks(s.fields.Text11).empty()) {
+        s.tell("Името е празно: запис без име не се добавя във файла.", kTitle);
         return;
     }
-    if (!old) old.emplace();
-    if (detect_text_encoding(*old) == TextEncoding::Cp1251) {
-        record = to_cp1251(*record);
-        if (!record) {
-            s.tell("Името съдържа букви, които кодировката на файла (Windows-1251) няма; записът не е добавен.",
-                   kTitle);
-            return;
+    // The record is fitted to the file as it is under the lock: its
+    // encoding, its line ends, a last line without one.  Other programs
+    // adding to the same file meanwhile wait, and what they add stays.
+    std::string refused;
+    why = append_file_locked(path, kMaxRecordFileBytes, [&](std::string_view old) -> std::optional<std::string> {
+        std::string more = *record;
+        if (detect_text_encoding(old) == TextEncoding::Cp1251) {
+            std::optional<std::string> converted = to_cp1251(more);
+            if (!converted) {
+                refused = "Името съдържа букви, които кодировката на файла (Windows-1251) няма; записът не е добавен.";
+                return std::nullopt;
+            }
+            more = std::move(*converted);
         }
-    }
-    const std::string line_end = line_end_of(*old);
-    record->replace(record->size() - 2, 2, line_end);  // it was made with CR LF
-    // The last line of the file may lack its line end.
-    if (!old->empty() && !is_line_end(old->back())) *old += line_end;
-    // The whole new content replaces the file at once: a failed write leaves
-    // the old content as it was.
-    why = write_file_atomically(path, *old + *record);
-    if (!why.empty()) s.tell("Файлът \"" + path.string() + "\" не може да бъде записан: " + why, kTitle);
+        const std::string line_end = line_end_of(old);
+        more.replace(more.size() - 2, 2, line_end);  // it was made with CR LF
+        if (!old.empty() && !is_line_end(old.back())) more.insert(0, line_end);
+        return more;
+    });
+    if (!refused.empty())
+        s.tell(refused, kTitle);
+    else if (!why.empty())
+        s.tell("Файлът \"" + path.string() + "\" не може да бъде записан: " + why, kTitle);
 }

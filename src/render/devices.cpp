@@ -18,7 +18,8 @@ template <class Fn>
 Entry<Fn> look_up(const char* symbol) {
     std::string reason;
     Entry<Fn> e;
-    e.fn = reinterpret_cast<Fn>(module_symbol(kDevicesModuleName, symbol, reason));
+    const LoadedModule m = load_module(kDevicesModuleName, kDevicesModuleAbi, reason);
+    e.fn = reinterpret_cast<Fn>(module_entry(m, symbol, reason));
     if (!e.fn) e.why = QString::fromStdString(reason);
     return e;
 }
@@ -40,6 +41,25 @@ PrintResult print_on_default_printer(bool landscape, const std::function<void(QP
     switch (e.fn(landscape, &draw)) {
     case 1: return PrintResult::Printed;
     case 0: return PrintResult::NoPrinter;
+    default: return PrintResult::NotStarted;
+    }
+}
+
+bool printer_installed() {
+    static const Entry<HasPrinterFn> e = look_up<HasPrinterFn>(kHasPrinterSymbol);
+    return e.fn && e.fn();
+}
+
+PrintResult print_with_dialog(void* parent, const QString& title, const std::function<void(QPainter&)>& draw,
+                              QString& why) {
+    static const Entry<PrintDialogFn> e = look_up<PrintDialogFn>(kPrintDialogSymbol);
+    if (!e.fn) {
+        why = e.why;
+        return PrintResult::NoModule;
+    }
+    switch (e.fn(parent, &title, &draw)) {
+    case 1: return PrintResult::Printed;
+    case 0: return PrintResult::Cancelled;
     default: return PrintResult::NotStarted;
     }
 }

@@ -21,6 +21,10 @@ const Command* find_command(std::string_view name);
 // Runs a command that needs no window; false when the name is unknown or the
 // command needs a window.
 bool run_command(Session& s, std::string_view name);
+// After a command: what the ephemeris has to tell once per run (the data
+// files did not serve, a delta T table refused), and why positions were
+// refused, if they were.
+void tell_ephemeris_news(Session& s);
 
 inline constexpr const char* kOutOfEphemerisMessage =
     "Датата е извън обхвата на ефемеридата (от 3000 г. пр.н.е. до 3000 г.): положенията на планетите не са "

@@ -38,6 +38,7 @@ struct TableWindow {
     std::string font = "Horary";
     int font_size = 9;
     std::string text;
+    std::string person;  // the name field when the table was made
     int runs = 0;  // table commands so far: each one replaces what the window shows
 };
 
@@ -57,9 +58,30 @@ struct LocalTime {
     int utc_offset_minutes = 120;
 };
 
+// What a chart was computed from, kept with it for the report and the
+// pictures: the fields may change (or "Сега" refill them) after it.
+struct ChartLabel {
+    bool set = false;
+    std::string name;
+    std::string place;      // the atlas place the fields came from, else ""
+    std::string technique;  // the second chart's menu path, "Транзити — Прави"
+    int yy = 0, mm = 0, dd = 0;
+    double tgr = 0;  // local decimal hour
+    int zone = 0;    // whole hours, east negative
+    double psi = 0, fi = 0;
+    bool house_fallback = false;  // Porphyry stood in for the chosen system
+    PointArray sb{};  // the chart's latitudes: sb_chart is every command's scratch
+    // Where the place window wrote the moment in Universal Time (its zone's
+    // offset was no whole hours): that offset, east positive, and whether it
+    // was the place's mean solar time.
+    int local_offset_seconds = 0;
+    bool mean_time = false;
+};
+
 struct Session {
     ChartState st;
     Fields fields;
+    ChartLabel radix_label, current_label;
 
     // Main-window panes, exactly as held (glyph letters, CR LF).
     std::string Text1, Text9, Text10;
@@ -87,6 +109,7 @@ struct Session {
     AboutBoxState Aboutbox;
     BrowserState frmBrowser;
     PlaceWindow frmPlace;  // place and time zone from the atlas
+    std::optional<KeptPlace> kept_place;  // the place the fields were last given
 
     Dialogs* dialogs = nullptr;
     std::function<LocalTime()> clock;

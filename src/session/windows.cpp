@@ -79,7 +79,7 @@ std::string as_command(Session& s, F&& f) {
         s.tell(kOutOfMemoryMessage, "Zodikon");
         return why;
     }
-    if (ephemeris_failed()) s.tell(kOutOfEphemerisMessage, "Zodikon");
+    tell_ephemeris_news(s);
     return why;
 }
 

@@ -9,7 +9,6 @@
 #include "core/astro32.h"
 #include "core/ephemeris.h"
 #include "core/textnum.h"
-#include "core/user_file.h"
 #include "chart/natal.h"
 #include "chart/read_data.h"
 #include "session/commands.h"
@@ -42,18 +41,6 @@ const DialogField kFields[] = {
     {&Dialogt1t2State::Text9, "Край: Час"},      {&Dialogt1t2State::Text10, "Край: Минута"},
     {&Dialogt1t2State::Text11, "Брой точки между двете дати"}, {&Dialogt1t2State::Text12, "Час зона"},
 };
-
-// A hand-off file of a few lines; anything but a regular file (a FIFO would
-// wait for ever) or anything far larger is not read, and the user is told
-// why.  A missing file is left to the caller.
-std::optional<std::string> read_text_file(Session& s, const std::filesystem::path& path, const char* title) {
-    constexpr std::size_t kMaxBytes = std::size_t{1} << 20;
-    std::string why;
-    ReadFailure failure;
-    std::optional<std::string> text = read_user_file(path, kMaxBytes, why, &failure);
-    if (!text && failure != ReadFailure::Missing) s.tell(why, title);
-    return text;
-}
 
 std::string field_message(int field, const std::string& what) {
     return "Полето \"" + std::string(kFields[field].name) + "\" " + what;
@@ -135,27 +122,20 @@ std::optional<StatusParams> dialog_params(Session& s) {
     return p;
 }
 
-// The status window's load: natal chart and parameters from their files, the
-// table, "status_d.txt" and the chart.
-void load_formt1t2(Session& s, int zone) {
-    const auto natal_text = read_text_file(s, s.workdir / kNatalFileName, "Статус t1-t2");
-    const auto natal = natal_text ? read_natal_file(*natal_text) : std::nullopt;
-    const auto params_text = read_text_file(s, s.workdir / kStatusParamsFileName, "Статус t1-t2");
-    const auto params = params_text ? read_status_params(*params_text) : std::nullopt;
-    if (!natal || !params) {
-        s.tell("Файлът \"" + std::string(natal ? kStatusParamsFileName : kNatalFileName) + "\" не може да бъде прочетен.",
-               "Статус t1-t2");
-        return;
-    }
+// The status window's load: the table of the Session's own natal chart for
+// the dialog's choices, "status_d.txt" and the chart.  The hand-off files are
+// written for other programs but not read back: another window, a batch run
+// or another user in the same folder may have written them meanwhile.
+void load_formt1t2(Session& s, const StatusParams& params, int zone) {
     Formt1t2State& w = s.formt1t2;
-    w.params = *params;
-    statust1t2(natal->lg, w.sstatus, params->tr_flag, params->teglo_flag, params->sila_flag, natal->mjdold,
-               params->mjdt1, params->mjdt2, params->knum, s.st.fi_radix, s.st.psi_radix, s.st.delta_t_kind);
+    w.params = params;
+    statust1t2(s.st.lg_radix, w.sstatus, params.tr_flag, params.teglo_flag, params.sila_flag, s.st.mjd_radix,
+               params.mjdt1, params.mjdt2, params.knum, s.st.fi_radix, s.st.psi_radix, s.st.delta_t_kind);
     const std::filesystem::path file = s.workdir / kStatusFileName;
     const std::string why = write_file_atomically(
-        file, zapis_file(params->mjdt1, params->mjdt2, w.sstatus, params->knum), FileKind::Regenerated);
-    w.chart = graph_stat(w.sstatus, params->izbor, params->mjdt1, params->mjdt2, params->knum);
-    set_status_local_time(w.chart, *params, zone, trim_blanks(s.fields.Text11), s.st.delta_t_kind);
+        file, zapis_file(params.mjdt1, params.mjdt2, w.sstatus, params.knum), FileKind::Regenerated);
+    w.chart = graph_stat(w.sstatus, params.izbor, params.mjdt1, params.mjdt2, params.knum);
+    set_status_local_time(w.chart, params, zone, trim_blanks(s.fields.Text11), s.st.delta_t_kind);
     w.created = true;
     w.visible = true;
     ++w.runs;
@@ -194,8 +174,7 @@ void direct1t2(Session& s) {
 void Dialogt1t2_Command1(Session& s) {
     const std::optional<StatusParams> p = dialog_params(s);
     if (!p) return;
-    const auto natal_text = read_text_file(s, s.workdir / kNatalFileName, kDialogTitle);
-    if (!natal_text || !read_natal_file(*natal_text) || !has_natal_chart(s.st)) {
+    if (!has_natal_chart(s.st)) {
         s.tell(no_natal_chart_message("статусът се смята спрямо нея."), kDialogTitle);
         return;
     }
@@ -210,7 +189,7 @@ void Dialogt1t2_Command1(Session& s) {
         s.tell("Файлът \"" + file.string() + "\" не може да бъде записан: " + why, kDialogTitle);
         return;
     }
-    load_formt1t2(s, to_integer16(leading_number(s.Dialogt1t2.Text12)));
+    load_formt1t2(s, *p, to_integer16(leading_number(s.Dialogt1t2.Text12)));
     s.Dialogt1t2.visible = false;
     s.Dialogt1t2.hide_request = true;
 }

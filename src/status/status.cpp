@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "core/astro32.h"
 #include "core/ephemeris.h"
 #include "core/houses.h"
 #include "core/textnum.h"
@@ -213,8 +214,9 @@ std::optional<NatalFile> read_natal_file(const std::string& text) {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
     NatalFile f;
+    // Longitudes of the circle and a moment the ephemeris covers, nothing else.
     for (int i = 1; i <= 12; ++i)
-        if (!(in >> f.lg[i]) || !std::isfinite(f.lg[i])) return std::nullopt;
-    if (!(in >> f.mjdold) || !std::isfinite(f.mjdold)) return std::nullopt;
+        if (!(in >> f.lg[i]) || !(f.lg[i] >= 0 && f.lg[i] < 360)) return std::nullopt;
+    if (!(in >> f.mjdold) || !ephemeris_covers(f.mjdold)) return std::nullopt;
     return f;
 }

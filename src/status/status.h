@@ -67,7 +67,10 @@ std::string zapis_file(double mjdt1, double mjdt2, const StatusTable& sstatus, i
 std::string status_params_text(const StatusParams& p);
 std::optional<StatusParams> read_status_params(const std::string& text);
 
-// "natal$.txt": the twelve natal longitudes and the natal MJD.
+// "natal$.txt": the twelve natal longitudes and the natal MJD, as other
+// programs read it (the status window takes the Session's own chart).  A text
+// whose longitudes lie outside 0..360 or whose MJD the ephemeris does not
+// cover is no natal chart.
 struct NatalFile {
     PointArray lg{};
     double mjdold = 0;

@@ -19,9 +19,13 @@
 #include <cmath>
 #include <tuple>
 
+#include "drawing/report.h"
 #include "render/devices.h"
 #include "render/paint.h"
+#include "render/report_page.h"
+#include "chart/listing.h"
 #include "core/house_systems.h"
+#include "core/textnum.h"
 #include "drawing/views.h"
 #include "session/commands.h"
 #include "session/windows.h"
@@ -71,7 +75,7 @@ glava::glava(QWidget* parent) : QMainWindow(parent) {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     mark_self_zooming(this);
     QSettings settings;
-    Picture1->set_spread(settings.value(kSpreadKey, false).toBool());
+    Picture1->set_spread(settings.value(kSpreadKey, true).toBool());
     choose_zoom(settings.value(kZoomKey, default_zoom_percent()).toInt());
     refresh();
 }
@@ -247,7 +251,16 @@ void glava::build_controls() {
         e->setObjectName(name);
         e->setFrame(false);
         place(e, r, field_font);
-        connect(e, &QLineEdit::textEdited, this, [this, e, member] { s_.fields.*member = e->text().toStdString(); });
+        connect(e, &QLineEdit::textEdited, this, [this, e, member] {
+            s_.fields.*member = e->text().toStdString();
+            field_typed(s_, &(s_.fields.*member));
+        });
+        // A date or time typed after a place was chosen gets the zone in
+        // force then.
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            follow_kept_place(s_, true);
+            refresh();
+        });
         // Enter computes the chart of what is typed.
         connect(e, &QLineEdit::returnPressed, this, [this] { run("NATAL"); });
         return e;
@@ -318,6 +331,7 @@ void glava::build_menu() {
         if (name == "NATAL") a->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F9)});
         if (name == "now_date") a->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_T), QKeySequence(Qt::Key_F5)});
         if (name == "FILE_PRINT") a->setShortcuts(QKeySequence::Print);
+        if (name == "save_report") a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
         // Check marks follow the Session, not the click.
         if (e.checkable) connect(a, &QAction::triggered, a, [a, e] { a->setChecked(e.checked); });
         connect(a, &QAction::triggered, this, [this, name] { run(name); });
@@ -332,7 +346,9 @@ void glava::run(const QString& name) {
     if (name == "copya") return copy_text(s_.Text10);
     if (name == "copyn") return copy_text(s_.Text1);
     if (name == "copyc") return copy_text(s_.Text9);
-    if (name == "FILE_PRINT") return print_window(this);
+    // Printing the main window prints the chart itself: its report.
+    if (name == "FILE_PRINT" || name == "print_report") return print_report();
+    if (name == "save_report") return save_report();
     if (name == "FILE_EXIT") return quit_asked();
     if (name == "spread_glyphs") return set_spread(!Picture1->spread());
     if (name == "zoom_in") return set_zoom(zoom_percent_ + kZoomStep);
@@ -367,8 +383,8 @@ void glava::refresh() {
         pane->setPlainText(t);
         return true;
     };
-    show_pane(Text1, s_.Text1);
-    show_pane(Text9, s_.Text9);
+    show_pane(Text1, with_retrograde_marks(s_.Text1, s_.st.speed_radix));
+    show_pane(Text9, with_retrograde_marks(s_.Text9, s_.st.speed_current));
     if (show_pane(Text10, s_.Text10)) widen_symbols_to_columns(Text10);
     Label4->setText(qstr(s_.Label4));
     Label4->adjustSize();
@@ -444,7 +460,9 @@ void glava::save_chart() {
     const std::optional<std::string> file = dialogs_.file_dialog(
         {"Запиши като картина", "PNG (*.png);;SVG (*.svg);;PDF (*.pdf)", "zodikon.png", true, false});
     if (!file) return;
-    const QString why = save_picture(wheel_picture(), qstr(*file));
+    // The file carries the person's name and birth data.
+    const PictureSource captioned{[this] { return captioned_picture(Picture1->shown(), s_); }, Picture1};
+    const QString why = save_picture(captioned, qstr(*file));
     if (!why.isEmpty()) dialogs_.message("Файлът \"" + *file + "\" не може да бъде записан: " + why.toStdString(), "Запиши");
 }
 
@@ -459,9 +477,28 @@ void glava::copy_text(const std::string& text) {
 }
 
 void glava::print_window(QWidget* what) {
+    // A text window prints its whole text, page after page; any other its
+    // inside as one page.
+    if (auto* table = qobject_cast<TableWindowView*>(what)) {
+        const TextPages pages = table->pages();
+        return print_page(prints_landscape(pages), [&pages](QPainter& p) { draw_text_pages(p, pages); },
+                          [&pages](const QString& file) { return write_pdf(pages, file); });
+    }
+    print_page(prints_landscape(what), [what](QPainter& p) { draw_on_page(p, what); },
+               [what](const QString& file) { return write_pdf(what, file); });
+}
+
+void glava::print_picture(const DisplayList& picture) {
+    print_page(picture_prints_landscape(picture), [picture](QPainter& p) { draw_picture_on_page(p, picture); },
+               [picture](const QString& file) { return write_picture_pdf(picture, file); });
+}
+
+void glava::print_page(bool landscape, const std::function<void(QPainter&)>& draw,
+                       const std::function<QString(const QString&)>& write_pdf_file) {
     QString why;
-    switch (print_on_default_printer(prints_landscape(what), [what](QPainter& p) { draw_on_page(p, what); }, why)) {
-    case PrintResult::Printed: return;
+    switch (print_on_default_printer(landscape, draw, why)) {
+    case PrintResult::Printed:
+    case PrintResult::Cancelled: return;
     case PrintResult::NotStarted: QMessageBox::warning(this, "Печат", "Печатът не може да започне."); return;
     case PrintResult::NoModule:
         QMessageBox::warning(this, "Печат", QString("Печатът не може да започне: %1").arg(why));
@@ -474,10 +511,64 @@ void glava::print_window(QWidget* what) {
     if (answer != QMessageBox::Yes) return;
     const QString file = QFileDialog::getSaveFileName(this, "PDF", "zodikon.pdf", "PDF (*.pdf)");
     if (file.isEmpty()) return;
-    const QString not_written = write_pdf(what, file);
+    const QString not_written = write_pdf_file(file);
     if (!not_written.isEmpty())
         QMessageBox::warning(this, "Печат",
                              QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, not_written));
+}
+
+namespace {
+
+ChartReport chart_report(const Session& s) {
+    const PaintedTextMeasure measure;
+    return layout_chart_report(s, measure, printed_on_date(s), true);
+}
+
+// "Иван Петров.pdf": the person's name as a file name, without the
+// characters a folder name or a file dialog would take otherwise.
+QString report_file_name(const Session& s, const char* suffix) {
+    QString name = qstr(trim_blanks(s.radix_label.name));
+    for (const QChar c : QStringLiteral("/\\:*?\"<>|")) name.replace(c, ' ');
+    name = name.simplified();
+    return (name.isEmpty() ? QStringLiteral("отчет") : name) + "." + suffix;
+}
+
+}  // namespace
+
+void glava::save_report() {
+    if (!has_natal_chart(s_.st)) return dialogs_.message(report_needs_chart_message(), kReportTitle);
+    const std::optional<std::string> file = dialogs_.file_dialog(
+        {kReportTitle, "PDF (*.pdf);;SVG (*.svg)", report_file_name(s_, "pdf").toStdString(), true, false});
+    if (!file) return;
+    std::string why = report_file_type(*file).empty() ? "името трябва да завършва на .pdf или .svg" : "";
+    if (why.empty()) why = export_report(chart_report(s_), *file, chart_caption(s_));
+    if (!why.empty()) dialogs_.message("Файлът \"" + *file + "\" не може да бъде записан: " + why, kReportTitle);
+}
+
+void glava::print_report() {
+    if (!has_natal_chart(s_.st)) return dialogs_.message(report_needs_chart_message(), kReportTitle);
+    const ChartReport report = chart_report(s_);
+    const auto draw = [&report](QPainter& p) { paint_report_on_device(report, p); };
+    QString why;
+    if (printer_installed()) {
+        switch (print_with_dialog(this, qstr(kReportTitle), draw, why)) {
+        case PrintResult::NotStarted: QMessageBox::warning(this, "Печат", "Печатът не може да започне."); return;
+        case PrintResult::NoModule:
+            QMessageBox::warning(this, "Печат", QString("Печатът не може да започне: %1").arg(why));
+            return;
+        default: return;
+        }
+    }
+    const auto answer = QMessageBox::question(
+        this, "Печат", "Няма инсталиран принтер. Да се запише ли отчетът за картата като PDF файл?",
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes) return;
+    const QString file = QFileDialog::getSaveFileName(this, "PDF", report_file_name(s_, "pdf"), "PDF (*.pdf)");
+    if (file.isEmpty()) return;
+    const std::string not_written = export_report(report, QFile::encodeName(file).toStdString(), chart_caption(s_));
+    if (!not_written.empty())
+        QMessageBox::warning(this, "Печат",
+                             QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, qstr(not_written)));
 }
 
 void glava::quit_asked() {

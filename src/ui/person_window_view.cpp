@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include "records/records.h"
 #include "render/paint.h"
@@ -14,6 +15,13 @@ constexpr int kTwipsPerPixel = 15;
 int px(int twips) { return twips / kTwipsPerPixel; }
 
 const PersonGrid& grid_state(ViewHost& host) { return host.session().frmigrachi; }
+
+// The grid, telling whether a cell is being typed.
+class PersonTable : public QTableView {
+public:
+    using QTableView::QTableView;
+    bool editing() const { return state() == EditingState; }
+};
 
 }  // namespace
 
@@ -68,7 +76,7 @@ PersonDialog::PersonDialog(ViewHost& host, QWidget* parent) : QDialog(parent), h
     setWindowTitle(window_caption_of(host.session(), "frmigrachi"));
     setSizeGripEnabled(true);
     model_ = new PersonGridModel(host, this);
-    grdDataGrid = new QTableView(this);
+    grdDataGrid = new PersonTable(this);
     grdDataGrid->setObjectName("grdDataGrid");
     grdDataGrid->setModel(model_);
     grdDataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -89,6 +97,12 @@ PersonDialog::PersonDialog(ViewHost& host, QWidget* parent) : QDialog(parent), h
         if (section < 0 || section >= static_cast<int>(kPersonColumns.size())) return;
         const char* column = kPersonColumns[static_cast<std::size_t>(section)];
         host_.set_value("frmigrachi.grdDataGrid", std::string("sort ") + column);
+    });
+    // A double click on a row's header takes the row, as the button does.
+    connect(grdDataGrid->verticalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
+        if (section < 0 || section >= model_->rowCount()) return;
+        host_.select("frmigrachi.grdDataGrid", section, false);
+        host_.click("frmigrachi.Command1");
     });
     txtFind = new QLineEdit(this);
     txtFind->setObjectName("txtFind");
@@ -111,6 +125,24 @@ PersonDialog::PersonDialog(ViewHost& host, QWidget* parent) : QDialog(parent), h
         const std::string target = std::string("frmigrachi.") + b.name;
         connect(button, &QPushButton::clicked, this, [this, target] { host_.click(target); });
     }
+    // Records in and out in other programs' formats, from a menu on the bar.
+    auto* exchange = new QPushButton(QString::fromUtf8("Обмен"), picButtons);
+    exchange->setObjectName("cmdExchange");
+    exchange->setAutoDefault(false);
+    exchange->setGeometry(px(5834), 0, px(1400), px(300));
+    auto* menu = new QMenu(exchange);
+    menu->setObjectName("mnuExchange");
+    for (const char* name : {"mnuImportAaf", "mnuExportAaf", "", "mnuImportCsv", "mnuExportCsv"}) {
+        if (!*name) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(caption_of("frmigrachi", name));
+        action->setObjectName(name);
+        const std::string target = std::string("frmigrachi.") + name;
+        connect(action, &QAction::triggered, this, [this, target] { host_.click(target); });
+    }
+    exchange->setMenu(menu);
     Command1 = new QPushButton(caption_of("frmigrachi", "Command1"), this);
     Command1->setObjectName("Command1");
     Command1->setAutoDefault(false);
@@ -133,12 +165,14 @@ void PersonDialog::resizeEvent(QResizeEvent* e) {
 }
 
 bool PersonDialog::eventFilter(QObject* watched, QEvent* e) {
-    // Enter on a row takes it into the fields (in a cell being typed, Enter
-    // reaches the cell's editor, not the grid).
+    // Enter on a row takes it into the fields.  In a cell being typed the
+    // editor has the key first and ends the edit, as Tab does; the key then
+    // comes on to the grid, where it must not take the row (the edit is not
+    // stored in it yet).
     if (watched == grdDataGrid && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            host_.click("frmigrachi.Command1");
+            if (!static_cast<PersonTable*>(grdDataGrid)->editing()) host_.click("frmigrachi.Command1");
             return true;
         }
     }

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include "atlas/place_window.h"
+#include "chart/read_data.h"
+#include "core/ephemeris.h"
 #include "support/list_dialogs.h"
 #include "support/test_session.h"
 #include "session/commands.h"
@@ -204,6 +206,154 @@ TEST_F(PlaceWindowTest, ZoneAloneWritesOnlyTheZone) {
         EXPECT_EQ(s.fields.Text7, longitude);
         EXPECT_EQ(s.fields.Text8, latitude);
     }
+}
+
+// Zones whose files flag the winter time as the daylight one: summer time is
+// the larger offset of the pair a zone alternates between (expected offsets
+// from each zone's history in the IANA database).
+TEST_F(PlaceWindowTest, SummerTimeIsTheLargerOffsetWhateverTheFileFlags) {
+    struct Case {
+        const char* zone;
+        Moment when;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"Europe/Dublin", {"2020", "01", "15", "12.00"}, "стандартно часово време (GMT), зона 0"},
+        {"Europe/Dublin", {"2020", "07", "01", "12.00"}, "лятно часово време (IST), зона -1"},
+        {"Africa/Windhoek", {"2000", "07", "01", "12.00"}, "стандартно часово време (WAT), зона -1"},
+        {"Africa/Windhoek", {"2000", "01", "15", "12.00"}, "лятно часово време (CAT), зона -2"},
+        {"Africa/Windhoek", {"2020", "01", "15", "12.00"}, "стандартно часово време (CAT), зона -2"},  // since 2017
+        {"Europe/Prague", {"1947", "01", "15", "12.00"}, "стандартно часово време (GMT), зона 0"},
+        {"Europe/Prague", {"1946", "11", "15", "12.00"}, "стандартно часово време (CET), зона -1"},
+        {"Europe/Prague", {"1947", "07", "01", "12.00"}, "лятно часово време (CEST), зона -2"},
+        {"Africa/Casablanca", {"2019", "05", "15", "12.00"}, "стандартно часово време (+00), зона 0"},  // Ramadan
+        {"Africa/Casablanca", {"2019", "08", "01", "12.00"}, "лятно часово време (+01), зона -1"},
+        // Flagged as usual: the pair and a change of standard time beside it.
+        {"Europe/Sofia", {"1985", "01", "15", "12.00"}, "стандартно часово време (EET), зона -2"},
+        {"Europe/Sofia", {"1985", "07", "01", "12.00"}, "лятно часово време (EEST), зона -3"},
+        {"Europe/Istanbul", {"2016", "07", "01", "12.00"}, "лятно часово време (EEST), зона -3"},
+        {"Europe/Istanbul", {"2016", "10", "15", "12.00"}, "стандартно часово време (+03), зона -3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.when.year + "-" + c.when.month + "-" + c.when.day);
+        set_moment(c.when);
+        ASSERT_EQ(set_control(s, "frmPlace.cboZone", c.zone), "");
+        EXPECT_EQ(find_control(*find_window("frmPlace"), "lblResult")->read(s),
+                  std::string(c.when.day) + "." + c.when.month + "." + c.when.year + " 12.00 е " + c.words);
+    }
+    // The hour repeated when Dublin's clocks go back: the first is the summer time.
+    set_moment({"2020", "10", "25", "01.30"});
+    ASSERT_EQ(set_control(s, "frmPlace.cboZone", "Europe/Dublin"), "");
+    EXPECT_EQ(find_control(*find_window("frmPlace"), "lblResult")->read(s),
+              "25.10.2020 01.30 е било два пъти: лятно часово време (IST), зона -1, или стандартно часово време "
+              "(GMT), зона 0");
+    dialogs.answers = {"summer"};
+    ok();
+    EXPECT_EQ(s.fields.Text6, "-1");
+}
+
+// A place chosen before the date is typed: the zone follows the date until
+// the user types a zone or coordinates, which drops the place.
+TEST_F(PlaceWindowTest, ZoneFollowsADateTypedAfterThePlace) {
+    set_moment({"2027", "01", "03", "12.00"});
+    choose("plovdiv");
+    ok();
+    ASSERT_EQ(s.fields.Text6, "-2");
+    set_moment({"1985", "07", "01", "12.00"});
+    ASSERT_TRUE(run_command(s, "NATAL"));
+    EXPECT_EQ(s.fields.Text6, "-3") << "EEST on 1 July 1985";
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("сменена от -2 на -3"), std::string::npos) << dialogs.messages[0];
+    EXPECT_EQ(s.st.zone_radix, -3);
+    // Back in winter, the zone follows again, whichever command reads the fields.
+    set_moment({"1985", "01", "15", "12.00"});
+    ASSERT_TRUE(run_command(s, "DTransit"));
+    EXPECT_EQ(s.fields.Text6, "-2");
+
+    // A zone typed by hand drops the place: the date no longer moves it.
+    s.fields.Text6 = "-2";
+    field_typed(s, &s.fields.Text6);
+    set_moment({"1985", "07", "01", "12.00"});
+    dialogs.messages.clear();
+    ASSERT_TRUE(run_command(s, "NATAL"));
+    EXPECT_EQ(s.fields.Text6, "-2");
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // Coordinates put in by another command (a record's) drop it too.
+    choose("plovdiv");
+    ok();
+    s.fields.Text7 = "-23.19";
+    set_moment({"1985", "01", "15", "12.00"});
+    ASSERT_TRUE(run_command(s, "NATAL"));
+    EXPECT_EQ(s.fields.Text6, "-3");
+}
+
+// A date typed into the mean-time years gives Universal Time as the first
+// choice would; a local time that never was stops the command.
+TEST_F(PlaceWindowTest, FollowedZoneOutsideWholeHours) {
+    set_moment({"1985", "07", "01", "12.00"});
+    choose("sofia");
+    ok();
+    set_moment({"1890", "01", "01", "12.00"});
+    ASSERT_TRUE(run_command(s, "NATAL"));
+    EXPECT_EQ(s.fields.Text2, " 1890");
+    EXPECT_EQ(s.fields.Text5, "10.03");
+    EXPECT_EQ(s.fields.Text6, "0");
+
+    set_moment({"2023", "03", "26", "03.30"});
+    const std::string before = s.Text1;
+    dialogs.messages.clear();
+    ASSERT_TRUE(run_command(s, "NATAL"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("не е съществувало"), std::string::npos) << dialogs.messages[0];
+    EXPECT_EQ(s.Text1, before) << "nothing computed";
+}
+
+// Choosing again starts from the local time typed, not from the Universal
+// Time the first choice wrote.
+TEST_F(PlaceWindowTest, SecondChoiceStartsFromTheTypedLocalTime) {
+    struct Case {
+        const char* second;
+        const char* time;
+        const char* zone;
+    };
+    const Case cases[] = {{"kolkata", "06.30", "0"}, {"sofia", "12.00", "-3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        ASSERT_TRUE(run_command(s, "place"));
+        set_moment({"1985", "07", "01", "12.00"});
+        choose("kolkata");
+        ok();
+        ASSERT_EQ(s.fields.Text5, "06.30");
+        ASSERT_TRUE(run_command(s, "place"));
+        choose(c.second);
+        ok();
+        EXPECT_EQ(s.fields.Text5, c.time);
+        EXPECT_EQ(s.fields.Text6, c.zone);
+        EXPECT_EQ(s.fields.Text4, c.zone[0] == '0' ? " 1" : "01");
+    }
+}
+
+// A return's moment goes into the fields in the zone in force then at the
+// chosen place: a July return found from a winter date is in summer time.
+TEST_F(PlaceWindowTest, ReturnMomentInTheZoneInForceThen) {
+    set_moment({"1985", "07", "01", "12.00"});
+    choose("sofia");
+    ok();
+    ASSERT_TRUE(run_command(s, "NATAL"));
+    set_moment({"2027", "03", "01", "12.00"});
+    dialogs.messages.clear();
+    ASSERT_TRUE(run_command(s, "sun_revol"));
+    EXPECT_EQ(s.fields.Text2, "2026");  // the search goes to the return before
+    EXPECT_EQ(s.fields.Text3, "7");
+    EXPECT_EQ(s.fields.Text6, "-3");
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_NE(dialogs.messages.back().find("от -2 на -3"), std::string::npos) << dialogs.messages.back();
+    // The fields read back give the return: an hour off would be 0.04 degree
+    // of the Sun.
+    PointArray lg{}, sb{};
+    planets(chart_mjd(read_data(s.fields), s.st.delta_t_kind), lg, sb);
+    EXPECT_NEAR(lg[kSun], s.st.lg_radix[kSun], 0.001);
 }
 
 TEST_F(PlaceWindowTest, FaultsChangeNothing) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "core/ephemeris.h"
+#include "core/system_error.h"
 
 #include "chart/listing.h"
 #include "chart/natal.h"
@@ -214,7 +215,7 @@ TEST_F(NatalCommand, HandOffFileKeepsItsPermissions) {
         EXPECT_EQ(read_file(file.string()) == "old", read_only) << mode;
         ASSERT_EQ(dialogs.messages.size(), read_only ? 1u : 0u) << mode;
         if (read_only) {
-            EXPECT_NE(dialogs.messages[0].find("natal$.txt\" не може да бъде записан: Permission denied"),
+            EXPECT_NE(dialogs.messages[0].find("natal$.txt\" не може да бъде записан: " + system_error_text(EACCES)),
                       std::string::npos) << dialogs.messages[0];
         }
     }
@@ -248,4 +249,17 @@ TEST_F(NatalCommand, RefusesAMomentBeyondTheEphemerisBeforeComputing) {
         EXPECT_EQ(s.Text1.empty(), c.refused) << "listed only when computed: " << c.year;
         EXPECT_EQ(std::filesystem::exists(dir / "natal$.txt"), !c.refused) << c.year;
     }
+}
+
+// The window marks retrograde bodies at the end of their lines; the cusps'
+// lines and the listing's other lines stay as built.
+TEST(Listing, RetrogradeMarksForTheWindow) {
+    PointArray speed{};
+    speed[2] = -0.3;   // Venus ("в " with its blank)
+    speed[10] = -1e-9;  // the Moon: any motion below zero
+    speed[5] = 0;       // stationary: no mark
+    const std::string listing = "\xD0\xB1 28\r\n\xD0\xB2  14\r\n\xD0\xB5 21\r\n\xD0\xB9 00\r\n\r\nMC 12\r\n";
+    EXPECT_EQ(with_retrograde_marks(listing, speed),
+              "\xD0\xB1 28\r\n\xD0\xB2  14  \u211E\r\n\xD0\xB5 21\r\n\xD0\xB9 00  \u211E\r\n\r\nMC 12\r\n");
+    EXPECT_EQ(with_retrograde_marks("", speed), "");
 }

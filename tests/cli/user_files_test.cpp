@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <csignal>
 #include <sys/stat.h>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "records/records.h"
 #include "support/batch_program.h"
 
@@ -34,10 +36,11 @@ TEST_F(UserFiles, SpecialFilesAreRefusedWithoutWaiting) {
     };
     const Case cases[] = {
         {"records.txt", "in_txtfile records.txt\n", "records.txt\" не е обикновен файл"},
-        {"records.txt", "save_txtfile records.txt\n", "records.txt\" не е обикновен файл"},
+        {"records.txt", "save_txtfile records.txt\n", "records.txt\" не може да бъде записан: не е обикновен файл"},
         {nullptr, "in_txtfile /dev/zero\n", "\"/dev/zero\" не е обикновен файл"},
         {nullptr, "in_txtfile .\n", "не е обикновен файл"},
-        {"natal$.txt", kBirth + "direct1t2\nclick Dialogt1t2.Command1\n", "natal$.txt\" не е обикновен файл"},
+        {"natal$.txt", kBirth + "direct1t2\nclick Dialogt1t2.Command1\n",
+         "natal$.txt\" не може да бъде записан: не е обикновен файл"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir / "records.txt");
@@ -54,10 +57,11 @@ TEST_F(UserFiles, SpecialFilesAreRefusedWithoutWaiting) {
 
 #if !defined(__SANITIZE_ADDRESS__)
 TEST_F(UserFiles, RunningOutOfMemoryEndsTheCommandWithAMessage) {
-    // A record file within the size limit whose records need more memory than
-    // the process may have.
+    // A record file within the size limit that needs more memory than the
+    // process may have: Windows-1251 letters, each two bytes once read.
     std::string records;
-    for (int n = 0; n < 1 << 20; ++n) records += "n,1,1,1,1,0,0,0\n";
+    const std::string name(40, '\xC8');
+    while (records.size() < (std::size_t{30} << 20)) records += name + ",1,1,1,1,0,0,0\n";
     std::ofstream(dir / "many.txt", std::ios::binary) << records;
     ASSERT_LT(records.size(), kMaxRecordFileBytes);
     // 100 MB of address space: the program starts in a third of it.
@@ -105,4 +109,30 @@ TEST_F(UserFiles, AnAppendedRecordTakesTheFilesLineEnds) {
     }
     ASSERT_EQ(run(script), 0) << err;
     for (const Case& c : cases) EXPECT_EQ(read_all(dir / c.file), c.after) << c.file;
+}
+
+// A run killed (kill -9) while it wrote leaves its temporary file; the next
+// run that writes into that folder removes it, and nothing that is not its own.
+TEST_F(UserFiles, TheNextRunRemovesWhatAKilledRunLeft) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string big(16 << 20, 'x');
+        for (;;) (void)write_file_atomically(dir / "wheel.png", big);
+    }
+    const std::string prefix = ".zodikon-" + std::to_string(child) + "-";
+    std::string left;
+    for (int i = 0; i < 200000 && left.empty(); ++i) {
+        for (const std::string& name : names_in(dir))
+            if (name.starts_with(prefix)) left = name;
+        if (left.empty()) ::usleep(50);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_FALSE(left.empty());
+    ASSERT_TRUE(std::filesystem::exists(dir / left)) << "kill -9 leaves it";
+    std::ofstream(dir / "natal$.txt.Ab3xZ9") << "not ours to judge";
+    ASSERT_EQ(run(kBirth), 0) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir / left));
+    EXPECT_TRUE(std::filesystem::exists(dir / "natal$.txt.Ab3xZ9"));
 }

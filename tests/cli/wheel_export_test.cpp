@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/system_error.h"
 #include "session/commands.h"
 #include "session/session.h"
 #include "support/batch_program.h"
@@ -98,10 +99,11 @@ TEST_F(WheelCli, BadExportsStopTheScript) {
 TEST_F(WheelCli, PicturesThatCannotBeWrittenKeepTheOldFile) {
     struct Fault {
         const char* name;
-        const char* reason;
+        std::string reason;
         bool full_disk;
     };
-    for (const Fault fault : {Fault{"full disk", "No space left on device", true}, Fault{"size cap", "File too large", false}}) {
+    for (const Fault& fault : {Fault{"full disk", system_error_text(ENOSPC), true},
+                              Fault{"size cap", system_error_text(EFBIG), false}}) {
         const bool full_disk = fault.full_disk;
         const std::filesystem::path folder = dir / (full_disk ? "small" : "capped");
         std::optional<SmallFileSystem> small;

@@ -2,15 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/system_error.h"
 #include "support/file_faults.h"
 
 namespace fs = std::filesystem;
@@ -73,7 +78,7 @@ TEST_F(AtomicFile, WritesReplacesAppendsAndFollowsLinks) {
     EXPECT_EQ(append_file_atomically(file, "two\r\n"), "");
     EXPECT_EQ(append_file_atomically(dir / "records.txt", "first\r\n"), "") << "append makes a new file";
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    EXPECT_EQ(append_file_atomically(dir / "fifo", "x"), "not a regular file") << "no wait for a writer";
+    EXPECT_EQ(append_file_atomically(dir / "fifo", "x"), "не е обикновен файл") << "no wait for a writer";
     EXPECT_EQ(read_all(file), "one\r\ntwo\r\n");
     EXPECT_EQ(read_all(dir / "records.txt"), "first\r\n");
     EXPECT_EQ(write_file_atomically(file, std::string("a\0b", 3)), "");
@@ -87,14 +92,16 @@ TEST_F(AtomicFile, WritesReplacesAppendsAndFollowsLinks) {
 
     // What cannot be a file to replace is refused with the reason.
     fs::create_directory(dir / "folder");
-    EXPECT_EQ(write_file_atomically(dir / "folder", "x"), "Is a directory");
-    EXPECT_EQ(write_file_atomically(dir / "missing" / "x.txt", "x"), "No such file or directory");
-    EXPECT_EQ(write_file_atomically(dir / std::string("x.png\0.svg", 10), "x"), "the file name holds a NUL byte");
+    EXPECT_EQ(write_file_atomically(dir / "folder", "x"), system_error_text(EISDIR));
+    EXPECT_EQ(write_file_atomically(dir / "missing" / "x.txt", "x"), system_error_text(ENOENT));
+    EXPECT_EQ(write_file_atomically(dir / std::string("x.png\0.svg", 10), "x"), "името на файла съдържа нулев байт (NUL)");
     EXPECT_FALSE(fs::exists(dir / "x.png"));
     EXPECT_EQ(others(dir, {"status_d.txt", "records.txt", "link.txt", "folder", "fifo"}), std::vector<std::string>{});
 }
 
-TEST_F(AtomicFile, ALinkToAFileNotYetMadeMakesThatFile) {
+// User data goes through a link to the file it names (made when there is
+// none yet); a regenerated file replaces a link at its name instead.
+TEST_F(AtomicFile, LinksAreFollowedForUserDataAndReplacedForRegeneratedFiles) {
     fs::create_directory(dir / "charts");
     struct Case {
         const char* link;
@@ -108,13 +115,22 @@ TEST_F(AtomicFile, ALinkToAFileNotYetMadeMakesThatFile) {
         {"no-folder", "missing/x.txt", {}},
     };
     fs::create_symlink("charts/chained.txt", dir / "relative2");
-    for (const Case& c : cases) fs::create_symlink(c.points_to, dir / c.link);
-    for (const Case& c : cases) {
-        for (const FileKind kind : {FileKind::UserData, FileKind::Regenerated}) {
+    for (const FileKind kind : {FileKind::UserData, FileKind::Regenerated}) {
+        for (const Case& c : cases) {
+            fs::remove(dir / c.link);
+            if (!c.made.empty()) fs::remove(c.made);
+            fs::create_symlink(c.points_to, dir / c.link);
             const std::string why = write_file_atomically(dir / c.link, "text", kind);
+            if (kind == FileKind::Regenerated) {
+                EXPECT_EQ(why, "") << c.link;
+                EXPECT_FALSE(fs::is_symlink(dir / c.link)) << c.link << ": the link is replaced";
+                EXPECT_EQ(read_all(dir / c.link), "text") << c.link;
+                if (!c.made.empty()) EXPECT_FALSE(fs::exists(c.made)) << c.link;
+                continue;
+            }
             EXPECT_TRUE(fs::is_symlink(dir / c.link)) << c.link << ": the link stays";
             if (c.made.empty()) {
-                EXPECT_EQ(why, "No such file or directory") << c.link;
+                EXPECT_EQ(why, system_error_text(ENOENT)) << c.link;
                 EXPECT_FALSE(fs::exists(dir / "missing")) << c.link;
             } else {
                 EXPECT_EQ(why, "") << c.link;
@@ -122,25 +138,86 @@ TEST_F(AtomicFile, ALinkToAFileNotYetMadeMakesThatFile) {
             }
         }
     }
-    EXPECT_EQ(others(dir / "charts", {"natal.txt", "abs.txt", "chained.txt"}), std::vector<std::string>{});
+    EXPECT_EQ(others(dir / "charts", {}), std::vector<std::string>{});
+}
+
+// In a folder every user may write (sticky, like /tmp), another user may put
+// a link at the name of one's file: no write ever lands on the file it names.
+TEST_F(AtomicFile, ALinkOfAnotherUserInASharedFolderNeverReachesItsTarget) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs the superuser";
+    constexpr uid_t kOther = 65534;
+    const fs::path shared = dir / "shared", plain = dir / "plain";
+    fs::create_directories(shared);
+    fs::create_directories(plain);
+    ::chmod(shared.c_str(), 01777);
+    ::chmod(plain.c_str(), 0777);
+    const fs::path victim = dir / "mine.txt";
+    const std::string mine = "my records\r\n";
+    auto plant = [&](const fs::path& link, uid_t owner) {
+        fs::remove(link);
+        fs::create_symlink(victim, link);
+        ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+    };
+    std::ofstream(victim, std::ios::binary) << mine;
+
+    // A regenerated file replaces the planted link.
+    plant(shared / "natal$.txt", kOther);
+    EXPECT_EQ(write_file_atomically(shared / "natal$.txt", "chart", FileKind::Regenerated), "");
+    EXPECT_FALSE(fs::is_symlink(shared / "natal$.txt"));
+    EXPECT_EQ(read_all(shared / "natal$.txt"), "chart");
+    // User data is refused, written and appended alike.
+    plant(shared / "records.txt", kOther);
+    for (const std::string& why : {write_file_atomically(shared / "records.txt", "x"),
+                                   append_file_atomically(shared / "records.txt", "x")})
+        EXPECT_EQ(why, "символната връзка \"records.txt\" е на друг потребител в споделена папка; през нея не се пише");
+    EXPECT_TRUE(fs::is_symlink(shared / "records.txt"));
+    EXPECT_EQ(read_all(victim), mine);
+
+    // One's own link there, or another user's in a folder that is not
+    // sticky, is followed as before.
+    plant(shared / "own.txt", ::geteuid());
+    plant(plain / "theirs.txt", kOther);
+    EXPECT_EQ(append_file_atomically(shared / "own.txt", "a"), "");
+    EXPECT_EQ(append_file_atomically(plain / "theirs.txt", "b"), "");
+    EXPECT_EQ(read_all(victim), mine + "ab");
+}
+
+// Target names up to the longest a folder takes (255 bytes): the temporary
+// name does not grow with the target's.
+TEST_F(AtomicFile, NamesOfAnyLengthAreWrittenAndAppendedTo) {
+    std::string cyrillic;
+    for (int i = 0; i < 125; ++i) cyrillic += "Я";
+    for (const std::string& name : {cyrillic + ".txt" /* 254 bytes */, cyrillic + "a.txt", std::string(249, 'n')}) {
+        ASSERT_LE(name.size(), 255u);
+        const fs::path file = dir / name;
+        for (const FileKind kind : {FileKind::UserData, FileKind::Regenerated}) {
+            EXPECT_EQ(write_file_atomically(file, "one\r\n", kind), "") << name.size();
+            EXPECT_EQ(write_file_atomically(file, "one\r\n", kind), "") << name.size() << ", replaced";
+        }
+        EXPECT_EQ(append_file_atomically(file, "two\r\n"), "") << name.size();
+        EXPECT_EQ(read_all(file), "one\r\ntwo\r\n") << name.size();
+        EXPECT_EQ(others(dir, {name}), std::vector<std::string>{}) << name.size();
+        fs::remove(file);
+    }
 }
 
 TEST_F(AtomicFile, KeepsModesAndRefusesReadOnlyFiles) {
     struct Case {
         int old_mode;  // -1: no old file
         mode_t umask_bits;
-        const char* why;  // expected reason, "" when written
+        bool refused;
         mode_t mode_after;
     };
     const Case cases[] = {
-        {-1, 022, "", 0644},    // new file: what the umask allows
-        {-1, 077, "", 0600},
-        {-1, 0, "", 0666},
-        {0600, 022, "", 0600},  // replaced file keeps its mode, not the umask's
-        {0640, 077, "", 0640},
-        {0664, 022, "", 0664},
-        {0444, 022, ::geteuid() == 0 ? "Permission denied (the file is read-only)" : "Permission denied", 0444},
+        {-1, 022, false, 0644},    // new file: what the umask allows
+        {-1, 077, false, 0600},
+        {-1, 0, false, 0666},
+        {0600, 022, false, 0600},  // replaced file keeps its mode, not the umask's
+        {0640, 077, false, 0640},
+        {0664, 022, false, 0664},
+        {0444, 022, true, 0444},
     };
+    const std::string read_only = system_error_text(EACCES) + (::geteuid() == 0 ? ": файлът е само за четене" : "");
     // A regenerated file takes the other way into place (a swap with the old
     // file, which is then removed): the same modes, nothing left behind.
     for (const FileKind kind : {FileKind::UserData, FileKind::Regenerated}) {
@@ -157,8 +234,8 @@ TEST_F(AtomicFile, KeepsModesAndRefusesReadOnlyFiles) {
             const std::string label = "old mode " + std::to_string(c.old_mode) + ", umask " +
                                       std::to_string(c.umask_bits) +
                                       (kind == FileKind::Regenerated ? ", regenerated" : "");
-            EXPECT_EQ(why, c.why) << label;
-            EXPECT_EQ(read_all(file), *c.why ? "old" : "new") << label;
+            EXPECT_EQ(why, c.refused ? read_only : "") << label;
+            EXPECT_EQ(read_all(file), c.refused ? "old" : "new") << label;
             EXPECT_EQ(mode_of(file), c.mode_after) << label;
             EXPECT_EQ(others(dir, {"natal$.txt"}), std::vector<std::string>{}) << label;
         }
@@ -170,11 +247,106 @@ TEST_F(AtomicFile, FullFileSystemKeepsTheOldFile) {
     if (!small.mounted()) GTEST_SKIP() << small.why_not();
     ASSERT_EQ(write_file_atomically(dir / "small" / "natal$.txt", "old chart\r\n"), "");
     ASSERT_TRUE(small.fill());
-    expect_failed_write_keeps_old(dir / "small", "No space left on device");
+    expect_failed_write_keeps_old(dir / "small", system_error_text(ENOSPC));
 }
 
 TEST_F(AtomicFile, FailedWriteKeepsTheOldFile) {
     ASSERT_EQ(write_file_atomically(dir / "natal$.txt", "old chart\r\n"), "");
     FileSizeLimit limit(4096);
-    expect_failed_write_keeps_old(dir, "File too large");
+    expect_failed_write_keeps_old(dir, system_error_text(EFBIG));
+}
+
+namespace {
+
+// The names in `dir` that are temporary files of the writer.
+std::vector<std::string> temporaries_in(const fs::path& dir, const std::string& prefix = ".zodikon-") {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().starts_with(prefix)) found.push_back(e.path().filename().string());
+    return found;
+}
+
+// A process id that no process has: a child that has ended and been reaped.
+pid_t ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+}  // namespace
+
+// Ctrl+C or a SIGTERM while a file is written: the program ends by the
+// signal, as it would without the writer, and leaves no temporary file.
+TEST_F(AtomicFile, AnInterruptedWriteLeavesNoTemporaryFile) {
+    const std::string big(16 << 20, 'x');
+    for (const int sig : {SIGINT, SIGTERM}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)  // flushed each time, so a write lasts
+                if (!write_file_atomically(dir / "records.txt", big).empty()) ::_exit(3);
+        }
+        // The temporary name says whose it is; the signal comes while it exists.
+        const std::string prefix = ".zodikon-" + std::to_string(child) + "-";
+        bool seen = false;
+        for (int i = 0; i < 200000 && !seen; ++i) {
+            seen = !temporaries_in(dir, prefix).empty();
+            if (!seen) ::usleep(50);
+        }
+        ::kill(child, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(seen) << "no temporary file named " << prefix << "...";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+        EXPECT_EQ(temporaries_in(dir), std::vector<std::string>{}) << "signal " << sig;
+        if (fs::exists(dir / "records.txt")) EXPECT_EQ(fs::file_size(dir / "records.txt"), big.size());
+    }
+}
+
+// What runs that were killed left: the writer's own temporary files of
+// processes that have ended, the user's; nothing else.
+TEST_F(AtomicFile, StaleTemporaryFilesOfEndedProcessesAreRemoved) {
+    const std::string ended = std::to_string(ended_process());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {".zodikon-" + ended + "-aB3xZ9.tmp", true},
+        {".zodikon-" + std::to_string(::getpid()) + "-aB3xZ9.tmp", false},  // this process: being written
+        {".zodikon-1-aB3xZ9.tmp", false},                                    // a process that runs
+        {".zodikon-" + ended + "-aB3x.tmp", false},                          // not a name the writer makes
+        {".zodikon-" + ended + "-aB3xZ9.tmp.old", false},
+        {"natal$.txt.aB3xZ9", false},
+        {".other-" + ended + "-aB3xZ9.tmp", false},
+    };
+    for (const Case& c : cases) std::ofstream(dir / c.name) << "left";
+    fs::create_directory(dir / (".zodikon-" + ended + "-folder.tmp"));
+    // Another user's file in a shared folder is theirs to remove.
+    const std::string theirs = ".zodikon-" + ended + "-zzzzzz.tmp";
+    std::ofstream(dir / theirs) << "left";
+    const bool other_user = ::geteuid() == 0 && ::chown((dir / theirs).c_str(), 65534, 65534) == 0;
+
+    EXPECT_EQ(remove_stale_temporary_files(dir), other_user ? 1 : 2);
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(dir / (".zodikon-" + ended + "-folder.tmp")));
+    EXPECT_EQ(fs::exists(dir / theirs), other_user);
+}
+
+// The reasons a user meets are given in Bulgarian, the system's own words
+// after them in parentheses; any other reason still names itself.
+TEST(SystemError, BulgarianFirstThenTheSystemsWords) {
+    for (const int err : {ENOSPC, EDQUOT, EACCES, EPERM, EROFS, ENOENT, ENAMETOOLONG, EISDIR, ENOTDIR, EFBIG, EIO,
+                          ELOOP, EMFILE, ENOMEM, EEXIST, ETXTBSY}) {
+        const std::string text = system_error_text(err);
+        const std::string words = std::string(" (") + ::strerrordesc_np(err) + ")";
+        ASSERT_TRUE(text.ends_with(words)) << text;
+        const std::string bulgarian = text.substr(0, text.size() - words.size());
+        EXPECT_FALSE(bulgarian.empty() || bulgarian.starts_with("системна грешка")) << text;
+        EXPECT_TRUE(std::none_of(bulgarian.begin(), bulgarian.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+            << text << ": Latin letters before the system's words";
+    }
+    EXPECT_EQ(system_error_text(EHWPOISON), "системна грешка " + std::to_string(EHWPOISON) + " (Memory page has hardware error)");
 }

@@ -366,17 +366,20 @@ TEST(Wheel, PolarXy) {
     EXPECT_EQ(y, 0);
 }
 
-// Spreading moves only the points' glyphs: each to its ring's first radius,
-// crowded ones apart along the ring until no two overlap, lone ones not at all.
+// Spreading moves only texts, never a line: the points' glyphs apart along
+// their rings, each box centred on its direction, AC and MC on their axes,
+// the inner ring clear of the zodiac ring and of the house numbers' lane, the
+// outer ring outside the zodiac ring; the signs centred in their signs.
 TEST(Wheel, SpreadGlyphsApartAlongTheRing) {
     PointArray lg{}, sg{}, speed{}, outer_speed{};
-    // A stellium: points 1..6 within 4 degrees, 5 of them across 0 Aries;
-    // the rest well apart.
+    // A stellium: points 1..6 within 4 degrees, 5 of them across 0 Aries,
+    // with the MC among them; the rest well apart.
     const double crowded[] = {358.0, 358.5, 359.2, 0.1, 0.8, 2.0};
     for (int j = 1; j <= 6; ++j) lg[j] = crowded[j - 1];
-    for (int j = 7; j <= 12; ++j) lg[j] = 40.0 * (j - 5);
+    for (int j = 7; j <= 11; ++j) lg[j] = 40.0 * (j - 5);
+    lg[12] = 359.5;
     for (int j = 1; j <= 12; ++j) sg[j] = j <= 4 ? 200 + 0.5 * j : 20.0 * j;
-    speed[2] = -0.1;        // "N" before Venus: a wider glyph
+    speed[2] = -0.1;  // "N" before Venus: a wider glyph
     outer_speed[3] = -0.1;
     CuspArray cusps{};
     for (int j = 0; j <= 11; ++j) cusps[j] = 30.0 * j;
@@ -386,38 +389,78 @@ TEST(Wheel, SpreadGlyphsApartAlongTheRing) {
     spread_glyphs(spread);
     ASSERT_EQ(spread.items.size(), drawn.items.size());
 
-    // One em of a 14-point glyph in the 369-pixel box is 0.1012 wheel units.
-    constexpr double kEm = 14 * 96.0 / 72.0 * 2 / 369;
-    struct Ring {
-        int ring;
-        double radius, dx, dy;
+    auto centre_angle = [](const Primitive& p) {
+        const WheelTextBox b = wheel_text_extent(p);
+        return std::atan2((b.top + b.bottom) / 2, (b.left + b.right) / 2);
     };
-    for (const Ring r : {Ring{1, 0.5256, -0.03, -0.02}, Ring{2, 0.93, -0.01, -0.01}}) {
-        std::vector<const Primitive*> glyphs;
-        for (std::size_t i = 0; i < spread.items.size(); ++i) {
-            const Primitive& p = spread.items[i];
-            if (p.ring == 0) {
-                EXPECT_EQ(p.x1, drawn.items[i].x1) << "item " << i << " stays";
-                EXPECT_EQ(p.y1, drawn.items[i].y1) << "item " << i << " stays";
-            }
-            if (p.ring != r.ring) continue;
-            glyphs.push_back(&p);
-            EXPECT_NEAR(std::hypot(p.x1 - r.dx, p.y1 - r.dy), r.radius, 1e-9) << p.text;
+    auto same_direction = [](double a, double b) { return std::abs(std::remainder(a - b, 2 * 3.14159265)) < 1e-3; };
+    auto nearest = [](const WheelTextBox& b) {
+        const double dx = b.left > 0 ? b.left : b.right < 0 ? -b.right : 0;
+        const double dy = b.top > 0 ? b.top : b.bottom < 0 ? -b.bottom : 0;
+        return std::hypot(dx, dy);
+    };
+    auto farthest = [](const WheelTextBox& b) {
+        return std::hypot(std::max(std::abs(b.left), std::abs(b.right)), std::max(std::abs(b.top), std::abs(b.bottom)));
+    };
+    for (std::size_t i = 0; i < spread.items.size(); ++i)
+        if (spread.items[i].kind != Primitive::Kind::Text) {
+            EXPECT_EQ(spread.items[i].x1, drawn.items[i].x1) << "item " << i << " stays";
+            EXPECT_EQ(spread.items[i].y2, drawn.items[i].y2) << "item " << i << " stays";
         }
+    for (const int ring : {1, 2}) {
+        std::vector<const Primitive*> glyphs;
+        for (const Primitive& p : spread.items)
+            if (p.ring == ring) glyphs.push_back(&p);
         ASSERT_EQ(glyphs.size(), 12u);
-        for (std::size_t a = 0; a < glyphs.size(); ++a)
-            for (std::size_t b = a + 1; b < glyphs.size(); ++b) {
-                const double ems = (glyphs[a]->text.size() + glyphs[b]->text.size()) / 2.0;
-                EXPECT_GE(std::hypot(glyphs[a]->x1 - glyphs[b]->x1, glyphs[a]->y1 - glyphs[b]->y1), ems * kEm)
-                    << "ring " << r.ring << ": " << glyphs[a]->text << " and " << glyphs[b]->text;
+        for (std::size_t a = 0; a < glyphs.size(); ++a) {
+            const WheelTextBox ba = wheel_text_extent(*glyphs[a]);
+            if (ring == 1) {
+                EXPECT_GE(nearest(ba), 0.48) << glyphs[a]->text << ": clear of the numbers' lane";
+                EXPECT_LE(farthest(ba), 0.64) << glyphs[a]->text << ": inside the zodiac ring";
+            } else {
+                EXPECT_GE(nearest(ba), 0.8) << glyphs[a]->text << ": outside the zodiac ring";
             }
+            for (std::size_t b = a + 1; b < glyphs.size(); ++b) {
+                const WheelTextBox bb = wheel_text_extent(*glyphs[b]);
+                EXPECT_FALSE(ba.left < bb.right && bb.left < ba.right && ba.top < bb.bottom && bb.top < ba.bottom)
+                    << "ring " << ring << ": " << glyphs[a]->text << " and " << glyphs[b]->text;
+            }
+        }
     }
-    // Points with room around them keep the place of an uncrowded glyph.
-    for (int j : {8, 10, 12}) {
+    // AC and MC stay on their axes, lone points on their directions.
+    for (int j : {8, 10, 11, 12}) {
         const Primitive* p = glyphs_of(spread, j)[0];
-        EXPECT_NEAR(p->x1, 0.5256 * std::cos(wheel_angle(lg[j])) - 0.03, 1e-9) << j;
-        EXPECT_NEAR(p->y1, 0.5256 * std::sin(wheel_angle(lg[j])) - 0.02, 1e-9) << j;
+        EXPECT_TRUE(same_direction(centre_angle(*p), wheel_angle(lg[j]))) << j;
     }
+    // The signs in the middle of their signs.
+    for (const Primitive& p : spread.items)
+        if (p.kind == Primitive::Kind::Text && p.ring == 0 && p.size == 14 && !p.text.empty())
+            EXPECT_TRUE(same_direction(centre_angle(p), wheel_angle(30.0 * (p.text[0] - 'A') + 15))) << p.text;
+}
+
+// Aspect marks that would cover one another are left out; their lines stay.
+TEST(Wheel, SpreadLeavesOutCoveredAspectMarks) {
+    PointArray lg{}, speed{};
+    // Three points close together opposite three others: nine oppositions
+    // whose marks all fall near the centre.
+    const double at[] = {10, 11, 12, 190, 191, 192, 70, 100, 130, 250, 280, 310};
+    for (int j = 1; j <= 12; ++j) lg[j] = at[j - 1];
+    DisplayList drawn;
+    draw_chart(drawn, CuspArray{}, lg, speed, CuspArray{}, lg, speed, 0);
+    DisplayList spread = drawn;
+    spread_glyphs(spread);
+    const std::vector<Aspect> before = aspects_of(drawn), after = aspects_of(spread);
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<const Primitive*> marks;
+    for (const Aspect& a : after)
+        if (!a.mark->text.empty()) marks.push_back(a.mark);
+    EXPECT_LT(marks.size(), before.size()) << "some marks are left out";
+    EXPECT_GT(marks.size(), 0u);
+    for (std::size_t a = 0; a < marks.size(); ++a)
+        for (std::size_t b = a + 1; b < marks.size(); ++b) {
+            const WheelTextBox x = wheel_text_extent(*marks[a]), y = wheel_text_extent(*marks[b]);
+            EXPECT_FALSE(x.left < y.right && y.left < x.right && x.top < y.bottom && y.top < x.bottom);
+        }
 }
 
 // The orbs are a setting: a separation 8.5 degrees from a trine is a trine

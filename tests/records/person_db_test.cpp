@@ -8,12 +8,16 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "chart/read_data.h"
 #include "cli/script.h"
+#include "records/exchange.h"
 #include "records/records.h"
 #include "session/commands.h"
 #include "session/windows.h"
@@ -62,11 +66,15 @@ protected:
         store = dir / "Kartica.sqlite";
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    // One row saved from the fields and stored.
+    // One row saved from the fields and stored, given in the grid a group of
+    // the same name (these tests look at the group order).
     void save_row(const std::string& name, const std::string& time = "05.07") {
         s.fields.Text11 = name;
         s.fields.Text5 = time;
         run_command(s, "save");
+        ASSERT_TRUE(s.frmigrachi.open);
+        ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", std::to_string(s.frmigrachi.current) + " OTBORI " + name),
+                  "");
         ASSERT_EQ(click_control(s, "frmigrachi.cmdUpdate"), "");
         ASSERT_EQ(click_control(s, "frmigrachi.cmdClose"), "");
     }
@@ -84,22 +92,116 @@ protected:
 
 TEST_F(PersonDb, BatchSaveLoadAndTransferRoundTrip) {
     std::istringstream script(
-        "set name A->B\nset year 1963\nset month 03\nset day 17\nset time 05.07\n"
+        "set name Иван Петров\nset year 1963\nset month 03\nset day 17\nset time 05.07\n"
         "set zone -2\nset longitude -24.45\nset latitude 42.09\n"
-        "save\nclick frmigrachi.cmdUpdate\nclick frmigrachi.cmdClose\n"
+        "save\nset frmigrachi.grdDataGrid 0 OTBORI Клиенти\nclick frmigrachi.cmdUpdate\nclick frmigrachi.cmdClose\n"
         "set name X\nset time 00.00\nset longitude 0\nset latitude 0\n"
         "load\nselect frmigrachi.grdDataGrid 0\nclick frmigrachi.Command1\nprint fields\ndump frmigrachi\n");
     std::ostringstream out, err;
     ASSERT_EQ(run_script(script, s, out, err), 0) << err.str();
     EXPECT_EQ(err.str(), "");
-    // The name went into both columns and comes back joined; 5 h 7 min reads
-    // back as 5 h 7 min; longitude through shirina, latitude through daljina.
+    // The name comes back alone, whatever the group; 5 h 7 min reads back as
+    // 5 h 7 min; longitude through shirina, latitude through daljina.
     EXPECT_EQ(out.str().substr(0, out.str().find('{')),
-              "A->B->A->B\r\n 1963\r\n 3\r\n 17\r\n 5.07\r\n-2\r\n-24.45\r\n 42.09\r\n");
+              "Иван Петров\r\n 1963\r\n 3\r\n 17\r\n 5.07\r\n-2\r\n-24.45\r\n 42.09\r\n");
+    EXPECT_EQ(sql(store, "select OTBORI || '|' || IMENA from igrachi"), std::vector<std::string>{"Клиенти|Иван Петров"});
     EXPECT_NE(out.str().find("\"open\": false"), std::string::npos);
     EXPECT_EQ(sql(store, "select shirina || ' ' || daljina || ' ' || Chas || ' ' || Minuta from igrachi"),
               std::vector<std::string>{"-24.45 42.09 5.0 7.0"});
     EXPECT_EQ(sql(store, "select typeof(Den) || typeof(OTBORI) from igrachi"), std::vector<std::string>{"realtext"});
+}
+
+// "save" and "save_txtfile" take the fields as a chart command does: a field
+// it would refuse stores nothing and is named; the time is kept in whole
+// minutes, rounded and carried.
+TEST_F(PersonDb, SavedFieldsAreCheckedAndTheirMinutesCarried) {
+    struct Bad {
+        const char* field;  // Text2..Text8 by their place in the table below
+        int at;
+        const char* text;
+        const char* named;
+    };
+    for (const Bad& c : {Bad{"year", 0, "abc", "Година"}, Bad{"month", 1, "13", "Месец"}, Bad{"day", 2, "45", "Ден"},
+                         Bad{"31.02", 2, "31", "Ден"}, Bad{"zone", 4, "99", "Зона"},
+                         Bad{"latitude", 6, "95", "Географска ширина"}, Bad{"minutes", 3, "05.60", "Час"}}) {
+        SCOPED_TRACE(c.field);
+        start_test_session(s, dir);
+        s.fields.Text11 = "Ана";
+        if (std::string(c.field) == "31.02") s.fields.Text3 = "02";
+        std::string* texts[] = {&s.fields.Text2, &s.fields.Text3, &s.fields.Text4, &s.fields.Text5,
+                                &s.fields.Text6, &s.fields.Text7, &s.fields.Text8};
+        *texts[c.at] = c.text;
+        for (const char* command : {"save", "save_txtfile"}) {
+            dialogs.messages.clear();
+            dialogs.answers = {std::string("people.txt")};
+            run_command(s, command);
+            ASSERT_EQ(dialogs.messages.size(), 1u) << command;
+            EXPECT_NE(dialogs.messages[0].find(std::string("Полето \"") + c.named + "\""), std::string::npos)
+                << dialogs.messages[0];
+            EXPECT_FALSE(s.frmigrachi.open) << command;
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / "people.txt"));
+        EXPECT_FALSE(std::filesystem::exists(store));
+    }
+    struct Carry {
+        const char* date;  // year, month, day
+        const char* time;
+        const char* stored;  // Godina Mesec Den Chas Minuta
+        const char* line;    // the record file's date and time
+    };
+    const Carry carries[] = {{"1963 3 17", "05.07", "1963 3 17 5 7", "1963,3,17,5.07"},
+                             {"1963 3 17", "05.599", "1963 3 17 6 0", "1963,3,17,6.00"},
+                             {"1963 3 17", "12.3", "1963 3 17 12 30", "1963,3,17,12.30"},
+                             {"1963 12 31", "23.595", "1964 1 1 0 0", "1964,1,1,0.00"},
+                             {"1582 10 4", "23.599", "1582 10 15 0 0", "1582,10,15,0.00"}};
+    for (const Carry& c : carries) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.time);
+        std::filesystem::remove(store);
+        std::filesystem::remove(dir / "people.txt");
+        start_test_session(s, dir);
+        s.fields.Text11 = "Ана";
+        std::istringstream date(c.date);
+        date >> s.fields.Text2 >> s.fields.Text3 >> s.fields.Text4;
+        s.fields.Text5 = c.time;
+        dialogs.messages.clear();
+        dialogs.answers = {std::string("people.txt")};
+        run_command(s, "save_txtfile");
+        run_command(s, "save");
+        click_control(s, "frmigrachi.cmdUpdate");
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+        EXPECT_EQ(sql(store, "select cast(Godina as int) || ' ' || cast(Mesec as int) || ' ' || cast(Den as int) || ' ' "
+                             "|| cast(Chas as int) || ' ' || cast(Minuta as int) from igrachi"),
+                  std::vector<std::string>{c.stored});
+        EXPECT_EQ(slurp(dir / "people.txt"), std::string("\"Ана\",") + c.line + ",-2,-24.45,42.09\r\n");
+        // The stored row goes back into the fields, which the charts take.
+        click_control(s, "frmigrachi.Command1");
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+        EXPECT_FALSE(s.frmigrachi.open);
+        EXPECT_EQ(check_fields(s.fields), "");
+    }
+}
+
+// A row saved from the fields has no group: it goes back into the fields and
+// out to an AAF file as any other, by its name alone.
+TEST_F(PersonDb, ARowWithoutAGroupIsTakenByItsNameAlone) {
+    set_birth_1963(s.fields);
+    s.fields.Text11 = "Иван Петров";
+    run_command(s, "save");
+    click_control(s, "frmigrachi.cmdUpdate");
+    ASSERT_EQ(s.frmigrachi.rows.size(), 1u);
+    const PersonRow row = s.frmigrachi.rows[0];
+    EXPECT_EQ(row.cell("OTBORI"), "");
+    Fields f;
+    EXPECT_EQ(person_row_fields(row, f), "");
+    EXPECT_EQ(f.Text11, "Иван Петров");
+    int written = 0;
+    std::vector<std::string> skipped;
+    ASSERT_EQ(export_aaf_file(dir / "out.aaf", {&row}, written, skipped), "");
+    EXPECT_EQ(written, 1);
+    EXPECT_TRUE(skipped.empty()) << skipped[0];
+    click_control(s, "frmigrachi.Command1");
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+    EXPECT_EQ(s.fields.Text11, "Иван Петров");
 }
 
 TEST_F(PersonDb, RowsInGroupOrderAndHostileNamesAsTyped) {
@@ -115,7 +217,8 @@ TEST_F(PersonDb, RowsInGroupOrderAndHostileNamesAsTyped) {
     EXPECT_EQ(sql(store, "select count(*) from igrachi"), std::vector<std::string>{"4"});
     EXPECT_TRUE(dialogs.messages.empty());
     // A number column takes numbers only.
-    EXPECT_NE(set_control(s, "frmigrachi.grdDataGrid", "0 Den 1; DROP TABLE igrachi"), "");
+    EXPECT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 Den 1; DROP TABLE igrachi"),
+              "Колоната \"Ден\" приема число, не \"1; DROP TABLE igrachi\".");
     EXPECT_FALSE(s.frmigrachi.pending());
 }
 
@@ -132,7 +235,7 @@ TEST_F(PersonDb, AStoreWithColumnsInOtherCaseWorksAlike) {
     click_control(s, "frmigrachi.cmdUpdate");
     click_control(s, "frmigrachi.Command1");
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
-    EXPECT_EQ(s.fields.Text11, "A->B");
+    EXPECT_EQ(s.fields.Text11, "B");
     EXPECT_EQ(s.fields.Text4, " 18");
     EXPECT_EQ(s.fields.Text5, " 5.07");
     EXPECT_EQ(sql(store, "select DEN from igrachi"), std::vector<std::string>{"18.0"});
@@ -204,7 +307,7 @@ TEST_F(PersonDb, TransferWithNoRowOrAnEmptyColumnChangesNoField) {
     ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 IMENA N"), "");
     click_control(s, "frmigrachi.Command1");
     ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_NE(dialogs.messages[1].find("Den, Mesec"), std::string::npos) << dialogs.messages[1];
+    EXPECT_NE(dialogs.messages[1].find("Ден, Месец"), std::string::npos) << dialogs.messages[1];
     EXPECT_EQ(s.fields.Text11, before.Text11);
     EXPECT_EQ(s.fields.Text5, before.Text5);
     EXPECT_TRUE(s.frmigrachi.open);
@@ -283,6 +386,30 @@ TEST_F(PersonDb, KeysAreNeverGivenAgainAndOldStoresKeepTheirs) {
     EXPECT_EQ(sql(store, "select count(*) from igrachi where Den = 30"), std::vector<std::string>{"0"});
 }
 
+// Whether keys are ever given again is read from the parsed schema: the word
+// in a comment or a default makes no AUTOINCREMENT key.
+TEST_F(PersonDb, KeysNeverGivenAgainAreJudgedFromTheSchema) {
+    for (const char* key : {"id INTEGER PRIMARY KEY /* AUTOINCREMENT */", "id INTEGER PRIMARY KEY, note TEXT DEFAULT 'AUTOINCREMENT'"}) {
+        SCOPED_TRACE(key);
+        std::filesystem::remove(store);
+        sql(store, std::string("create table igrachi (") + key +
+                       ", OTBORI TEXT, IMENA TEXT, Den REAL, Mesec REAL, Godina REAL, Chas REAL, Minuta REAL, "
+                       "Zona REAL, shirina REAL, daljina REAL)");
+        for (const char* row : {"(1, 'Ана')", "(2, 'Борис')", "(3, 'Вера')"})
+            sql(store, std::string("insert into igrachi (id, IMENA) values ") + row);
+        run_command(s, "load");
+        ASSERT_TRUE(s.frmigrachi.open) << dialogs.messages.back();
+        ASSERT_EQ(select_control(s, "frmigrachi.grdDataGrid", 2, false), "");
+        click_control(s, "frmigrachi.cmdDelete");
+        click_control(s, "frmigrachi.cmdUpdate");
+        click_control(s, "frmigrachi.cmdClose");
+        save_row("Галя");
+        EXPECT_EQ(sql(store, "select id from igrachi where IMENA = 'Галя'"), std::vector<std::string>{"4"});
+        EXPECT_EQ(sql(store, "select group_concat(id || IMENA, ' ') from igrachi"),
+                  std::vector<std::string>{"1Ана 2Борис 4Галя"});
+    }
+}
+
 TEST_F(PersonDb, AnEmptyOrRacedStoreIsSetUpBeforeItIsRead) {
     // A 0-byte file, as a full disk leaves it.
     std::ofstream(store).close();
@@ -352,6 +479,179 @@ TEST_F(PersonDb, OpeningWhileAnotherUserWritesReadsTheStore) {
     EXPECT_EQ(s.frmigrachi.rows.size(), 1u);
 }
 
+namespace {
+
+// Runs `body` in a child process without the superuser's rights (as nobody
+// when the tests run as root, whom no permission stops); what it returns,
+// "" for success, comes back.
+std::string as_plain_user(const std::function<std::string()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string out;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            out = "cannot become nobody";
+        else
+            out = body();
+        if (::write(fds[1], out.data(), out.size()) < 0) ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status)) return "the child ended with status " + std::to_string(status) + ": " + out;
+    return out;
+}
+
+// A store holding Ана, in WAL mode or in the usual journal mode.
+void make_store(const std::filesystem::path& store, bool wal) {
+    ASSERT_EQ(create_person_store(store), "");
+    PersonRow r;
+    r.changed = true;
+    r.cells = {"", "Ана", "17", "3", "1963", "5", "7", "-2", "-24.45", "42.09"};
+    std::vector<PersonRow> rows{r};
+    ASSERT_EQ(write_person_changes(store, rows, {}), "");
+    if (wal) ASSERT_EQ(sql(store, "pragma journal_mode=wal"), std::vector<std::string>{"wal"});
+}
+
+std::string all_of(const std::vector<std::string>& messages) {
+    std::string t;
+    for (const std::string& m : messages) t += "[" + m + "]";
+    return t;
+}
+
+// Opens the window in `folder`: "" when it shows the one row read only, with
+// the notice, and Update refuses; else what went wrong.
+std::string opens_read_only(const std::filesystem::path& folder) {
+    Session mine;
+    ListDialogs said;
+    start_test_session(mine, folder);
+    mine.dialogs = &said;
+    run_command(mine, "load");
+    if (!mine.frmigrachi.open || mine.frmigrachi.rows.size() != 1) return "not shown: " + all_of(said.messages);
+    if (said.messages.size() != 1 || said.messages[0].find("само за четене") == std::string::npos)
+        return "no read-only notice: " + all_of(said.messages);
+    set_control(mine, "frmigrachi.grdDataGrid", "0 IMENA Бета");
+    click_control(mine, "frmigrachi.cmdUpdate");
+    if (said.messages.size() != 2 || said.messages[1].find("само за четене") == std::string::npos)
+        return "Update: " + all_of(said.messages);
+    return {};
+}
+
+}  // namespace
+
+// The store where the user may not write it, in either journal mode: read
+// only, with the notice, and Update refused with it, the store untouched.
+TEST_F(PersonDb, AStoreThatMayNotBeWrittenOpensReadOnlyInEitherJournalMode) {
+    using std::filesystem::perms;
+    struct Case {
+        const char* what;
+        bool wal;
+        perms store_mode, folder_mode;
+    };
+    const perms rw = perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+                     perms::others_read | perms::others_write;
+    const perms r = perms::owner_read | perms::group_read | perms::others_read;
+    const perms rx = r | perms::owner_exec | perms::group_exec | perms::others_exec;
+    for (const Case& c : {Case{"journal, folder read only", false, rw, rx}, Case{"WAL, folder read only", true, rw, rx},
+                          Case{"WAL, both read only", true, r, rx}, Case{"WAL, store read only", true, r, perms::all}}) {
+        SCOPED_TRACE(c.what);
+        // A name the immutable reading must spell as a URI.
+        const std::filesystem::path folder = dir / "общ дял #1?";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        const std::filesystem::path at = folder / "Kartica.sqlite";
+        make_store(at, c.wal);
+        std::filesystem::permissions(at, c.store_mode);
+        std::filesystem::permissions(folder, c.folder_mode);
+        const std::string before = slurp(at);
+        EXPECT_EQ(as_plain_user([&] { return opens_read_only(folder); }), "");
+        EXPECT_TRUE(slurp(at) == before) << "the store was changed";
+        std::filesystem::permissions(folder, perms::all);
+    }
+}
+
+// Stores the window cannot use: one message, in Bulgarian, naming the file
+// and what to do; no window, and another program's file left as it was.
+TEST_F(PersonDb, AStoreThatCannotBeUsedIsNamedWithWhatToDo) {
+    const std::filesystem::path folder = dir / "shared";
+    const std::filesystem::path at = folder / "Kartica.sqlite";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+        bool plain_user;  // the folder then may not be written
+    };
+    const Case cases[] = {
+        {"igrachi a view",
+         [&] {
+             sql(at, "create table people (name text)");
+             sql(at, "create view igrachi as select name from people");
+         },
+         "изглед (view)", false},
+        {"another program's file", [&] { sql(at, "create table clients (name text)"); }, "на друга програма", false},
+        {"no SQLite file", [&] { std::ofstream(at) << std::string(4096, 'x'); }, "не е база данни SQLite", false},
+        {"-shm a folder",
+         [&] {
+             make_store(at, true);
+             std::filesystem::create_directory(at.string() + "-shm");
+         },
+         "Kartica.sqlite-shm\", който не е обикновен файл (а папка)", false},
+        {"changes in -wal, folder read only",
+         [&] {
+             // Copied while a writer holds them in its -wal: no -shm beside them.
+             const std::filesystem::path src = dir / "src" / "Kartica.sqlite";
+             std::filesystem::create_directory(dir / "src");
+             make_store(src, true);
+             sqlite3* writer = nullptr;
+             ASSERT_EQ(::sqlite3_open(src.c_str(), &writer), SQLITE_OK);
+             ASSERT_EQ(::sqlite3_exec(writer, "pragma wal_autocheckpoint=0; update igrachi set IMENA='Бета'", nullptr,
+                                      nullptr, nullptr),
+                       SQLITE_OK);
+             for (const char* f : {"", "-wal"})
+                 std::filesystem::copy_file(src.string() + f, at.string() + f);
+             ::sqlite3_close(writer);
+         },
+         "Kartica.sqlite-wal\"", true},
+        {"no store, folder read only", [] {}, "Kartica.sqlite\" не може да бъде създадена: в папката", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(dir / "src");
+        std::filesystem::create_directory(folder);
+        c.make();
+        using std::filesystem::perms;
+        if (c.plain_user)
+            std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec | perms::group_read |
+                                                     perms::group_exec | perms::others_read | perms::others_exec);
+        const std::string before = std::filesystem::exists(at) ? slurp(at) : "";
+        auto run = [&]() -> std::string {
+            Session mine;
+            ListDialogs said;
+            start_test_session(mine, folder);
+            mine.dialogs = &said;
+            run_command(mine, "load");
+            if (mine.frmigrachi.open) return "the window opened: " + all_of(said.messages);
+            if (said.messages.size() != 1) return "messages: " + all_of(said.messages);
+            const std::string& m = said.messages[0];
+            if (m.find(c.said) == std::string::npos || m.find(at.string()) == std::string::npos ||
+                m.find(".new-") != std::string::npos)
+                return "said: " + m;
+            return {};
+        };
+        EXPECT_EQ(c.plain_user ? as_plain_user(run) : run(), "");
+        if (!c.plain_user) EXPECT_TRUE((std::filesystem::exists(at) ? slurp(at) : "") == before) << "the file was changed";
+        std::filesystem::permissions(folder, std::filesystem::perms::all);
+    }
+}
+
 TEST_F(PersonDb, UntouchedCellsKeepTheirStoredValues) {
     save_row("Ана");
     sql(store, "update igrachi set shirina = 42.123456789012345, Zona = 1e999, daljina = 'юг'");
@@ -370,11 +670,12 @@ TEST_F(PersonDb, TransferRefusesACellTheFieldsWouldRefuseNamingItsColumn) {
         const char* edit;
         const char* column;
     };
-    for (const Case& c : {Case{"Minuta 123", "Minuta"}, Case{"Minuta -1", "Minuta"}, Case{"Minuta 7.5", "Minuta"},
-                          Case{"Chas 24", "Chas"}, Case{"Chas 5.5", "Chas"}, Case{"Mesec 13", "Mesec"},
-                          Case{"Den 32", "Den"}, Case{"Zona 15", "Zona"}, Case{"shirina 200", "shirina"},
-                          Case{"shirina -24.75", "shirina"}, Case{"daljina 90", "daljina"},
-                          Case{"daljina 42.61", "daljina"}}) {
+    // The message names the column by its header.
+    for (const Case& c : {Case{"Minuta 123", "Минута"}, Case{"Minuta -1", "Минута"}, Case{"Minuta 7.5", "Минута"},
+                          Case{"Chas 24", "Час"}, Case{"Chas 5.5", "Час"}, Case{"Mesec 13", "Месец"},
+                          Case{"Den 32", "Ден"}, Case{"Zona 15", "Зона"}, Case{"shirina 200", "Дължина"},
+                          Case{"shirina -24.75", "Дължина"}, Case{"daljina 90", "Ширина"},
+                          Case{"daljina 42.61", "Ширина"}}) {
         SCOPED_TRACE(c.edit);
         std::filesystem::remove(store);
         s.fields.Text2 = "1963", s.fields.Text3 = "3", s.fields.Text4 = "17", s.fields.Text6 = "-2";
@@ -386,7 +687,7 @@ TEST_F(PersonDb, TransferRefusesACellTheFieldsWouldRefuseNamingItsColumn) {
         dialogs.messages.clear();
         click_control(s, "frmigrachi.Command1");
         ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_NE(dialogs.messages[0].find(std::string("колоната ") + c.column), std::string::npos)
+        EXPECT_NE(dialogs.messages[0].find(std::string("колоната \"") + c.column + "\""), std::string::npos)
             << dialogs.messages[0];
         EXPECT_EQ(s.fields.Text5, before.Text5);
         EXPECT_EQ(s.fields.Text11, before.Text11);
@@ -416,7 +717,7 @@ TEST_F(PersonDb, FindBoxAndHeaderSortChooseTheRowsShown) {
     // "ИВ" in any case, in group order; then all by year.
     EXPECT_EQ(names, (std::vector<std::string>{"Иван", "ивелина", "ивелина", "Петър", "Иван", "Мария"}));
     // Descending by year, then only Мария and Петър: row 1 is Петър.
-    EXPECT_NE(out.str().find("Петър->Петър"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\nПетър\r\n 1960\r\n"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("\"headers\": [\"Група\", \"Име\", \"Ден\", \"Месец\", \"Година\", \"Час\", \"Минута\", "
                              "\"Зона\", \"Дължина\", \"Ширина\"]"),
               std::string::npos)

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "records/records.h"
@@ -338,7 +339,10 @@ TEST_F(TextFiles, NamesThatAreNotUtf8TextAreNotAppended) {
     }
 }
 
-TEST_F(TextFiles, DanglingLinksGetTheFilesTheyName) {
+// A record file reached through a link that names no file yet makes that
+// file; the natal chart's file, which the program regenerates, replaces a
+// link at its name instead of writing where it points.
+TEST_F(TextFiles, DanglingLinksGetTheFilesTheyNameButNotTheChartsFile) {
     std::filesystem::create_directory(dir / "data");
     std::filesystem::create_symlink("data/chart.txt", dir / "natal$.txt");
     std::filesystem::create_symlink("data/people.txt", dir / "people.txt");
@@ -347,9 +351,10 @@ TEST_F(TextFiles, DanglingLinksGetTheFilesTheyName) {
     dialogs.answers.push_back(std::string("people.txt"));
     run_command(s, "save_txtfile");
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
-    EXPECT_TRUE(std::filesystem::is_symlink(dir / "natal$.txt"));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "natal$.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "chart.txt"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "people.txt"));
-    const std::string chart = slurp(dir / "data" / "chart.txt");
+    const std::string chart = slurp(dir / "natal$.txt");
     EXPECT_EQ(std::count(chart.begin(), chart.end(), '\n'), 13);
     list("people.txt");
     EXPECT_EQ(s.List1_items, std::vector<std::string>{"Тук и Сега!!!"});
@@ -370,4 +375,97 @@ TEST_F(TextFiles, RecordFilesOverTheLimitAreRefusedUnread) {
     }
     EXPECT_EQ(s.List1_items, std::vector<std::string>{"a0"});
     EXPECT_EQ(std::filesystem::file_size(big), kMaxRecordFileBytes + 1);
+}
+
+// Several programs adding to one record file at once, the file not there at
+// first: every record arrives, none twice, each on a line of its own.
+TEST_F(TextFiles, ConcurrentAppendsLoseNoRecord) {
+    constexpr int kProcesses = 4, kEach = 50;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Session t;
+            start_test_session(t, dir);
+            ListDialogs answers;
+            t.dialogs = &answers;
+            set_birth_1963(t.fields);
+            for (int i = 0; i < kEach; ++i) {
+                t.fields.Text11 = "p" + std::to_string(p) + "-" + std::to_string(i);
+                answers.answers.push_back(std::string("shared.txt"));
+                run_command(t, "save_txtfile");
+            }
+            ::_exit(answers.messages.empty() ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save reported a failure";
+    }
+    const std::string text = slurp(dir / "shared.txt");
+    const TextRecords read = parse_text_records(text);
+    std::vector<std::string> names;
+    for (const TextRecord& r : read.records) names.push_back(r[0]);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected;
+    for (int p = 0; p < kProcesses; ++p)
+        for (int i = 0; i < kEach; ++i) expected.push_back("p" + std::to_string(p) + "-" + std::to_string(i));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), kProcesses * kEach);
+    EXPECT_EQ(read.leftover_items, 0);
+}
+
+// Records without a name or a date are not listed and are numbered in a
+// message; a file of nothing but separators lists nothing and costs nothing.
+TEST_F(TextFiles, RecordsWithoutANameOrADateAreSkipped) {
+    put(dir / "r.txt", "good,1963,3,17,5,-2,-24.45,42.09\r\n"
+                       ",1963,3,17,5,-2,-24.45,42.09\r\n"      // no name
+                       "\"  \",1963,3,17,5,-2,-24.45,42.09\r\n"  // a blank one
+                       "noyear,,3,17,5,-2,-24.45,42.09\r\n"
+                       "nomonth,1963,март,17,5,-2,-24.45,42.09\r\n"
+                       "noday,1963,3,,5,-2,-24.45,42.09\r\n"
+                       "signed,-500,+3,.5,5,-2,-24.45,42.09\r\n"
+                       "last,2000,1,1,,,,0\r\n");
+    list("r.txt");
+    EXPECT_EQ(s.List1_items, (std::vector<std::string>{"good", "signed", "last"}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("Записите 2, 3, 4, 5, 6 нямат име или дата"), std::string::npos)
+        << dialogs.messages[0];
+
+    std::string commas(8 * 1000, ',');
+    put(dir / "commas.txt", commas);
+    dialogs.messages.clear();
+    list("commas.txt");
+    EXPECT_EQ(s.List1_items.size(), 3u) << "the list stays";
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_NE(dialogs.messages[0].find("Записите 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 и още 990 нямат име или дата"),
+              std::string::npos)
+        << dialogs.messages[0];
+    EXPECT_NE(dialogs.messages[1].find("няма нито един пълен запис"), std::string::npos) << dialogs.messages[1];
+
+    // Nor is a record without a name added.
+    s.fields.Text11 = "  ";
+    dialogs.answers.push_back(std::string("r.txt"));
+    const std::string before = slurp(dir / "r.txt");
+    run_command(s, "save_txtfile");
+    EXPECT_EQ(slurp(dir / "r.txt"), before);
+    EXPECT_NE(dialogs.messages.back().find("Името е празно"), std::string::npos) << dialogs.messages.back();
+}
+
+// A file of more records than the list shows: the first ones are listed and
+// a message says how many more there are.
+TEST_F(TextFiles, TheListIsCappedAndSaysHowManyWereNotShown) {
+    std::string text;
+    for (std::size_t n = 0; n < kMaxListedRecords + 7; ++n) text += "n" + std::to_string(n) + ",2000,1,1,0,0,0,0\n";
+    put(dir / "many.txt", text);
+    list("many.txt");
+    ASSERT_EQ(s.List1_items.size(), kMaxListedRecords);
+    EXPECT_EQ(s.List1_items.back(), "n" + std::to_string(kMaxListedRecords - 1));
+    EXPECT_EQ(s.List1_records.size(), kMaxListedRecords);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("още 7 записа не са показани"), std::string::npos) << dialogs.messages[0];
 }

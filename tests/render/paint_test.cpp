@@ -264,7 +264,7 @@ TEST_F(Render, SymbolsAreAsLargeAsCapitalLetters) {
 
 // With the glyphs spread, the house numbers make way: "AC" and "MC" and the
 // points crowded round the angles never overprint a number (as the fonts at
-// hand draw them).
+// hand draw them), where the wheel as drawn does.
 TEST_F(Render, SpreadGlyphsLeaveTheHouseNumbersClear) {
     const struct {
         double asc, mc;
@@ -284,17 +284,17 @@ TEST_F(Render, SpreadGlyphsLeaveTheHouseNumbersClear) {
         DisplayList spread = drawn;
         spread_glyphs(spread);
         const QRectF box(0, 0, 369, 369);
-        auto overlaps = [&](const DisplayList& numbers_from) {
+        auto overlaps = [&](const DisplayList& list) {
             int n = 0;
-            for (std::size_t i = 0; i < spread.items.size(); ++i) {
-                if (spread.items[i].ring != 3) continue;
-                const QRectF number = painted_text_ink(spread, numbers_from.items[i], box);
-                for (const Primitive& g : spread.items)
-                    if (g.ring == 1 && painted_text_ink(spread, g, box).intersects(number)) ++n;
+            for (const Primitive& number : list.items) {
+                if (number.ring != 3) continue;
+                const QRectF ink = painted_text_ink(list, number, box);
+                for (const Primitive& g : list.items)
+                    if (g.ring == 1 && painted_text_ink(list, g, box).intersects(ink)) ++n;
             }
             return n;
         };
-        EXPECT_GT(overlaps(drawn), 0) << c.asc << ": the numbers where they were would be overprinted";
+        EXPECT_GT(overlaps(drawn), 0) << c.asc << ": as drawn, glyphs overprint numbers";
         EXPECT_EQ(overlaps(spread), 0) << c.asc;
     }
 }

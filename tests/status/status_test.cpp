@@ -333,13 +333,76 @@ TEST_F(StatusDialog, RefusesWhatItCannotComputeAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / kStatusParamsFileName));
     EXPECT_FALSE(std::filesystem::exists(dir / kStatusFileName));
     EXPECT_FALSE(s.formt1t2.created);
-    // A file that is not a natal chart reads as none.
-    std::ofstream(dir / kNatalFileName) << "garbage\r\n";
-    dialogs.messages.clear();
+}
+
+// The status is that of the chart the window's own Session holds, whatever
+// another program left in natal$.txt meanwhile: another person's chart
+// computed in the same folder, a damaged file, values far out of range, or
+// no file at all.  The natal command still writes the file for others.
+TEST_F(StatusDialog, TheStatusIsOfTheSessionsOwnChartWhateverTheFileHolds) {
+    run_command(s, "NATAL");
+    run_command(s, "direct1t2");
+    set("Text11", "24");
+    set("Check10", "1");
+    set("Option3", "1");
     ok();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_NE(dialogs.messages[0].find("рождената карта"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(dir / kStatusFileName));
+    ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+    const StatusTable own = s.formt1t2.sstatus;
+    const std::string own_file = read_file(dir / kStatusFileName);
+    ASSERT_EQ(own.size(), 25u);
+
+    Session other;
+    start_test_session(other, dir);
+    other.dialogs = &dialogs;
+    set_birth_1963(other.fields);
+    other.fields.Text2 = "1980";
+    ASSERT_TRUE(run_command(other, "NATAL"));
+    const std::string other_chart = read_file(dir / kNatalFileName);
+    ASSERT_NE(other_chart, natal_file_text(s.st));
+
+    auto repeated = [](const std::string& line, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += line;
+        return text;
+    };
+    const std::optional<std::string> files[] = {
+        other_chart,
+        "garbage\r\n",
+        repeated("nan\r\n", 13),
+        repeated("1e308\r\n", 13),
+        repeated(" 1\r\n", 12) + "-9e15\r\n",
+        other_chart.substr(0, other_chart.size() / 2),
+        std::nullopt,  // no file
+    };
+    for (const auto& file : files) {
+        std::filesystem::remove(dir / kNatalFileName);
+        if (file) std::ofstream(dir / kNatalFileName, std::ios::binary) << *file;
+        dialogs.messages.clear();
+        ok();
+        const std::string label = file ? file->substr(0, 12) : "no file";
+        EXPECT_TRUE(dialogs.messages.empty()) << label << ": " << dialogs.messages[0];
+        EXPECT_EQ(s.formt1t2.sstatus, own) << label;
+        EXPECT_EQ(read_file(dir / kStatusFileName), own_file) << label;
+    }
+    run_command(s, "NATAL");
+    EXPECT_EQ(read_file(dir / kNatalFileName), natal_file_text(s.st));
+}
+
+// Where natal$.txt is read, only twelve longitudes of the circle and a
+// moment the ephemeris covers make a natal chart.
+TEST(StatusFile, NatalFileValuesOutOfRangeAreRefused) {
+    auto text = [](double longitude, const std::string& mjd) {
+        std::string t;
+        for (int i = 1; i <= 12; ++i) t += plain_number(longitude + i) + "\r\n";
+        return t + mjd + "\r\n";
+    };
+    const auto good = read_natal_file(text(10, "23085.6254"));
+    ASSERT_TRUE(good);
+    EXPECT_DOUBLE_EQ(good->lg[12], 22);
+    EXPECT_DOUBLE_EQ(good->mjdold, 23085.6254);
+    for (const std::string& bad : {text(1e308, "23085.6"), text(-20, "23085.6"), text(350, "23085.6"),
+                                   text(10, "1e308"), text(10, "-9e15"), text(10, "nan"), text(10, "")})
+        EXPECT_FALSE(read_natal_file(bad)) << bad;
 }
 
 TEST_F(StatusDialog, OkWritesBothFilesAndASecondOkRecomputes) {

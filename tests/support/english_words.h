@@ -10,7 +10,7 @@
 inline const std::vector<std::string>& allowed_latin_words() {
     static const std::vector<std::string> words = {
         "Zodikon", "Qt",  "Swiss", "Ephemeris", "GNU", "Affero", "AGPL", "OK",  "PNG",
-        "SVG",     "PDF", "TXT",   "MC",        "AS",  "ASC",    "UT",   "GMT",
+        "SVG",     "PDF", "TXT",   "AAF", "CSV", "MC",        "AS",  "ASC",    "UT",   "GMT",
         "deb",  // a Debian version suffix: "2.10.03-deb1"
     };
     return words;

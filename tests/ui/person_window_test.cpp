@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 #include <fstream>
@@ -69,6 +72,18 @@ void click_at(QWidget* w, QPoint at) {
     }
 }
 
+// With ZK_SCREENSHOT_DIR set, a picture of the whole screen, for a person to
+// look at.
+void screen_shot(const char* name) {
+    const QByteArray shots = qgetenv("ZK_SCREENSHOT_DIR");
+    if (shots.isEmpty()) return;
+    // Let every window paint what it has just been told.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(shots) + "/" + name + ".png");
+}
+
 }  // namespace
 
 TEST(PersonWindow, ModalGridTransfersTheChosenRow) {
@@ -104,7 +119,8 @@ TEST(PersonWindow, ModalGridTransfersTheChosenRow) {
     ASSERT_TRUE(checked);
     EXPECT_FALSE(w.session().frmigrachi.open);
     EXPECT_FALSE(w.findChild<QDialog*>("frmigrachi")->isVisible());
-    EXPECT_EQ(w.findChild<QLineEdit*>("Text11")->text(), QString::fromUtf8("Известни->Николай Русев"));
+    // The name alone: the group stays in the grid.
+    EXPECT_EQ(w.findChild<QLineEdit*>("Text11")->text(), QString::fromUtf8("Николай Русев"));
     EXPECT_EQ(w.findChild<QLineEdit*>("Text5")->text(), " 20.10");
     EXPECT_EQ(w.findChild<QLineEdit*>("Text7")->text(), "-24.45");
 }
@@ -179,7 +195,7 @@ TEST(PersonWindow, FindBoxHeaderClickAndEnterOnARow) {
     w.run("load");
     ASSERT_TRUE(checked);
     EXPECT_FALSE(w.session().frmigrachi.open);
-    EXPECT_EQ(w.findChild<QLineEdit*>("Text11")->text(), QString::fromUtf8("Клиенти->Анна Маринова"));
+    EXPECT_EQ(w.findChild<QLineEdit*>("Text11")->text(), QString::fromUtf8("Анна Маринова"));
 }
 
 TEST(PersonWindow, ListOfATextFileFillsTheFieldsOnClick) {
@@ -205,4 +221,57 @@ TEST(PersonWindow, ListOfATextFileFillsTheFieldsOnClick) {
     emit list->itemDoubleClicked(list->item(0));
     EXPECT_EQ(w.findChild<QLineEdit*>("Text11")->text(), "a");
     EXPECT_TRUE(list->isHidden());
+}
+
+TEST(PersonWindow, EnterInAnEditedCellEndsTheEditAndATransferAsksFirst) {
+    test_app();
+    QTemporaryDir dir;
+    glava w;
+    w.session().workdir = dir.path().toStdString();
+    fill_store(w.session().workdir / "Kartica.sqlite");
+    bool checked = false;
+    when_modal([&](QWidget* m) {
+        auto* grid = m->findChild<QTableView*>("grdDataGrid");
+        ASSERT_TRUE(grid);
+        // The day of the first row typed over and ended with Enter, as Tab would.
+        const QModelIndex day = grid->model()->index(0, 2);
+        grid->setCurrentIndex(day);
+        grid->edit(day);
+        QPointer<QLineEdit> editor = grid->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        editor->setText("28");
+        screen_shot("frmigrachi_cell_typed");
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        QApplication::processEvents();
+        screen_shot("frmigrachi_cell_entered");
+        EXPECT_TRUE(w.session().frmigrachi.open) << "Enter in a cell closed the window";
+        EXPECT_TRUE(!editor || !editor->isVisible()) << "the cell is still being edited";
+        EXPECT_TRUE(w.session().frmigrachi.pending());
+        EXPECT_EQ(grid->model()->index(0, 2).data().toString(), "28");
+        // A double click on another row's header takes that row, asking first:
+        // Cancel keeps the window and the edit.
+        answer_question(QMessageBox::Cancel);
+        emit grid->verticalHeader()->sectionDoubleClicked(1);
+        EXPECT_TRUE(w.session().frmigrachi.open);
+        EXPECT_TRUE(w.session().frmigrachi.pending());
+        // Enter on the row, no cell open: the question, then the transfer.
+        grid->setCurrentIndex(day);
+        when_modal([](QWidget* box) {
+            screen_shot("frmigrachi_question");
+            auto* question = qobject_cast<QMessageBox*>(box);
+            ASSERT_TRUE(question);
+            question->button(QMessageBox::Yes)->click();
+        });
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(grid, &again);
+        checked = true;
+    });
+    w.run("load");
+    ASSERT_TRUE(checked);
+    EXPECT_FALSE(w.session().frmigrachi.open);
+    EXPECT_EQ(w.findChild<QLineEdit*>("Text4")->text(), " 28");
+    std::vector<PersonRow> rows;
+    ASSERT_EQ(read_person_rows(w.session().workdir / "Kartica.sqlite", rows), "");
+    EXPECT_EQ(rows[0].cell("Den"), "28");
 }

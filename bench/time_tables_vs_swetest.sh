@@ -11,7 +11,7 @@
 # CPU ratio (zodikon-cli / swetest, so below 1 means zodikon-cli is the
 # cheaper).
 #
-#   bench/tables_vs_swetest.sh [BUILD_DIR] [RUNS] [PROCESSES] [EACH] [COMMAND...]
+#   bench/time_tables_vs_swetest.sh [BUILD_DIR] [RUNS] [PROCESSES] [EACH] [COMMAND...]
 #
 # The defaults (7 runs, 40 processes of one chart and command each) time a
 # command as a user runs it, start-up included; 1 process of 1000 gives the

@@ -1,0 +1,88 @@
+#!/bin/bash
+# 100,000 random birth records (1900-2099, places worldwide, fixed seed) as
+# one CSV file for `zodikon-cli --table`, against one swetest process fed the
+# same moments with positions and houses (as bench/batch_vs_swetest.sh does).
+# The two run interleaved; the medians give the CPU and the wall-time ratios
+# (zodikon-cli / swetest, so below 1 means zodikon-cli is the cheaper).
+#
+#   bench/table_vs_swetest.sh [BUILD_DIR] [RUNS] [RECORDS] [TABLE OPTIONS]...
+set -euo pipefail
+
+build=${1:-build}
+runs=${2:-5}
+records=${3:-100000}
+shift $(($# < 3 ? $# : 3))
+cli=$(cd "$build" && pwd)/zodikon-cli
+[ -x "$cli" ] || { echo "no $cli: build zodikon-cli first" >&2; exit 2; }
+command -v swetest >/dev/null || { echo "swetest is not installed" >&2; exit 2; }
+
+work=$(cd "$build" && pwd)/bench-table
+rm -rf "$work"
+mkdir -p "$work"
+
+# Park-Miller generator: the same records with any awk.  Longitude and zone
+# east negative, the zone in whole hours, as the fields take them; the swetest
+# moments are the same instants as Julian Days of Universal Time.
+awk -v n="$records" -v table="$work/births.csv" -v moments="$work/moments.txt" '
+function rnd() { state = (state * 16807) % 2147483647; return state / 2147483647 }
+function pick(lo, hi) { return lo + int(rnd() * (hi - lo + 1)) }
+function days(m, y) {
+    if (m == 2) return (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 29 : 28
+    return (m == 4 || m == 6 || m == 9 || m == 11) ? 30 : 31
+}
+function jd(y, m, d, h,   a, b) {
+    if (m < 3) { y -= 1; m += 12 }
+    a = int(y / 100); b = 2 - a + int(a / 4)
+    return int(365.25 * (y + 4716)) + int(30.6001 * (m + 1)) + d + b - 1524.5 + h / 24
+}
+BEGIN {
+    state = 20270103
+    print "name,year,month,day,time,zone,longitude,latitude" > table
+    for (i = 0; i < n; i++) {
+        y = pick(1900, 2099); m = pick(1, 12); d = pick(1, days(m, y))
+        hh = pick(0, 23); mi = pick(0, 59)
+        lon_d = pick(-179, 179); lon_m = pick(0, 59)
+        lat_d = pick(-65, 65); lat_m = pick(0, 59)
+        lon = lon_d + (lon_d < 0 ? -lon_m : lon_m) / 60
+        zone = int(lon / 15 + (lon < 0 ? -0.5 : 0.5))
+        printf "N%d,%d,%d,%d,%02d.%02d,%d,%s%d.%02d,%s%d.%02d\n", i, y, m, d, hh, mi, zone, \
+            lon < 0 ? "-" : "", lon_d < 0 ? -lon_d : lon_d, lon_m, \
+            lat_d < 0 ? "-" : "", lat_d < 0 ? -lat_d : lat_d, lat_m > table
+        printf "j%.8f\n", jd(y, m, d, hh + mi / 60 + zone) > moments
+        if (i == 0) { first_lon = -lon; first_lat = lat_d + (lat_d < 0 ? -lat_m : lat_m) / 60 }
+    }
+    print "." > moments
+    printf "%.4f,%.4f\n", first_lon, first_lat > (moments ".place")
+}'
+place=$(cat "$work/moments.txt.place")
+swetest_args=(-p0123456789 -house"$place",T -fPlbsad -head -eswe -ut)
+
+# Both must do the whole work: a row for every record, every moment computed.
+[ "$("$cli" --table "$work/births.csv" "$@" | grep -c $',\r$')" -eq "$records" ]
+[ "$(swetest "${swetest_args[@]}" <"$work/moments.txt" | grep -c '^house  1')" -eq "$records" ]
+
+measure() {
+    local TIMEFORMAT='%R %U %S' out
+    out=$({ time "$@" >/dev/null 2>/dev/null; } 2>&1)
+    awk '{ printf "%s %.3f\n", $1, $2 + $3 }' <<<"$out"
+}
+run_cli() { measure "$cli" --table "$work/births.csv" "$@"; }
+run_swetest() { measure swetest "${swetest_args[@]}" <"$work/moments.txt"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+: >"$work/cli.times"
+: >"$work/swetest.times"
+for ((r = 1; r <= runs; r++)); do
+    run_cli "$@" >>"$work/cli.times"
+    run_swetest >>"$work/swetest.times"
+done
+
+cli_wall=$(cut -d' ' -f1 "$work/cli.times" | median)
+cli_cpu=$(cut -d' ' -f2 "$work/cli.times" | median)
+swe_wall=$(cut -d' ' -f1 "$work/swetest.times" | median)
+swe_cpu=$(cut -d' ' -f2 "$work/swetest.times" | median)
+echo "$records records, $runs interleaved runs, medians (swetest houses at $place)"
+printf '  zodikon-cli --table %s  wall %6.3f s  CPU %6.3f s\n' "$*" "$cli_wall" "$cli_cpu"
+printf '  swetest              wall %6.3f s  CPU %6.3f s\n' "$swe_wall" "$swe_cpu"
+awk -v a="$cli_cpu" -v b="$swe_cpu" 'BEGIN { printf "CPU ratio  (zodikon-cli / swetest): %.2f\n", a / b }'
+awk -v a="$cli_wall" -v b="$swe_wall" 'BEGIN { printf "wall ratio (zodikon-cli / swetest): %.2f\n", a / b }'
