@@ -247,8 +247,7 @@ std::string find_target(const std::filesystem::path& path, FileKind kind, Target
         if (S_ISLNK(st.st_mode) && kind == FileKind::UserData) {
             if (hops == 40) return reason(ELOOP);
             if (!may_follow(dir.get(), st))
-                return "\"" + current.string() +
-                       "\" е символна връзка на друг потребител в споделена папка; файлът не е записан през нея";
+                return "символната връзка \"" + name + "\" е на друг потребител в споделена папка; през нея не се пише";
             char link[PATH_MAX + 1];
             const ssize_t n = ::readlinkat(dir.get(), name.c_str(), link, sizeof link - 1);
             if (n < 0) return reason(errno);

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/system_error.h"
+
 namespace {
 
 // An address-space limit leaves no room for a sanitizer's shadow memory.
@@ -84,13 +86,13 @@ std::string signal_name(int sig) {
 std::string run_in_child(const std::function<std::string()>& work, const ChildLimits& limits, std::string& out) {
     out.clear();
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return std::strerror(errno);
+    if (::pipe2(fds, O_CLOEXEC) != 0) return system_error_text(errno);
     const pid_t pid = ::fork();
     if (pid < 0) {
         const int e = errno;
         ::close(fds[0]);
         ::close(fds[1]);
-        return std::strerror(e);
+        return system_error_text(e);
     }
     if (pid == 0) {
         ::close(fds[0]);

@@ -169,7 +169,7 @@ TEST_F(AtomicFile, ALinkOfAnotherUserInASharedFolderNeverReachesItsTarget) {
     plant(shared / "records.txt", kOther);
     for (const std::string& why : {write_file_atomically(shared / "records.txt", "x"),
                                    append_file_atomically(shared / "records.txt", "x")})
-        EXPECT_NE(why.find("символна връзка на друг потребител"), std::string::npos) << why;
+        EXPECT_EQ(why, "символната връзка \"records.txt\" е на друг потребител в споделена папка; през нея не се пише");
     EXPECT_TRUE(fs::is_symlink(shared / "records.txt"));
     EXPECT_EQ(read_all(victim), mine);
 
