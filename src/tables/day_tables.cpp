@@ -40,7 +40,7 @@ void transit_table(Session& s, bool to_transits, const char* caption) {
     const double dt_days = dt_hours / 24;
     const std::string table =
         to_transits ? aspect_times(names, angles, pos_start, pos_end, pos_start, pos_end, t_start - dt_days,
-                                   t_end - dt_days)
+                                   t_end - dt_days, true)
                     : aspect_times(names, angles, st.lg_radix, st.lg_radix, pos_start, pos_end, t_start - dt_days,
                                    t_end - dt_days);
     show_timing_table(s, caption, kDayHeader, table);

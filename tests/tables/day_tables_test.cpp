@@ -132,7 +132,9 @@ TEST(DayTables, LayoutAndWorkingStorage) {
         for (const TableLine& t : run.lines) {
             EXPECT_EQ(t.fixed_moves, c.to_transits);
             if (c.to_transits) {
-                EXPECT_NE(t.fixed, t.moving) << "no aspect of a transit to itself";
+                // Each pair once: its mirror (the other fixed, the complementary
+                // angle) is the same meeting.
+                EXPECT_LT(t.fixed, t.moving) << "no aspect of a transit to itself, no pair listed twice";
             }
             moon_to_sun = moon_to_sun || (t.fixed == kSun && t.moving == kMoon);
             // Times are in the day's Universal-Time span: local midnight to midnight, zone -2.
