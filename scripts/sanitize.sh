@@ -12,9 +12,10 @@
 # (EphemerisData.RandomlyDamagedDataFilesGiveAChartOrAMessage in test_cli, 30
 # copies by default) read by the sanitized zodikon-cli.
 #
-# Then the mutation loop over old Jet files runs under valgrind (memcheck) in
-# a plain build (./build), ZK_VALGRIND_CASES files (default 40): any error in
-# the program or in the child process that reads each file fails the run.
+# Then the mutation loop over old Jet files and the atlas's random queries run
+# under valgrind (memcheck) in a plain build (./build), ZK_VALGRIND_CASES cases
+# each (default 40): any error in the program or in the child process that
+# reads each file fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,6 +40,10 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZODIKON_BE
 ninja -C build-asan -j2 zodikon-cli zodikon_export "${tests[@]}"
 
 export QT_QPA_PLATFORM=offscreen
+# The atlas keeps its index in the cache folder: one of the run's own.
+XDG_CACHE_HOME=$(mktemp -d)
+export XDG_CACHE_HOME
+trap 'rm -rf "$XDG_CACHE_HOME"' EXIT
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:exitcode=99${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=99${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
@@ -59,6 +64,18 @@ if ! ZK_FUZZ_CASES="${ZK_VALGRIND_CASES:-40}" valgrind -q --error-exitcode=99 --
    [ -s "$vglog" ]; then
   cat "$vglog"
   failed+=("test_records(valgrind)")
+fi
+rm -f "$vglog"
+
+# GLib is not built with the sanitizers: what it reads of a query is watched
+# by valgrind.
+echo "=== test_atlas AtlasQuery.* under valgrind"
+ninja -C build -j2 test_atlas
+vglog=$(mktemp)
+if ! ZK_FUZZ_CASES="${ZK_VALGRIND_CASES:-40}" valgrind -q --error-exitcode=99 --log-file="$vglog" \
+     build/tests/test_atlas --gtest_filter='AtlasQuery.*' || [ -s "$vglog" ]; then
+  cat "$vglog"
+  failed+=("test_atlas(valgrind)")
 fi
 rm -f "$vglog"
 if [ ${#failed[@]} -gt 0 ]; then

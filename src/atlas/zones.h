@@ -9,7 +9,8 @@
 // One offset of a zone from Universal Time.
 struct ZoneOffset {
     int offset_seconds = 0;  // east positive: +7200 for EET, +10800 for EEST
-    bool summer = false;     // daylight-saving (summer) time
+    bool summer = false;     // summer time: the larger offset of the pair the
+                             // zone alternates between, whatever its file flags
     std::string abbrev;      // "EEST", "LMT", "+0545"
 };
 

@@ -13,6 +13,7 @@
 #include "core/astro32.h"
 #include "core/glyphs.h"
 #include "drawing/display_json.h"
+#include "drawing/report.h"
 #include "cli/wheel_export.h"
 #include "records/exchange.h"
 #include "session/commands.h"
@@ -190,14 +191,15 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
         if (w.size() < 3 || w.size() > 4)
             throw ScriptError("usage: export wheel FILE [SIZE], export report FILE, or export WINDOW FILE [SIZE]");
         const int size = w.size() == 4 ? picture_size(w[3]) : 800;
+        // A picture carries the person's name and birth data.
         if (w[1] == "wheel") {
-            check(export_wheel_file(s.wheel, w[2], size));
+            check(export_wheel_file(captioned_picture(s.wheel, s), w[2], size));
             return;
         }
         const WindowDef& window = existing_window(s, w[1]);
         const std::optional<DisplayList> picture = window.picture ? window.picture(s) : std::nullopt;
         if (!picture) throw ScriptError("the window \"" + w[1] + "\" has no picture to export");
-        check(export_wheel_file(*picture, w[2], size));
+        check(export_wheel_file(captioned_picture(*picture, s), w[2], size));
         return;
     }
     if (verb == "dump" && w.size() == 2 && w[1] == "wheel") {

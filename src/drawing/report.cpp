@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 #include "core/ephemeris.h"
 #include "core/house_systems.h"
@@ -106,8 +107,23 @@ std::string place_text(const ChartLabel& l) {
     return t + deg_min(east_deg) + (east_deg >= 0 ? " И" : " З") + ", " + deg_min(l.fi) + (l.fi >= 0 ? " С" : " Ю");
 }
 
+// "+1:39:28": an offset of no whole hours, to the second where it has them.
+std::string offset_text(int seconds) {
+    const int a = std::abs(seconds);
+    std::string t = std::string(seconds < 0 ? "−" : "+") + std::to_string(a / 3600) + ":" + two(a / 60 % 60);
+    if (a % 60 != 0) t += ":" + two(a % 60);
+    return t;
+}
+
 std::string moment_text(const ChartLabel& l) {
-    return date_text(l.dd, l.mm, l.yy) + " " + time_text(l.tgr) + " (" + zone_text(l.zone) + ")";
+    if (l.local_offset_seconds == 0)
+        return date_text(l.dd, l.mm, l.yy) + " " + time_text(l.tgr) + " (" + zone_text(l.zone) + ")";
+    // The fields hold Universal Time: the clock at the place, as typed.
+    int dd = 0, mm = 0, yy = 0;
+    double hour = 0;
+    mjd_date(date_mjd(l.dd, l.mm, l.yy, l.tgr + l.local_offset_seconds / 3600.0), dd, mm, yy, hour);
+    return date_text(dd, mm, yy) + " " + time_text(hour) + " (" + (l.mean_time ? "местно средно време, " : "") +
+           "UT" + offset_text(l.local_offset_seconds) + ")";
 }
 
 std::string universal_time_text(const ChartLabel& l) {
@@ -427,12 +443,65 @@ std::string house_system_text(const Session& s) {
     return t;
 }
 
+ChartLabel label_of_state(const Session& s) {
+    const ChartState& st = s.st;
+    ChartLabel l;
+    l.name = s.fields.Text11;
+    l.yy = st.yy_radix;
+    l.mm = st.mm_radix;
+    l.dd = st.dd_radix;
+    l.tgr = st.tgr_radix;
+    l.zone = st.zone_radix;
+    l.psi = st.psi_radix;
+    l.fi = st.fi_radix;
+    l.sb = st.sb_chart;
+    return l;
+}
+
 }  // namespace
 
 std::string chart_caption(const Session& s) {
     const ChartLabel& l = s.radix_label;
     if (!l.set) return {};
     return trim_blanks(l.name) + ", " + moment_text(l) + ", " + place_text(l);
+}
+
+DisplayList captioned_picture(const DisplayList& picture, const Session& s) {
+    const ChartLabel& l = s.radix_label;
+    if (!l.set || picture.items.empty() || picture.right == picture.left || picture.bottom == picture.top)
+        return picture;
+    DisplayList out = picture;
+    // Sizes in points at the picture's own size (the wheel's: the window's
+    // picture box); a line is about 1.2 of its size high.
+    constexpr double kNamePt = 9, kDataPt = 7.5;
+    const bool shaped = picture.width_px > 0 && picture.height_px > 0;
+    const double units_per_px = std::abs(picture.bottom - picture.top) / (shaped ? picture.height_px : kWheelBoxPx);
+    const double sign = picture.bottom > picture.top ? 1 : -1;
+    auto line_units = [&](double pt) { return pt * 96.0 / 72.0 * 1.2 * units_per_px; };
+    const double strip_px = (line_units(kNamePt) + line_units(kDataPt)) / units_per_px + 6;
+    const double strip = strip_px * units_per_px;
+    if (shaped) {
+        // Room above the graph: its shape grows by the strip.
+        out.top -= sign * strip;
+        out.height_px += strip_px;
+    }
+    const double name_y = picture.top - sign * strip + sign * 2 * units_per_px;
+    const double data_y = name_y + sign * line_units(kNamePt);
+    const double x = picture.left + (picture.right - picture.left) * 4 / (shaped ? picture.width_px : kWheelBoxPx);
+    const std::string name = trim_blanks(l.name);
+    const std::string data = moment_text(l) + ", " + place_text(l);
+    for (const auto& [text, y, pt] : {std::tuple{name, name_y, kNamePt}, std::tuple{data, data_y, kDataPt}}) {
+        if (text.empty()) continue;
+        Primitive p;
+        p.kind = Primitive::Kind::Text;
+        p.x1 = shaped ? x : picture.left;
+        p.y1 = y;
+        p.font = kTextFont;
+        p.size = pt;
+        p.text = text;
+        out.items.push_back(p);
+    }
+    return out;
 }
 
 std::string report_needs_chart_message() { return no_natal_chart_message("отчетът е за нея."); }
@@ -455,7 +524,8 @@ ChartReport layout_chart_report(const Session& s, const TextMeasure& measure, co
     Page page(r, measure);
     const double left = kPageMarginMm, right = kPageWidthMm - kPageMarginMm;
     const double width = right - left;
-    const ChartLabel& l = s.radix_label;
+    // A chart no command labelled (none should be) still shows its own moment.
+    const ChartLabel l = s.radix_label.set ? s.radix_label : label_of_state(s);
 
     // Heading: the person, the birth data, how the chart was cast.
     double y = kPageMarginMm;

@@ -51,6 +51,11 @@ ChartReport layout_chart_report(const Session& s, const TextMeasure& measure, co
 // the person and the birth data a picture or a printout carries.
 std::string chart_caption(const Session& s);
 
+// A picture as a file shows it: the person's name and birth data above it,
+// when a natal chart was computed.  The wheel (a list of no shape of its own)
+// is fitted whole with them; a graph gains a strip at its top.
+DisplayList captioned_picture(const DisplayList& picture, const Session& s);
+
 // The footer's date from the session's clock, "15.12.2026".
 std::string printed_on_date(const Session& s);
 

@@ -183,6 +183,7 @@ std::vector<AafRecord> parse_aaf(std::string_view text) {
             out.back().has_b93 = true;
         } else if (!out.empty() && same_id(id, "ZKGRP")) {
             out.back().group = trim(data);
+            out.back().has_group = true;
         }
         id.clear();
         data.clear();
@@ -190,12 +191,12 @@ std::vector<AafRecord> parse_aaf(std::string_view text) {
     int line_no = 0;
     std::size_t b = 0;
     while (b < text.size()) {
-        std::size_t e = text.find('\n', b);
+        // CR LF, LF or CR ends a line.
+        std::size_t e = text.find_first_of("\r\n", b);
         if (e == std::string_view::npos) e = text.size();
         std::string_view line = text.substr(b, e - b);
-        b = e + 1;
+        b = e + (e + 1 < text.size() && text[e] == '\r' && text[e + 1] == '\n' ? 2 : 1);
         ++line_no;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!line.empty() && line[0] == '#') {
             finish();
             const std::size_t colon = line.find(':');
@@ -305,7 +306,7 @@ std::optional<PersonRow> aaf_record_row(const AafRecord& a, const std::string& d
     PersonRow r;
     r.changed = true;
     auto put = [&r](const char* column, const std::string& v) { r.cells[person_column(column)] = v; };
-    put("OTBORI", a.group.empty() ? default_group : a.group);
+    put("OTBORI", a.has_group ? a.group : default_group);
     put("IMENA", unknown(first) ? last : last.empty() || last == "*" ? first : first + " " + last);
     put("Den", std::to_string(d));
     put("Mesec", std::to_string(m));
@@ -352,8 +353,9 @@ std::optional<std::string> format_aaf_record(const PersonRow& r, std::string& wh
     std::snprintf(buf, sizeof buf, "%d.%d.%d,%d:%02d,*,*", day, month, year, hour, minute);
     t += buf;
     t += kCrLf;
-    // The fields' zone counts east negative, AAF's east positive.
-    std::snprintf(buf, sizeof buf, "#B93:%.6f,%s,%s,%dh%c00,0", jd, coord(fd.fi, 'n', 's').c_str(),
+    // The Julian day to the second, as the definition writes it (seven digits,
+    // five decimals); the fields' zone counts east negative, AAF's east positive.
+    std::snprintf(buf, sizeof buf, "#B93:%013.5f,%s,%s,%dh%c00,0", jd, coord(fd.fi, 'n', 's').c_str(),
                   coord(-fd.psi * 15, 'e', 'w').c_str(), std::abs(zone), zone <= 0 ? 'e' : 'w');
     t += buf;
     t += kCrLf;

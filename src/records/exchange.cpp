@@ -73,18 +73,20 @@ std::string store_rows(const std::filesystem::path& store, std::vector<PersonRow
 std::string person_row_fields(const PersonRow& r, Fields& f) {
     std::string empty, not_number;
     std::array<double, 10> x{};
-    for (int c = 0; c < 10; ++c) {
+    // Every column but the group must be filled; columns are named by their headers.
+    for (int c = person_column("IMENA"); c < 10; ++c) {
         if (blank(r.cells[c])) {
-            empty += std::string(empty.empty() ? "" : ", ") + kPersonColumns[c];
+            empty += std::string(empty.empty() ? "" : ", ") + kPersonHeaders[c];
         } else if (c >= kTextColumns) {
             if (const auto v = parse_answer(r.cells[c])) x[c] = *v;
-            else not_number += std::string(not_number.empty() ? "" : ", ") + kPersonColumns[c];
+            else not_number += std::string(not_number.empty() ? "" : ", ") + kPersonHeaders[c];
         }
     }
     if (!empty.empty()) return "празни колони " + empty;
     if (!not_number.empty()) return "не са числа: " + not_number;
     auto num = [&](const char* column) { return plain_number(x[person_column(column)]); };
-    f.Text11 = r.cell("OTBORI") + "->" + r.cell("IMENA");
+    // The name field holds the name alone: it goes into record files and titles.
+    f.Text11 = r.cell("IMENA");
     f.Text4 = num("Den");
     f.Text3 = num("Mesec");
     f.Text2 = num("Godina");
@@ -118,6 +120,7 @@ std::string ImportReport::message(const std::string& file) const {
 std::string ready_person_store(const std::filesystem::path& store) {
     std::error_code ec;
     if (!std::filesystem::exists(store, ec)) return create_person_store_file(store);
+    if (std::string why = check_person_store(store); !why.empty()) return why;
     if (person_store_read_only(store)) return "\"" + store.filename().string() + "\" е само за четене.";
     return create_person_store(store);
 }

@@ -34,6 +34,7 @@ struct AafRecord {
     std::vector<std::string> a93;  // name, first name, sex, date, time, place, country
     std::vector<std::string> b93;  // Julian day (UT), latitude, longitude, zone, summer time
     std::string group;             // #ZKGRP, this program's own chunk
+    bool has_group = false;
     bool has_b93 = false;
     int line = 0;  // where its #A93 starts, from 1
 };

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/system_error.h"
 #include "core/textnum.h"
 #include "records/child_run.h"
 #include "records/records.h"
@@ -445,7 +446,7 @@ std::string create_person_store_file(const std::filesystem::path& store, std::ve
     const std::filesystem::path folder = folder_of(store);
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return "Базата данни " + quoted_path(store) + " не може да бъде създадена: в папката " + quoted_path(folder) +
-               " нямате право да пишете (" + std::strerror(errno) +
+               " не може да се пише (" + system_error_text(errno) +
                "). Стартирайте програмата в папка, в която можете да пишете, или поискайте право на запис в тази.";
     const std::filesystem::path tmp =
         store.string() + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++new_file_counter);
@@ -459,7 +460,7 @@ std::string create_person_store_file(const std::filesystem::path& store, std::ve
     if (why.empty() && !rows.empty()) why = write_person_changes(tmp, rows, {});
     if (why.empty()) {
         // Another process that made the store meanwhile has made it alike.
-        if (const int e = move_in_without_replacing(tmp, store); e != 0 && e != EEXIST) why = std::strerror(e);
+        if (const int e = move_in_without_replacing(tmp, store); e != 0 && e != EEXIST) why = system_error_text(e);
     }
     clean();
     // The temporary name means nothing to the user: the message names the store.

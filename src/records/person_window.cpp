@@ -588,37 +588,9 @@ void person_transfer(Session& s) {
         return;
     }
     const PersonRow& r = *g.shown_row(g.current);
-    std::string empty, not_number;
-    std::array<double, 10> x{};
-    // Every column but the group must be filled.
-    for (int c = person_column("IMENA"); c < 10; ++c) {
-        if (blank(r.cells[c])) {
-            empty += std::string(empty.empty() ? "" : ", ") + kPersonHeaders[c];
-        } else if (c >= kTextColumns) {
-            if (const auto v = cell_number(r.cells[c])) x[c] = *v;
-            else not_number += std::string(not_number.empty() ? "" : ", ") + kPersonHeaders[c];
-        }
-    }
-    if (!empty.empty() || !not_number.empty()) {
-        std::string t = "Записът не е въведен:";
-        if (!empty.empty()) t += " празни колони " + empty + ".";
-        if (!not_number.empty()) t += " Не са числа: " + not_number + ".";
-        s.tell(t, kTitle);
-        return;
-    }
-    auto num = [&](const char* column) { return plain_number(x[person_column(column)]); };
     Fields f = s.fields;
-    // The name field holds the name alone: it goes into record files and titles.
-    f.Text11 = r.cell("IMENA");
-    f.Text4 = num("Den");
-    f.Text3 = num("Mesec");
-    f.Text2 = num("Godina");
-    f.Text8 = num("daljina");
-    f.Text7 = num("shirina");
-    f.Text6 = num("Zona");
-    f.Text5 = num("Chas") + "." + format_mask(x[person_column("Minuta")], "00");
-    if (std::string why = check_row_numbers(x, f); !why.empty()) {
-        s.tell("Записът не е въведен: " + why, kTitle);
+    if (std::string why = person_row_fields(r, f); !why.empty()) {
+        s.tell("Записът не е въведен: " + why + (why.back() == '.' ? "" : "."), kTitle);
         return;
     }
     if (!settle_pending(s)) return;

@@ -2,10 +2,16 @@
 
 #include <new>
 
+#include <cmath>
+#include <cstdint>
+
+#include "atlas/zones.h"
 #include "chart/read_data.h"
+#include "core/ephemeris.h"
 #include "core/astro32.h"
 #include "core/ephemeris_files.h"
 #include "core/house_systems.h"
+#include "core/textnum.h"
 #include "session/menu_tree.h"
 #include "session/session.h"
 
@@ -52,6 +58,19 @@ std::string menu_path(std::string_view name) {
     return std::string(name);
 }
 
+// The clock at the place when the fields hold Universal Time in zone 0
+// because the place's zone had an offset of no whole hours.
+void note_local_clock(ChartLabel& l, const std::string& zone) {
+    const std::int64_t ut = std::llround(date_mjd(l.dd, l.mm, l.yy, 0) - date_mjd(1, 1, 1970, 0)) * 86400 +
+                            std::llround(l.tgr * 3600);
+    const std::optional<LocalInZone> guess = zone_at_local(zone, ut);
+    if (!guess) return;
+    const std::optional<LocalInZone> at = zone_at_local(zone, ut + guess->first.offset_seconds);
+    if (!at || at->first.offset_seconds % 3600 == 0) return;
+    l.local_offset_seconds = at->first.offset_seconds;
+    l.mean_time = at->first.abbrev.size() >= 2 && at->first.abbrev.ends_with("MT");
+}
+
 ChartLabel label_from_fields(const Session& s, bool house_fallback) {
     ChartLabel l;
     l.set = true;
@@ -70,8 +89,10 @@ ChartLabel label_from_fields(const Session& s, bool house_fallback) {
     const PlaceWindow& w = s.frmPlace;
     if (w.selected >= 0 && w.selected < static_cast<int>(w.places.size())) {
         const Place& p = w.places[static_cast<std::size_t>(w.selected)];
-        if (longitude_field(p.longitude_deg) == s.fields.Text7 && latitude_field(p.latitude_deg) == s.fields.Text8)
+        if (longitude_field(p.longitude_deg) == s.fields.Text7 && latitude_field(p.latitude_deg) == s.fields.Text8) {
             l.place = p.name;
+            if (l.zone == 0 && !w.cboZone.empty()) note_local_clock(l, trim_blanks(w.cboZone));
+        }
     }
     return l;
 }

@@ -38,6 +38,7 @@ struct TableWindow {
     std::string font = "Horary";
     int font_size = 9;
     std::string text;
+    std::string person;  // the name field when the table was made
     int runs = 0;  // table commands so far: each one replaces what the window shows
 };
 
@@ -70,6 +71,11 @@ struct ChartLabel {
     double psi = 0, fi = 0;
     bool house_fallback = false;  // Porphyry stood in for the chosen system
     PointArray sb{};  // the chart's latitudes: sb_chart is every command's scratch
+    // Where the place window wrote the moment in Universal Time (its zone's
+    // offset was no whole hours): that offset, east positive, and whether it
+    // was the place's mean solar time.
+    int local_offset_seconds = 0;
+    bool mean_time = false;
 };
 
 struct Session {

@@ -8,6 +8,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "drawing/report.h"
 #include "drawing/transit_graphs.h"
 #include "render/paint.h"
 #include "ui/picture_actions.h"
@@ -60,9 +61,14 @@ GraphWindowView::GraphWindowView(ViewHost& host)
     QAction* print = menuBar()->addAction(caption_of("Form1", "Print"));
     print->setObjectName("Print");
     picture_ = new GraphPictureWidget(host.session().Form1, this);
-    // The printer gets the window's picture (graph and legend) as shown.
-    connect(print, &QAction::triggered, this, [this] { host_.print_widget(picture_); });
-    add_picture_actions(menuBar(), this, {[this] { return graph_picture(host_.session().Form1); }, picture_});
+    // The printer gets the window's picture (graph and legend) as shown, with
+    // the person's name and birth data above it.
+    connect(print, &QAction::triggered, this, [this] {
+        host_.print_picture(captioned_picture(graph_picture(host_.session().Form1), host_.session()));
+    });
+    add_picture_actions(menuBar(), this,
+                        {[this] { return captioned_picture(graph_picture(host_.session().Form1), host_.session()); },
+                         picture_});
     setCentralWidget(picture_);
     // The graph's 5-point symbols are about 6 pixels high at the window's
     // own size; where the screen has room the window opens larger (the

@@ -460,7 +460,9 @@ void glava::save_chart() {
     const std::optional<std::string> file = dialogs_.file_dialog(
         {"Запиши като картина", "PNG (*.png);;SVG (*.svg);;PDF (*.pdf)", "zodikon.png", true, false});
     if (!file) return;
-    const QString why = save_picture(wheel_picture(), qstr(*file));
+    // The file carries the person's name and birth data.
+    const PictureSource captioned{[this] { return captioned_picture(Picture1->shown(), s_); }, Picture1};
+    const QString why = save_picture(captioned, qstr(*file));
     if (!why.isEmpty()) dialogs_.message("Файлът \"" + *file + "\" не може да бъде записан: " + why.toStdString(), "Запиши");
 }
 
@@ -475,8 +477,26 @@ void glava::copy_text(const std::string& text) {
 }
 
 void glava::print_window(QWidget* what) {
+    // A text window prints its whole text, page after page; any other its
+    // inside as one page.
+    if (auto* table = qobject_cast<TableWindowView*>(what)) {
+        const TextPages pages = table->pages();
+        return print_page(prints_landscape(pages), [&pages](QPainter& p) { draw_text_pages(p, pages); },
+                          [&pages](const QString& file) { return write_pdf(pages, file); });
+    }
+    print_page(prints_landscape(what), [what](QPainter& p) { draw_on_page(p, what); },
+               [what](const QString& file) { return write_pdf(what, file); });
+}
+
+void glava::print_picture(const DisplayList& picture) {
+    print_page(picture_prints_landscape(picture), [picture](QPainter& p) { draw_picture_on_page(p, picture); },
+               [picture](const QString& file) { return write_picture_pdf(picture, file); });
+}
+
+void glava::print_page(bool landscape, const std::function<void(QPainter&)>& draw,
+                       const std::function<QString(const QString&)>& write_pdf_file) {
     QString why;
-    switch (print_on_default_printer(prints_landscape(what), [what](QPainter& p) { draw_on_page(p, what); }, why)) {
+    switch (print_on_default_printer(landscape, draw, why)) {
     case PrintResult::Printed:
     case PrintResult::Cancelled: return;
     case PrintResult::NotStarted: QMessageBox::warning(this, "Печат", "Печатът не може да започне."); return;
@@ -491,7 +511,7 @@ void glava::print_window(QWidget* what) {
     if (answer != QMessageBox::Yes) return;
     const QString file = QFileDialog::getSaveFileName(this, "PDF", "zodikon.pdf", "PDF (*.pdf)");
     if (file.isEmpty()) return;
-    const QString not_written = write_pdf(what, file);
+    const QString not_written = write_pdf_file(file);
     if (!not_written.isEmpty())
         QMessageBox::warning(this, "Печат",
                              QString("Файлът \"%1\" не може да бъде записан: %2").arg(file, not_written));

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -34,6 +35,7 @@ public:
     void click(const std::string& window_dot_control) override;
     void select(const std::string& window_dot_control, int n, bool twice) override;
     void print_widget(QWidget* what) override { print_window(what); }
+    void print_picture(const DisplayList& picture) override;
     void refresh_all() override { refresh(); }
     // Shows the Session's state in the widgets.
     void refresh();
@@ -79,6 +81,9 @@ private:
     void print_report();
     void copy_text(const std::string& text);
     void print_window(QWidget* what);
+    // One page on the default printer, or a PDF offered when there is none.
+    void print_page(bool landscape, const std::function<void(QPainter&)>& draw,
+                    const std::function<QString(const QString&)>& write_pdf_file);
     void quit_asked();
     void show_list_lines();
 

@@ -6,9 +6,36 @@
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 
+#include <functional>
+
 #include "atlas/place_window.h"
 #include "atlas/zones.h"
 #include "render/paint.h"
+
+namespace {
+
+// The zone list, filled when it is first used (focused or opened): reading
+// the zone database is no part of opening the window.
+class ZoneBox : public QComboBox {
+public:
+    ZoneBox(std::function<void()> before_use, QWidget* parent)
+        : QComboBox(parent), before_use_(std::move(before_use)) {}
+    void showPopup() override {
+        before_use_();
+        QComboBox::showPopup();
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        before_use_();
+        QComboBox::focusInEvent(e);
+    }
+
+private:
+    std::function<void()> before_use_;
+};
+
+}  // namespace
 
 PlaceDialog::PlaceDialog(ViewHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName("frmPlace");
@@ -18,14 +45,12 @@ PlaceDialog::PlaceDialog(ViewHost& host, QWidget* parent) : QDialog(parent), hos
     txtQuery->setPlaceholderText("Място на кирилица или латиница");
     lstPlaces = new QListWidget(this);
     lstPlaces->setObjectName("lstPlaces");
-    cboZone = new QComboBox(this);
+    cboZone = new ZoneBox([this] { fill_zones(); }, this);
     cboZone->setObjectName("cboZone");
     cboZone->setEditable(true);
     cboZone->setInsertPolicy(QComboBox::NoInsert);
-    for (const std::string& z : zone_names()) cboZone->addItem(qstr(z));
     cboZone->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     cboZone->completer()->setFilterMode(Qt::MatchContains);
-    cboZone->setCurrentIndex(-1);
     lblResult = new QLabel(this);
     lblResult->setObjectName("lblResult");
     lblResult->setWordWrap(true);
@@ -64,6 +89,21 @@ PlaceDialog::PlaceDialog(ViewHost& host, QWidget* parent) : QDialog(parent), hos
     });
     connect(cmdOK, &QPushButton::clicked, this, [this] { host_.click("frmPlace.cmdOK"); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { host_.click("frmPlace.cmdCancel"); });
+}
+
+// All the zones in one insertion; the typed text stays as it is.
+void PlaceDialog::fill_zones() {
+    if (cboZone->count() > 0) return;
+    QStringList zones;
+    for (const std::string& z : zone_names()) zones << qstr(z);
+    if (zones.isEmpty()) return;
+    const QString typed = cboZone->currentText();
+    const bool was_updating = updating_;
+    updating_ = true;
+    cboZone->addItems(zones);
+    cboZone->setCurrentIndex(-1);
+    cboZone->setEditText(typed);
+    updating_ = was_updating;
 }
 
 void PlaceDialog::show_result() { lblResult->setText(qstr(place_result_text(host_.session()))); }

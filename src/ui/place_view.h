@@ -22,6 +22,7 @@ protected:
 
 private:
     void show_result();
+    void fill_zones();
 
     ViewHost& host_;
     QLineEdit* txtQuery;

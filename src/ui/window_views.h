@@ -28,6 +28,8 @@ public:
     virtual void select(const std::string& window_dot_control, int n, bool twice) = 0;
     // Prints a window's content (or offers a PDF when there is no printer).
     virtual void print_widget(QWidget* what) = 0;
+    // Prints a picture in its own shape (or offers a PDF when there is no printer).
+    virtual void print_picture(const DisplayList& picture) = 0;
     virtual void refresh_all() = 0;
 };
 

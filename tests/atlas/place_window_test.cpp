@@ -208,6 +208,50 @@ TEST_F(PlaceWindowTest, ZoneAloneWritesOnlyTheZone) {
     }
 }
 
+// Zones whose files flag the winter time as the daylight one: summer time is
+// the larger offset of the pair a zone alternates between (expected offsets
+// from each zone's history in the IANA database).
+TEST_F(PlaceWindowTest, SummerTimeIsTheLargerOffsetWhateverTheFileFlags) {
+    struct Case {
+        const char* zone;
+        Moment when;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"Europe/Dublin", {"2020", "01", "15", "12.00"}, "стандартно часово време (GMT), зона 0"},
+        {"Europe/Dublin", {"2020", "07", "01", "12.00"}, "лятно часово време (IST), зона -1"},
+        {"Africa/Windhoek", {"2000", "07", "01", "12.00"}, "стандартно часово време (WAT), зона -1"},
+        {"Africa/Windhoek", {"2000", "01", "15", "12.00"}, "лятно часово време (CAT), зона -2"},
+        {"Africa/Windhoek", {"2020", "01", "15", "12.00"}, "стандартно часово време (CAT), зона -2"},  // since 2017
+        {"Europe/Prague", {"1947", "01", "15", "12.00"}, "стандартно часово време (GMT), зона 0"},
+        {"Europe/Prague", {"1946", "11", "15", "12.00"}, "стандартно часово време (CET), зона -1"},
+        {"Europe/Prague", {"1947", "07", "01", "12.00"}, "лятно часово време (CEST), зона -2"},
+        {"Africa/Casablanca", {"2019", "05", "15", "12.00"}, "стандартно часово време (+00), зона 0"},  // Ramadan
+        {"Africa/Casablanca", {"2019", "08", "01", "12.00"}, "лятно часово време (+01), зона -1"},
+        // Flagged as usual: the pair and a change of standard time beside it.
+        {"Europe/Sofia", {"1985", "01", "15", "12.00"}, "стандартно часово време (EET), зона -2"},
+        {"Europe/Sofia", {"1985", "07", "01", "12.00"}, "лятно часово време (EEST), зона -3"},
+        {"Europe/Istanbul", {"2016", "07", "01", "12.00"}, "лятно часово време (EEST), зона -3"},
+        {"Europe/Istanbul", {"2016", "10", "15", "12.00"}, "стандартно часово време (+03), зона -3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.when.year + "-" + c.when.month + "-" + c.when.day);
+        set_moment(c.when);
+        ASSERT_EQ(set_control(s, "frmPlace.cboZone", c.zone), "");
+        EXPECT_EQ(find_control(*find_window("frmPlace"), "lblResult")->read(s),
+                  std::string(c.when.day) + "." + c.when.month + "." + c.when.year + " 12.00 е " + c.words);
+    }
+    // The hour repeated when Dublin's clocks go back: the first is the summer time.
+    set_moment({"2020", "10", "25", "01.30"});
+    ASSERT_EQ(set_control(s, "frmPlace.cboZone", "Europe/Dublin"), "");
+    EXPECT_EQ(find_control(*find_window("frmPlace"), "lblResult")->read(s),
+              "25.10.2020 01.30 е било два пъти: лятно часово време (IST), зона -1, или стандартно часово време "
+              "(GMT), зона 0");
+    dialogs.answers = {"summer"};
+    ok();
+    EXPECT_EQ(s.fields.Text6, "-1");
+}
+
 // A place chosen before the date is typed: the zone follows the date until
 // the user types a zone or coordinates, which drops the place.
 TEST_F(PlaceWindowTest, ZoneFollowsADateTypedAfterThePlace) {

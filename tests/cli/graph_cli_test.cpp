@@ -42,10 +42,14 @@ TEST_F(GraphCli, GraphsAreDumpedAndExportedInTheirShape) {
     EXPECT_NE(out.find("\"bars\": [\n    {\"x\": "), std::string::npos);
     // Graph area 731 x 505, a band of 20.25 pixels above it for the header's
     // symbols and a strip of 87.8 below for the columns' symbols, the
-    // legend and the heading: the width given, the height in proportion.
-    EXPECT_EQ(png_size(read_all(dir / "g.png")), std::make_pair(1462, 1226));
+    // legend and the heading, and over all a strip of 32.4 for the person's
+    // name and birth data: the width given, the height in proportion.
+    EXPECT_EQ(png_size(read_all(dir / "g.png")), std::make_pair(1462, 1291));
     EXPECT_EQ(png_size(read_all(dir / "w.png")), std::make_pair(300, 300));
-    EXPECT_NE(read_all(dir / "g.svg").find("viewBox=\"0 0 800 671\""), std::string::npos);
+    const std::string svg = read_all(dir / "g.svg");
+    EXPECT_NE(svg.find("viewBox=\"0 0 800 706\""), std::string::npos);
+    EXPECT_NE(svg.find("Тук и Сега!!!"), std::string::npos) << "the person's name";
+    EXPECT_NE(svg.find("17.03.1963 05:00 (UT+2), 24°45"), std::string::npos) << "the birth data";
 }
 
 // The month graph's closing label is the day after the month, never a day

@@ -64,6 +64,8 @@ constexpr const char* kFixture =
     "#A93:Silva,Maria,f,5.3.1980,\r\n"
     "   14:30,Rio de Janeiro,BR\r\n"
     "#B93:*,22s54,43w12,3hw00,0\r\n"
+    "#A93:Sommer,Eva,f,1.7.1983,15:10,M\xC3\xBCnchen,D\r\n"
+    "#B93:2445517.048611,48n08,11e34,1he00,1\r\n"
     "#A93:Ferber,Tobias,m,27.9.1970,11:04,Kandel/Pfalz,D\r\n"
     "#B93:2440856.919444,49n05,8e11,1he,0\r\n"
     "#A93:Garms,Martin,11.10.1958,1.10,Brilon-Wald, D\r\n"
@@ -95,24 +97,27 @@ TEST_F(Exchange, AafRecordsBecomeRowsWhoseTimeAndZoneGiveTheJulianDay) {
     spit(dir / "births.aaf", kFixture);
     ImportReport report;
     ASSERT_EQ(import_aaf_file(dir / "births.aaf", store, report), "");
-    EXPECT_EQ(report.stored, 4);
+    EXPECT_EQ(report.stored, 5);
     EXPECT_EQ(report.skipped_count(), 3);
     const std::map<std::string, std::string> rows = rows_by_name(store);
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     // Local mean time (21 min 48 s east) is no whole zone: Universal Time, zone 0.
     EXPECT_EQ(rows.at("Paul Cezanne"), "births|Paul Cezanne|19|1|1839|0|38|0|-5.27|43.31");
     // South and west: latitude negative, longitude positive (the fields count east negative).
     EXPECT_EQ(rows.at("Maria Silva"), "births|Maria Silva|5|3|1980|14|30|3|43.12|-22.54");
     EXPECT_EQ(rows.at("Tobias Ferber"), "births|Tobias Ferber|27|9|1970|11|4|-1|-8.11|49.05");
+    // Summer time adds its hour to the zone.
+    EXPECT_EQ(rows.at("Eva Sommer"), "births|Eva Sommer|1|7|1983|15|10|-2|-11.34|48.08");
     EXPECT_EQ(rows.at("Martin Garms"), "births|Martin Garms|11|10|1958|1|10|-1|-9.35|51.21");
     std::vector<PersonRow> stored;
     ASSERT_EQ(read_person_rows(store, stored), "");
     for (const PersonRow& r : stored) {
         if (r.cell("IMENA") == "Paul Cezanne") EXPECT_NEAR(row_jd(r), 2392758.526528, 0.5 / 1440);
         if (r.cell("IMENA") == "Tobias Ferber") EXPECT_NEAR(row_jd(r), 2440856.919444, 0.5 / 1440);
+        if (r.cell("IMENA") == "Eva Sommer") EXPECT_NEAR(row_jd(r), 2445517.048611, 0.5 / 1440);
     }
     const std::string m = report.message("births.aaf");
-    EXPECT_NE(m.find("са внесени 4 записа"), std::string::npos) << m;
+    EXPECT_NE(m.find("са внесени 5 записа"), std::string::npos) << m;
     EXPECT_NE(m.find("Пропуснати са 3 записа"), std::string::npos) << m;
     EXPECT_NE(m.find("\"Anna NoDate\""), std::string::npos) << m;
     EXPECT_NE(m.find("повече от минута (\"Petar Mismatch\")"), std::string::npos) << m;
@@ -126,7 +131,7 @@ TEST_F(Exchange, AafExportThenImportIntoAnEmptyStoreGivesTheSameRows) {
     const std::array<std::array<const char*, 10>, 3> cells = {{
         {"Клиенти", "Иван Петров", "17", "3", "1963", "5", "0", "-2", "-24.45", "42.09"},
         {"Клиенти", "Smith, John", "1", "12", "1900", "23", "59", "5", "74.00", "40.43"},
-        {"Други", "Ана", "29", "2", "2000", "0", "0", "3", "43.12", "-22.54"},
+        {"", "Ана", "29", "2", "2000", "0", "0", "3", "43.12", "-22.54"},  // no group: none comes back
     }};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i].changed = true;
@@ -159,11 +164,12 @@ TEST_F(Exchange, AafExportThenImportIntoAnEmptyStoreGivesTheSameRows) {
 }
 
 TEST_F(Exchange, AafInWindows1252IsReadAsWestEuropeanText) {
-    spit(dir / "w.aaf", "#A93:M\xFCller,J\xF6rg,m,1.2.1950,10:00,K\xF6ln,D\n#B93:*,50n56,6e57,1he00,0\n");
+    // Old Macintosh line ends (CR alone) too.
+    spit(dir / "w.aaf", "#A93:M\xFCller,J\xF6rg,m,1.2.1950,10:00,K\xF6ln,D\r#B93:*,50n56,6e57,1he00,0\r");
     ImportReport report;
     ASSERT_EQ(import_aaf_file(dir / "w.aaf", store, report), "");
     ASSERT_EQ(report.stored, 1);
-    EXPECT_EQ(rows_by_name(store).count("Jörg Müller"), 1u);
+    EXPECT_EQ(rows_by_name(store).at("Jörg Müller"), "w|Jörg Müller|1|2|1950|10|0|-1|-6.57|50.56");
 }
 
 TEST_F(Exchange, FilesThatAreNoRegularFilesOrNoRecordsAreRefused) {
@@ -239,8 +245,8 @@ TEST_F(Exchange, TheWindowImportsIntoTheGridAndExportsTheRowsTheFindBoxShows) {
     ASSERT_TRUE(s.frmigrachi.open);
     dialogs.answers = {"births.aaf"};
     ASSERT_EQ(click_control(s, "frmigrachi.mnuImportAaf"), "");
-    EXPECT_EQ(s.frmigrachi.shown.size(), 4u);
-    EXPECT_NE(dialogs.messages.back().find("са внесени 4 записа"), std::string::npos) << dialogs.messages.back();
+    EXPECT_EQ(s.frmigrachi.shown.size(), 5u);
+    EXPECT_NE(dialogs.messages.back().find("са внесени 5 записа"), std::string::npos) << dialogs.messages.back();
     ASSERT_EQ(set_control(s, "frmigrachi.txtFind", "ferber"), "");
     dialogs.answers = {"one.aaf"};
     ASSERT_EQ(click_control(s, "frmigrachi.mnuExportAaf"), "");

@@ -17,6 +17,7 @@
 
 #include "chart/read_data.h"
 #include "cli/script.h"
+#include "records/exchange.h"
 #include "records/records.h"
 #include "session/commands.h"
 #include "session/windows.h"
@@ -178,6 +179,29 @@ TEST_F(PersonDb, SavedFieldsAreCheckedAndTheirMinutesCarried) {
         EXPECT_FALSE(s.frmigrachi.open);
         EXPECT_EQ(check_fields(s.fields), "");
     }
+}
+
+// A row saved from the fields has no group: it goes back into the fields and
+// out to an AAF file as any other, by its name alone.
+TEST_F(PersonDb, ARowWithoutAGroupIsTakenByItsNameAlone) {
+    set_birth_1963(s.fields);
+    s.fields.Text11 = "Иван Петров";
+    run_command(s, "save");
+    click_control(s, "frmigrachi.cmdUpdate");
+    ASSERT_EQ(s.frmigrachi.rows.size(), 1u);
+    const PersonRow row = s.frmigrachi.rows[0];
+    EXPECT_EQ(row.cell("OTBORI"), "");
+    Fields f;
+    EXPECT_EQ(person_row_fields(row, f), "");
+    EXPECT_EQ(f.Text11, "Иван Петров");
+    int written = 0;
+    std::vector<std::string> skipped;
+    ASSERT_EQ(export_aaf_file(dir / "out.aaf", {&row}, written, skipped), "");
+    EXPECT_EQ(written, 1);
+    EXPECT_TRUE(skipped.empty()) << skipped[0];
+    click_control(s, "frmigrachi.Command1");
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+    EXPECT_EQ(s.fields.Text11, "Иван Петров");
 }
 
 TEST_F(PersonDb, RowsInGroupOrderAndHostileNamesAsTyped) {

@@ -39,6 +39,8 @@ TEST(ExchangeWindow, AafImportFromTheMenuShowsTheNewRowsAndSaysWhatWasSkipped) {
             QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             told = box->text();
+            if (const QByteArray shots = qgetenv("ZK_SCREENSHOT_DIR"); !shots.isEmpty())
+                box->grab().save(QString::fromUtf8(shots) + "/frmigrachi_import_message.png");
             box->accept();
         }
     });

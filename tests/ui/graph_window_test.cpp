@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProcess>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinterInfo>
@@ -10,6 +13,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 
+#include "render/paint.h"
 #include "support/qt_app.h"
 #include "ui/graph_window.h"
 #include "ui/main_window.h"
@@ -65,5 +69,27 @@ TEST(GraphWindowView, OpensReusedWithTooltipsOnBars) {
         });
         view->menuBar()->findChild<QAction*>("Print")->trigger();
         EXPECT_TRUE(asked.contains("PDF")) << asked.toStdString();
+
+        // Yes and a file: the printout carries the person's name and birth data.
+        const QString file = dir.filePath("graph.pdf");
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                files->findChild<QLineEdit*>("fileNameEdit")->setText(file);
+                QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        answer.start(50);
+        view->menuBar()->findChild<QAction*>("Print")->trigger();
+        answer.stop();
+        QProcess text;
+        text.start("pdftotext", {"-raw", file, "-"});
+        ASSERT_TRUE(text.waitForFinished(10000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(printed.contains(qstr(w.session().radix_label.name))) << printed.left(300).toStdString();
+        EXPECT_TRUE(printed.contains("17.03.1963 05:00")) << printed.left(300).toStdString();
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -76,7 +77,10 @@ void click_at(QWidget* w, QPoint at) {
 void screen_shot(const char* name) {
     const QByteArray shots = qgetenv("ZK_SCREENSHOT_DIR");
     if (shots.isEmpty()) return;
-    QApplication::processEvents();
+    // Let every window paint what it has just been told.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200) QApplication::processEvents(QEventLoop::AllEvents, 20);
     QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(shots) + "/" + name + ".png");
 }
 

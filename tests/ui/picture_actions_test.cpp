@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "drawing/report.h"
 #include "drawing/transit_graphs.h"
 #include "render/paint.h"
 #include "support/qt_app.h"
@@ -72,7 +73,9 @@ TEST(PictureActions, GraphStatusAndWheelSaveAndCopy) {
     action_in(graph, "CopyPicture")->trigger();
     const QImage copied = QGuiApplication::clipboard()->image();
     EXPECT_EQ(copied.width(), std::max(graph->picture()->width(), 731));
-    EXPECT_EQ(copied.height(), picture_height(graph_picture(s.Form1), copied.width()));
+    // With the person's name and birth data in a strip above the graph.
+    EXPECT_EQ(copied.height(), picture_height(captioned_picture(graph_picture(s.Form1), s), copied.width()));
+    EXPECT_GT(copied.height(), picture_height(graph_picture(s.Form1), copied.width()));
 
     // Printed across the page: a graph is wider than high.
     const QString pdf = dir.filePath("print.pdf");

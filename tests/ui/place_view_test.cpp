@@ -109,3 +109,48 @@ TEST(PlaceView, RepeatedHourIsAskedWithTwoButtons) {
     EXPECT_EQ(w.findChild<QLineEdit*>("Text6")->text(), "-2");
     EXPECT_FALSE(dialog->isVisible());
 }
+
+// The zone list is filled when first used, not when the window opens, and
+// filling it leaves the zone shown (and the Session's) as it was.
+TEST(PlaceView, ZoneListFilledWhenFirstUsed) {
+    test_app();
+    QTemporaryDir dir;
+    glava w;
+    w.session().workdir = dir.path().toStdString();
+    w.show();
+    w.findChild<QPushButton*>("cmdPlace")->click();
+    auto* dialog = w.findChild<QDialog*>("frmPlace");
+    ASSERT_TRUE(dialog);
+    auto* zone = dialog->findChild<QComboBox*>("cboZone");
+    EXPECT_EQ(zone->count(), 0);
+    auto* list = dialog->findChild<QListWidget*>("lstPlaces");
+    auto* query = dialog->findChild<QLineEdit*>("txtQuery");
+    query->setText("plov");
+    emit query->textEdited("plov");
+    ASSERT_GE(list->count(), 1);
+    list->setCurrentRow(0);
+    ASSERT_EQ(zone->currentText(), "Europe/Sofia");
+
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(zone, &focus);
+    EXPECT_GT(zone->count(), 300);
+    EXPECT_GE(zone->findText("Europe/Dublin"), 0);
+    EXPECT_EQ(zone->currentText(), "Europe/Sofia");
+    EXPECT_EQ(w.session().frmPlace.cboZone, "Europe/Sofia");
+    EXPECT_EQ(w.session().frmPlace.selected, 0);
+
+    // Opened again, the list is there and the zone empty; its popup keeps it so.
+    const int zones = zone->count();
+    dialog->findChild<QPushButton*>("cmdCancel")->click();
+    w.findChild<QPushButton*>("cmdPlace")->click();
+    EXPECT_EQ(zone->currentText(), "");
+    zone->showPopup();
+    if (const QByteArray shots = qgetenv("ZK_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QCoreApplication::processEvents();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(shots) + "/zones.png");
+    }
+    zone->hidePopup();
+    EXPECT_EQ(zone->count(), zones);
+    EXPECT_EQ(zone->currentText(), "");
+    EXPECT_EQ(w.session().frmPlace.cboZone, "");
+}

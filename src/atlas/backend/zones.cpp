@@ -63,14 +63,43 @@ const std::optional<Posix::time_zone>& footer_rule(const std::string& zone) {
     return it->second;
 }
 
-ZoneOffset offset_of(const date::sys_info& i) {
-    return {static_cast<int>(i.offset.count()), i.save.count() != 0, i.abbrev};
+// Whether a period of a zone is its summer time, told by the offsets it
+// alternates with in the year of `t`, not by the zone file's daylight flag
+// alone: some zones flag their winter time as the daylight one (Europe/Dublin's
+// GMT beside IST, Africa/Windhoek's WAT of 1994-2017, Prague's GMT of the
+// winter 1946-47), so that the larger offset of the pair is the summer time.
+//   - A flagged period is summer time unless it borders, within the year, an
+//     unflagged one of a larger offset (then it is the winter time).
+//   - An unflagged period is summer time where it borders, within the year, a
+//     flagged one of a smaller offset and none of a larger one.
+// Periods that only change the name or the flag (Istanbul's +03 after its
+// EEST of 2016) are neither larger nor smaller.
+template <class Zone>
+bool summer_time(const Zone& zone, const date::sys_info& p, date::local_seconds t) {
+    using namespace std::chrono;
+    const date::year y = date::year_month_day(floor<date::days>(t)).year();
+    const date::sys_seconds year_begin = date::sys_days{y / 1 / 1};
+    const date::sys_seconds year_end = date::sys_days{(y + date::years{1}) / 1 / 1};
+    bool larger_standard = false, larger_daylight = false, smaller_daylight = false;
+    const auto look = [&](const date::sys_info& n) {
+        if (n.offset > p.offset) (n.save.count() != 0 ? larger_daylight : larger_standard) = true;
+        if (n.offset < p.offset && n.save.count() != 0) smaller_daylight = true;
+    };
+    if (p.begin > year_begin) look(zone.get_info(p.begin - seconds{1}));
+    if (p.end < year_end) look(zone.get_info(p.end));
+    return p.save.count() != 0 ? !larger_standard : smaller_daylight && !larger_daylight;
 }
 
-LocalInZone from_info(const date::local_info& info) {
+template <class Zone>
+ZoneOffset offset_of(const Zone& zone, const date::sys_info& i, date::local_seconds t) {
+    return {static_cast<int>(i.offset.count()), summer_time(zone, i, t), i.abbrev};
+}
+
+template <class Zone>
+LocalInZone from_info(const Zone& zone, const date::local_info& info, date::local_seconds t) {
     LocalInZone r;
-    r.first = offset_of(info.first);
-    r.second = offset_of(info.second);
+    r.first = offset_of(zone, info.first, t);
+    r.second = offset_of(zone, info.second, t);
     if (info.result == date::local_info::nonexistent) {
         r.kind = LocalInZone::Skipped;
         const std::int64_t change = info.first.end.time_since_epoch().count();
@@ -105,8 +134,8 @@ std::optional<LocalInZone> zone_at_local(const std::string& zone, std::int64_t l
     const date::sys_info last = z->get_info(date::sys_days{date::year{9999} / 1 / 1});
     const bool after_last_change = info.result == date::local_info::unique && info.first.begin == last.begin;
     if (after_last_change)
-        if (const auto& rule = footer_rule(zone)) return from_info(rule->get_info(t));
-    return from_info(info);
+        if (const auto& rule = footer_rule(zone)) return from_info(*rule, rule->get_info(t), t);
+    return from_info(*z, info, t);
 }
 
 }  // namespace atlas_data
