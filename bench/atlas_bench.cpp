@@ -1,7 +1,11 @@
 // A query over the whole atlas, as the place window asks one for each letter
 // typed: the answer must come in under 50 ms.  The library's own query over
 // the same places is measured beside it; the atlas keeps its places and their
-// folded words in memory instead, after one read (BM_AtlasFirstRead).
+// folded words in memory instead, after one read (BM_AtlasFirstRead) of its
+// index from the cache folder ($XDG_CACHE_HOME/zodikon/atlas.index), or its
+// building there where there is none yet (the first run with an empty
+// XDG_CACHE_HOME).  bench/atlas_first_search.sh measures a first query with
+// and without the index in processes of their own.
 #include <benchmark/benchmark.h>
 #include <geonames.h>
 
@@ -14,8 +18,8 @@ namespace {
 // short one that begins many, and a whole name of two words.
 const char* const kQueries[] = {"zzqxv", "a", "new york", "Плов"};
 
-// The first use of the atlas reads every place (in both languages) once; registered first, so that it is the one
-// that reads.
+// The first use of the atlas reads its index, or builds it from every place (in both languages); registered
+// first, so that it is the one that reads.
 void BM_AtlasFirstRead(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(atlas_size());
 }

@@ -14,8 +14,8 @@ struct Loaded {
 const Loaded& loaded() {
     static const Loaded l = [] {
         Loaded r;
-        if (auto fn = reinterpret_cast<AtlasBackendFn>(module_symbol(kAtlasModuleName, kAtlasBackendSymbol, r.why)))
-            r.backend = fn();
+        const LoadedModule m = load_module(kAtlasModuleName, kAtlasModuleAbi, r.why);
+        r.backend = static_cast<const AtlasBackend*>(module_table(m, kAtlasBackendSymbol, r.why));
         return r;
     }();
     return l;

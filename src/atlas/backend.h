@@ -12,6 +12,7 @@
 
 #include "atlas/atlas.h"
 #include "atlas/zones.h"
+#include "core/module_abi.h"
 
 // What the module does; nothing of it throws.
 struct AtlasBackend {
@@ -25,6 +26,7 @@ struct AtlasBackend {
 inline constexpr const char* kAtlasModuleName = "libzodikon_atlas.so";
 inline constexpr const char* kAtlasBackendSymbol = "zk_atlas_backend";
 using AtlasBackendFn = const AtlasBackend* (*)();
+inline constexpr ModuleAbi kAtlasModuleAbi{1, sizeof(AtlasBackend)};
 
 // The loaded module's, loading it on the first call; null when it cannot be
 // loaded (atlas_unavailable() says why).

@@ -10,7 +10,8 @@ constexpr const char* kModuleName = "libzodikon_export.so";
 
 template <class Fn>
 Fn load_entry(const char* symbol, std::string& why) {
-    return reinterpret_cast<Fn>(module_symbol(kModuleName, symbol, why));
+    const LoadedModule m = load_module(kModuleName, kExportModuleAbi, why);
+    return reinterpret_cast<Fn>(module_entry(m, symbol, why));
 }
 
 // Texts measured by the module, in the fonts it paints them in.

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/module_abi.h"
 #include "drawing/display_list.h"
 #include "drawing/report.h"
 
@@ -15,6 +16,12 @@ inline constexpr const char* kMeasureTextSymbol = "zk_measure_text";
 using ExportReportFn = void (*)(const ChartReport* report, const char* file, const std::string* title,
                                 std::string* error);
 inline constexpr const char* kExportReportSymbol = "zk_export_report";
+struct ExportEntries {
+    ExportWheelFn export_wheel;
+    MeasureTextFn measure_text;
+    ExportReportFn export_report;
+};
+inline constexpr ModuleAbi kExportModuleAbi{1, sizeof(ExportEntries)};
 
 // Writes the wheel as PNG, SVG or PDF by the file's extension.  Loads the
 // export module (and with it Qt) on first use.  Empty string on success,

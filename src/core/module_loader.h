@@ -6,12 +6,46 @@
 #include <string>
 #include <vector>
 
+#include "core/module_abi.h"
+
 // Where a module file is looked for, in this order: beside the running
-// program (a build folder), in the installed module folder beside its bin,
-// then in the build folder (test programs run from other folders).
+// program (a build folder), then in the installed module folder beside its
+// bin.  Test programs, which run from a folder of their own, add the build
+// folder (see zk_test_module_dir below).
 std::vector<std::filesystem::path> module_candidates(const char* file_name);
 
-// The address of `symbol` in the module file `file_name` ("libzodikon_atlas.so"),
-// loaded on the first call from the first of its candidates that exists.
-// Null when it cannot be found or loaded, with the reason in `why`.
-void* module_symbol(const char* file_name, const char* symbol, std::string& why);
+// Why the file at `path` cannot be a loadable module, or "" when it can: it
+// must be a regular file (a FIFO or a device is refused without opening it
+// for reading in a way that blocks) holding a whole ELF object of this
+// machine's class, whose headers and segments all lie within the file (a
+// module cut short by an interrupted copy would otherwise fault when used).
+std::string module_file_fault(const std::filesystem::path& path);
+
+struct LoadedModule {
+    void* handle = nullptr;
+    std::filesystem::path path;
+};
+
+// Loads the module at `path` after module_file_fault() and checks that its
+// stamp is `abi`.  A module of another version is unloaded again.  Its
+// symbols are bound at once unless `bind_lazily` (a module that names a
+// function of the program it never calls when loaded as a module).
+LoadedModule load_module_at(const std::filesystem::path& path, ModuleAbi abi, std::string& why,
+                            bool bind_lazily = false);
+
+// The module `file_name` ("libzodikon_atlas.so") from the first of its
+// candidates that exists and passes load_module_at().  Null handle when none
+// does, with the reason (naming the file) in `why`.
+LoadedModule load_module(const char* file_name, ModuleAbi abi, std::string& why, bool bind_lazily = false);
+
+// The address of `symbol` in a loaded module; null with the reason in `why`.
+void* module_entry(const LoadedModule& module, const char* symbol, std::string& why);
+
+// Calls the module's entry `symbol`, a function without arguments that
+// returns its table, and gives the table; null with the reason in `why`
+// when there is no such entry or it gives no table.
+const void* module_table(const LoadedModule& module, const char* symbol, std::string& why);
+
+// Defined only in the test programs: the build folder, where the modules
+// are built, for programs that do not run from it.
+extern "C" const char* zk_test_module_dir() __attribute__((weak));

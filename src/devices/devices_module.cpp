@@ -8,6 +8,8 @@
 
 #include "render/devices.h"
 
+ZK_MODULE_ABI(kDevicesModuleAbi);
+
 extern "C" __attribute__((visibility("default"))) bool zk_draw_svg(QSize size_px,
                                                                    const std::function<void(QPainter&)>* draw,
                                                                    QIODevice* out) {

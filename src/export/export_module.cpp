@@ -6,6 +6,8 @@
 #include "render/paint.h"
 #include "render/report_page.h"
 
+ZK_MODULE_ABI(kExportModuleAbi);
+
 extern "C" __attribute__((visibility("default"))) void zk_export_wheel(const DisplayList* list, const char* file,
                                                                         int size_px, std::string* error) {
     *error = export_wheel(*list, file, size_px);

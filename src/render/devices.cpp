@@ -18,7 +18,8 @@ template <class Fn>
 Entry<Fn> look_up(const char* symbol) {
     std::string reason;
     Entry<Fn> e;
-    e.fn = reinterpret_cast<Fn>(module_symbol(kDevicesModuleName, symbol, reason));
+    const LoadedModule m = load_module(kDevicesModuleName, kDevicesModuleAbi, reason);
+    e.fn = reinterpret_cast<Fn>(module_entry(m, symbol, reason));
     if (!e.fn) e.why = QString::fromStdString(reason);
     return e;
 }

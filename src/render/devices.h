@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "core/module_abi.h"
+
 class QIODevice;
 class QPainter;
 
@@ -24,6 +26,11 @@ inline constexpr const char* kPrintSymbol = "zk_print";
 using PrintDialogFn = int (*)(void* parent, const QString* title, const std::function<void(QPainter&)>* draw);
 inline constexpr const char* kPrintDialogSymbol = "zk_print_with_dialog";
 inline constexpr const char* kDevicesModuleName = "libzodikon_devices.so";
+struct DevicesEntries {
+    DrawSvgFn draw_svg;
+    PrintFn print;
+};
+inline constexpr ModuleAbi kDevicesModuleAbi{1, sizeof(DevicesEntries)};
 
 // Draws an SVG picture of `size_px` into `out`; false when it could not,
 // with the reason in `why` when the module is missing.

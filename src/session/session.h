@@ -38,6 +38,7 @@ struct TableWindow {
     std::string font = "Horary";
     int font_size = 9;
     std::string text;
+    std::string person;  // the name field when the table was made
     int runs = 0;  // table commands so far: each one replaces what the window shows
 };
 

@@ -9,6 +9,8 @@
 #include <QValueAxis>
 #include <algorithm>
 
+ZK_MODULE_ABI(kStatusChartModuleAbi);
+
 __attribute__((visibility("default"))) QWidget* zk_make_status_chart(QWidget* parent) {
     auto* view = new QChartView(parent);
     view->setRenderHint(QPainter::Antialiasing);

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/module_abi.h"
+
 class QWidget;
 
 struct StatusChartLine {
@@ -38,3 +40,10 @@ inline constexpr const char* kDrawStatusChartSymbol = "zk_draw_status_chart";
 extern "C" QWidget* zk_make_status_chart(QWidget* parent);
 // Replaces what `view` (made above) shows.
 extern "C" void zk_draw_status_chart(QWidget* view, const StatusChartPicture* picture);
+
+// The chart module's entry points.
+struct StatusChartModule {
+    decltype(&zk_make_status_chart) make = nullptr;
+    decltype(&zk_draw_status_chart) draw = nullptr;
+};
+inline constexpr ModuleAbi kStatusChartModuleAbi{1, sizeof(StatusChartModule)};

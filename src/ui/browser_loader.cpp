@@ -2,8 +2,6 @@
 // process); it lives in a module that is loaded the first time a browser
 // window opens, so that starting the program does not pay for it.
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
@@ -37,19 +35,19 @@ void make_shared_gl_context() {
 }  // namespace
 
 BrowserOpener load_browser_module(QString& why) {
+    std::string reason;
+    bool found = false;
     for (const auto& place : module_candidates(kBrowserModuleName)) {
-        const QString path = QString::fromStdString(place.string());
-        if (!QFileInfo::exists(path)) continue;
-        make_shared_gl_context();
-        QLibrary module(path);
-        const auto open = reinterpret_cast<OpenBrowserFn>(module.resolve(kOpenBrowserSymbol));
-        if (!open) {
-            why = module.errorString();
-            continue;
-        }
-        // The module stays loaded: its windows and the web engine live on.
-        return [open](QWidget* parent, const QString& address) { open(parent, &address); };
+        std::error_code ec;
+        found = found || std::filesystem::exists(place, ec);
     }
-    if (why.isEmpty()) why = QString("%1 was not found").arg(kBrowserModuleName);
+    if (found) make_shared_gl_context();
+    // The module stays loaded: its windows and the web engine live on.  Bound
+    // lazily: its sources name set_browser_opener(), which the module never
+    // calls (the programs that link the browser in do).
+    const LoadedModule m = load_module(kBrowserModuleName, kBrowserModuleAbi, reason, true);
+    const auto open = reinterpret_cast<OpenBrowserFn>(module_entry(m, kOpenBrowserSymbol, reason));
+    if (open) return [open](QWidget* parent, const QString& address) { open(parent, &address); };
+    why = QString::fromStdString(reason);
     return nullptr;
 }

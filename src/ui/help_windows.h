@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "core/module_abi.h"
 #include "ui/window_views.h"
 
 // Where the bundled help lives: next to the installed program
@@ -43,6 +44,10 @@ void set_browser_opener(BrowserOpener opener);
 // with `why` saying what went wrong.
 inline constexpr const char* kBrowserModuleName = "libzodikon_browser.so";
 inline constexpr const char* kOpenBrowserSymbol = "zk_open_browser";
+struct BrowserEntries {
+    void (*open)(QWidget* parent, const QString* address);
+};
+inline constexpr ModuleAbi kBrowserModuleAbi{1, sizeof(BrowserEntries)};
 BrowserOpener load_browser_module(QString& why);
 
 // The view of the help windows in the window table.

@@ -477,6 +477,13 @@ void glava::copy_text(const std::string& text) {
 }
 
 void glava::print_window(QWidget* what) {
+    // A text window prints its whole text, page after page; any other its
+    // inside as one page.
+    if (auto* table = qobject_cast<TableWindowView*>(what)) {
+        const TextPages pages = table->pages();
+        return print_page(prints_landscape(pages), [&pages](QPainter& p) { draw_text_pages(p, pages); },
+                          [&pages](const QString& file) { return write_pdf(pages, file); });
+    }
     print_page(prints_landscape(what), [what](QPainter& p) { draw_on_page(p, what); },
                [what](const QString& file) { return write_pdf(what, file); });
 }

@@ -21,11 +21,6 @@ private:
     ViewHost& host_;
 };
 
-// The chart module's entry points.
-struct StatusChartModule {
-    decltype(&zk_make_status_chart) make = nullptr;
-    decltype(&zk_draw_status_chart) draw = nullptr;
-};
 // The module, loaded by the first call; later calls return the same one.
 // Null when it cannot be loaded, with `why` saying what went wrong.
 const StatusChartModule* load_status_chart_module(QString& why);

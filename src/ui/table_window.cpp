@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/glyphs.h"
+#include "tables/tables.h"
 #include "ui/fonts.h"
 #include "ui/window_views.h"
 #include "ui/zoom.h"
@@ -129,8 +130,19 @@ void TableWindowView::fit_width() {
     setFixedSize(width, height);
 }
 
+TextPages TableWindowView::pages() const {
+    TextPages p;
+    p.heading = qstr(heading_);
+    p.lines = Text1->toPlainText().split('\n');
+    while (!p.lines.isEmpty() && p.lines.back().trimmed().isEmpty()) p.lines.removeLast();
+    p.font = Text1->font();
+    return p;
+}
+
 void TableWindowView::show_state(const TableWindow& state) {
     setWindowTitle(qstr(state.caption));
+    const std::string period = table_period(state.text);
+    heading_ = (state.person.empty() ? "" : state.person + " — ") + state.caption + (period.empty() ? "" : " — " + period);
     // Text1 is editable; a new table replaces whatever was typed into it.
     if (state.runs != shown_runs_ || state.text != shown_text_ || state.font != shown_font_) {
         font_size_ = state.font_size;

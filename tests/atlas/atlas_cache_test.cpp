@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -82,6 +84,21 @@ TEST_F(AtlasCache, BuiltByTheFirstLookUpAndReadByTheNext) {
     const std::string from_index = query(cache());
     EXPECT_EQ(first_name(from_index), renamed) << from_index;
     EXPECT_EQ(read_all(index()), doctored);
+
+    // What a killed build left beside the index goes with the next build; a
+    // live process's stays.
+    const pid_t gone = ::fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const auto temp = [&](pid_t pid) { return index().parent_path() / (".atlas.index.zodikon-" + std::to_string(pid)); };
+    std::ofstream(temp(gone)) << "part";
+    std::ofstream(temp(::getpid())) << "part";
+    std::filesystem::remove(index());
+    EXPECT_EQ(query(cache()), list);
+    EXPECT_FALSE(std::filesystem::exists(temp(gone)));
+    EXPECT_TRUE(std::filesystem::exists(temp(::getpid())));
+    EXPECT_EQ(read_all(index()), built);
 
     // Without a cache folder that can be written, the index is built for the run.
     std::ofstream(dir / "not_a_folder") << "x";

@@ -176,3 +176,21 @@ TEST_F(Package, UnpackedBatchProgramDrawsAWheelWithItsOwnModule) {
     text << svg.rdbuf();
     EXPECT_NE(text.str().find("<svg"), std::string::npos);
 }
+
+// The packaged program looks for its modules beside itself and in its own
+// module folder only, never in the folder it was built in.
+TEST_F(Package, UnpackedBatchProgramWithoutItsModuleSaysSo) {
+    const fs::path work = root_ / "work_no_module";
+    const fs::path bin = work / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(root_ / "usr/bin/zodikon-cli", bin / "zodikon-cli", fs::copy_options::overwrite_existing);
+    std::ofstream(work / "wheel.txt") << "set year 1963\nset month 03\nset day 17\nset time 05.00\nNATAL\n"
+                                         "export wheel wheel.png 300\n";
+    const Outcome r = run("cd " + quoted(work) + " && env -u DISPLAY LD_DEBUG=files " + quoted(bin / "zodikon-cli") +
+                          " wheel.txt");
+    EXPECT_NE(r.out.find("файлът libzodikon_export.so не е намерен"), std::string::npos)
+        << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_EQ(r.out.find("libzodikon_export.so [0];  dynamically loaded"), std::string::npos)
+        << "a module was loaded from elsewhere";
+    EXPECT_FALSE(fs::exists(work / "wheel.png"));
+}

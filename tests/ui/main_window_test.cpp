@@ -22,12 +22,15 @@
 #include <QSettings>
 #include <QFontMetricsF>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include "core/glyphs.h"
 #include "support/natal_window.h"
 #include "support/qt_app.h"
 #include "ui/main_window.h"
+#include "ui/print.h"
+#include "ui/table_window.h"
 #include "session/menu_tree.h"
 #include "ui/print.h"
 #include "ui/settings_ui.h"
@@ -530,6 +533,48 @@ TEST_F(MainWindow, PrintToPdfKeepsTextAndVectors) {
         ASSERT_GE(f.size(), 5);
         EXPECT_LT(f[3].toInt() * f[4].toInt(), 92 * 92) << line.toStdString();
     }
+}
+
+// Printing the table window prints its whole text, not the rows on screen:
+// every day of a year's ephemeris, page after page, each page headed with the
+// person, the table and its period, and numbered.
+TEST_F(MainWindow, TableWindowPrintsItsWholeTextOnNumberedPages) {
+    w->session().fields.Text11 = "Иван Петров";
+    w->session().fields.Text2 = "1963";
+    action("NATAL")->trigger();
+    action("efemeryear")->trigger();
+    auto* table = w->findChild<TableWindowView*>("Form11");
+    ASSERT_NE(table, nullptr);
+    const TextPages pages = table->pages();
+    const QString file = dir.filePath("table.pdf");
+    ASSERT_EQ(write_pdf(pages, file), QString());
+    if (qEnvironmentVariableIsSet("ZK_KEEP_PDF")) QFile::copy(file, qEnvironmentVariable("ZK_KEEP_PDF"));
+    auto run = [](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString("failed: ") + program;
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString info = run("pdfinfo", {file});
+    ASSERT_FALSE(info.startsWith("failed")) << "pdfinfo (poppler-utils) is needed";
+    const int page_count = QRegularExpression("Pages:\\s+(\\d+)").match(info).captured(1).toInt();
+    EXPECT_GT(page_count, 1);
+    const QString text = run("pdftotext", {"-layout", file, "-"});
+    const QStringList by_page = text.split('\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(by_page.size(), page_count);
+    for (int k = 0; k < page_count; ++k) {
+        const QString& page = by_page[k];
+        EXPECT_TRUE(page.contains(QString::fromUtf8("Иван Петров — Ефемериди за годината — 01-01-1963 – 31-12-1963")))
+            << "page " << k + 1;
+        EXPECT_TRUE(page.contains(QString::fromUtf8("стр. %1 от %2").arg(k + 1).arg(page_count))) << "page " << k + 1;
+    }
+    // Every day once, in order, with its positions.
+    const QRegularExpression day("^(\\d\\d-\\d\\d-1963) ", QRegularExpression::MultilineOption);
+    QStringList days;
+    for (auto m = day.globalMatch(text); m.hasNext();) days << m.next().captured(1);
+    ASSERT_EQ(days.size(), 365);
+    EXPECT_EQ(days.front(), "01-01-1963");
+    EXPECT_EQ(days.back(), "31-12-1963");
 }
 
 // The house system, the delta T and the orbs are kept across runs; the caption names a

@@ -30,4 +30,6 @@ constexpr AtlasBackend kBackend{guarded<atlas_data::find_places, std::string_vie
 
 }  // namespace
 
+ZK_MODULE_ABI(kAtlasModuleAbi);
+
 extern "C" __attribute__((visibility("default"))) const AtlasBackend* zk_atlas_backend() { return &kBackend; }

@@ -5,6 +5,7 @@
 #include <geonames.h>
 #include <libintl.h>
 #include <locale.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -68,22 +71,27 @@ struct Raw {
     Names latin;
 };
 
-// Every text folded once: the same regions and countries (and many names)
-// come back for thousands of places.
+// Folded words and their plain-letter forms ("São" gives "são" and "sao").
+std::vector<std::string> folded_words(const std::string& text) {
+    std::vector<std::string> out;
+    gchar** ascii = nullptr;
+    gchar** words = g_str_tokenize_and_fold(text.c_str(), nullptr, &ascii);
+    for (gchar** w = words; w && *w; ++w) out.emplace_back(*w);
+    for (gchar** w = ascii; w && *w; ++w) out.emplace_back(*w);
+    g_strfreev(words);
+    g_strfreev(ascii);
+    return out;
+}
+
+// Each region and country folded once: the same ones come back for thousands
+// of places.  (Names, nearly all of them of one place, are folded as they
+// come.)
 class Folder {
 public:
-    // Folded words and their plain-letter forms ("São" gives "são" and "sao").
     const std::vector<std::string>& words(const std::string& text) {
         auto it = folded_.find(text);
-        if (it != folded_.end()) return it->second;
-        std::vector<std::string> out;
-        gchar** ascii = nullptr;
-        gchar** words = g_str_tokenize_and_fold(text.c_str(), nullptr, &ascii);
-        for (gchar** w = words; w && *w; ++w) out.emplace_back(*w);
-        for (gchar** w = ascii; w && *w; ++w) out.emplace_back(*w);
-        g_strfreev(words);
-        g_strfreev(ascii);
-        return folded_.emplace(text, std::move(out)).first->second;
+        if (it == folded_.end()) it = folded_.emplace(text, folded_words(text)).first;
+        return it->second;
     }
 
 private:
@@ -99,11 +107,17 @@ public:
         return it->second;
     }
     // The words of `texts`, each once; the same list is kept once.
-    std::pair<std::uint32_t, std::uint32_t> words(Folder& f, std::initializer_list<const std::string*> texts) {
+    // `f`: the folder of texts that come back; none for names.
+    std::pair<std::uint32_t, std::uint32_t> words(Folder* f, std::initializer_list<const std::string*> texts) {
         std::vector<std::string> all;
         for (const std::string* t : texts) {
-            const std::vector<std::string>& w = f.words(*t);
-            all.insert(all.end(), w.begin(), w.end());
+            if (f) {
+                const std::vector<std::string>& w = f->words(*t);
+                all.insert(all.end(), w.begin(), w.end());
+            } else {
+                std::vector<std::string> w = folded_words(*t);
+                std::move(w.begin(), w.end(), std::back_inserter(all));
+            }
         }
         // Names without a translation, and Latin names whose plain-letter
         // forms are themselves, give each word twice: every keystroke looks
@@ -205,11 +219,11 @@ std::vector<unsigned char> build_index(const std::string& key, bool bulgarian) {
         e.country = w.text(p.country);
         e.zone = w.text(p.zone);
         e.country_code = w.text(p.country_code);
-        std::tie(e.name_words, e.name_word_count) = w.words(folder, {&r.latin.name, &p.name});
+        std::tie(e.name_words, e.name_word_count) = w.words(nullptr, {&r.latin.name, &p.name});
         const Where where{r.latin.region, p.region, r.latin.country, p.country};
         auto it = other_lists.find(where);
         if (it == other_lists.end())
-            it = other_lists.emplace(where, w.words(folder, {&r.latin.region, &p.region, &r.latin.country, &p.country}))
+            it = other_lists.emplace(where, w.words(&folder, {&r.latin.region, &p.region, &r.latin.country, &p.country}))
                      .first;
         std::tie(e.other_words, e.other_word_count) = it->second;
         w.entries.push_back(e);
@@ -328,6 +342,22 @@ std::vector<unsigned char> read_cache(const std::string& path) {
     return bytes;
 }
 
+constexpr std::string_view kTempPrefix = ".atlas.index.zodikon-";
+
+// What a run killed while it wrote the index left: the temporary files of
+// processes that no longer exist.
+void remove_abandoned_temporaries(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(kTempPrefix)) continue;
+        const std::string digits = name.substr(kTempPrefix.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+    }
+}
+
 // Written beside the cache file and renamed over it, so that a reader meets
 // the old index or the new one, never a part.  A cache that cannot be
 // written is no fault: the index is then built at each run.
@@ -335,7 +365,8 @@ void write_cache(const std::string& path, const std::vector<unsigned char>& imag
     const std::filesystem::path target(path);
     std::error_code ec;
     std::filesystem::create_directories(target.parent_path(), ec);
-    const std::string temp = (target.parent_path() / (".atlas.index.zodikon-" + std::to_string(::getpid()))).string();
+    remove_abandoned_temporaries(target.parent_path());
+    const std::string temp = (target.parent_path() / (std::string(kTempPrefix) + std::to_string(::getpid()))).string();
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return;
     std::size_t put = 0;
