@@ -131,6 +131,13 @@ void load_formt1t2(Session& s, const StatusParams& params, int zone) {
     w.params = params;
     statust1t2(s.st.lg_radix, w.sstatus, params.tr_flag, params.teglo_flag, params.sila_flag, s.st.mjd_radix,
                params.mjdt1, params.mjdt2, params.knum, s.st.fi_radix, s.st.psi_radix, s.st.delta_t_kind);
+    // A status from a data file the ephemeris refused is neither shown nor
+    // written.
+    if (const std::string why = ephemeris_failure_message(); !why.empty()) {
+        s.tell(why, "Статус t1-t2");
+        clear_ephemeris_failure();
+        return;
+    }
     const std::filesystem::path file = s.workdir / kStatusFileName;
     const std::string why = write_file_atomically(
         file, zapis_file(params.mjdt1, params.mjdt2, w.sstatus, params.knum), FileKind::Regenerated);
