@@ -1,6 +1,7 @@
 // The main window as a user meets it: controls, defaults, menu, commands.
 #include <gtest/gtest.h>
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -577,6 +578,22 @@ TEST_F(MainWindow, TableWindowPrintsItsWholeTextOnNumberedPages) {
     ASSERT_EQ(days.size(), 365);
     EXPECT_EQ(days.front(), "01-01-1963");
     EXPECT_EQ(days.back(), "31-12-1963");
+}
+
+// Menus where one item of many is chosen show option marks: their items form
+// one exclusive group each; the other check items stay on their own.
+TEST_F(MainWindow, OneOfManyMenusShowOptionMarks) {
+    for (const auto& group : {QStringList{"house_described", "house_placidus", "house_whole"},
+                              QStringList{"deltat_described", "deltat_measured"}, QStringList{"eqlipt", "ekvator"}}) {
+        QActionGroup* g = action(group[0].toUtf8().constData())->actionGroup();
+        ASSERT_NE(g, nullptr) << group[0].toStdString();
+        EXPECT_EQ(g->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
+        for (const QString& name : group) EXPECT_EQ(action(name.toUtf8().constData())->actionGroup(), g) << name.toStdString();
+    }
+    EXPECT_EQ(action("spread_glyphs")->actionGroup(), nullptr);
+    action("house_placidus")->trigger();
+    EXPECT_TRUE(action("house_placidus")->isChecked());
+    EXPECT_FALSE(action("house_described")->isChecked());
 }
 
 // The house system, the delta T and the orbs are kept across runs; the caption names a
