@@ -27,4 +27,23 @@ TEST_F(RecordLibraries, LoadedByTheFirstRecordCommandOnly) {
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Kartica.sqlite"));
 }
 
+// Without SQLite (hidden here in a mount namespace of the test's own) the
+// first record command says which library is missing and the run ends.
+TEST_F(RecordLibraries, AMissingLibraryIsNamed) {
+    char real[4096] = {};
+    const ssize_t n = ::readlink("/lib/x86_64-linux-gnu/libsqlite3.so.0", real, sizeof real - 1);
+    if (n <= 0 || std::system("unshare -m true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no mount namespace to hide the library in";
+    const std::string library = "/lib/x86_64-linux-gnu/" + std::string(real);
+    std::ofstream(dir / "script.txt") << "set name Test\nset year 1963\nsave\n";
+    const std::string cmd = "cd '" + dir.string() + "' && unshare -m sh -c 'mount --bind /dev/null " + library +
+                            " && exec " + ZK_CLI_BINARY + " script.txt' > out.txt 2> err.txt";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 3);
+    EXPECT_NE(read_all(dir / "err.txt").find("zodikon: библиотеката libsqlite3.so.0 не може да се зареди ("),
+              std::string::npos)
+        << read_all(dir / "err.txt");
+}
+
 }  // namespace
