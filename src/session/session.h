@@ -38,6 +38,7 @@ struct TableWindow {
     std::string font = "Horary";
     int font_size = 9;
     std::string text;
+    std::string person;  // the name field when the table was made
     int runs = 0;  // table commands so far: each one replaces what the window shows
 };
 
@@ -85,6 +86,7 @@ struct Session {
     // Main-window panes, exactly as held (glyph letters, CR LF).
     std::string Text1, Text9, Text10;
     std::string Label4 = "РОЖДЕНИ    ЕКЛИПТИЧНИ КООРДИНАТИ   ТЕКУЩИ";
+    bool Text1_current = false;  // Text1 lists the current chart ("Графика" -> "Текущ")
     bool List1_visible = false;
     std::vector<std::string> List1_items;  // the list over the wheel
     std::vector<TextRecord> List1_records;  // the listed file's records, read once

@@ -5,6 +5,7 @@
 #include "core/textnum.h"
 
 void show_table_window(Session& s) {
+    s.Form11.person = trim_blanks(s.fields.Text11);
     s.Form11.created = true;
     s.Form11.visible = true;
     ++s.Form11.runs;
@@ -26,4 +27,24 @@ bool table_span_covered(Session& s, double first, double last) {
            "изчислено.",
            kFieldErrorTitle);
     return false;
+}
+
+std::string table_period(const std::string& text) {
+    // The first and the last date "dd-mm-yyyy" of the table's lines.
+    auto is_date_at = [&](std::size_t i) {
+        if (i + 10 > text.size()) return false;
+        for (std::size_t k = 0; k < 10; ++k) {
+            const char c = text[i + k];
+            if ((k == 2 || k == 5) ? c != '-' : (c < '0' || c > '9')) return false;
+        }
+        return i == 0 || text[i - 1] == '\n';
+    };
+    std::string first, last;
+    for (std::size_t i = 0; i < text.size(); i = text.find('\n', i) == std::string::npos ? text.size() : text.find('\n', i) + 1)
+        if (is_date_at(i)) {
+            if (first.empty()) first = text.substr(i, 10);
+            last = text.substr(i, 10);
+        }
+    if (first.empty()) return {};
+    return first == last ? first : first + " – " + last;
 }

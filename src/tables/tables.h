@@ -41,3 +41,6 @@ inline constexpr const char* kEphemerisHeader =
     "    DATE               б              в                г               д               е                 ж    "
     "            з               и              а             й ";
 
+// The span a table's lines cover, "01-01-1985 – 31-12-1985" from the first
+// and the last line that starts with a date ("" where none does).
+std::string table_period(const std::string& text);

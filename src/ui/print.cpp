@@ -1,12 +1,14 @@
 #include "ui/print.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QMainWindow>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <functional>
 
 #include "render/paint.h"
 
@@ -35,6 +37,46 @@ void draw_on_page(QPainter& painter, QWidget* window) {
     painter.restore();
 }
 
+namespace {
+
+// Draws with `draw` into an A4 PDF in memory, then writes it by the
+// program's one writer.
+QString write_pdf_drawn(bool landscape, const std::function<void(QPainter&)>& draw, const QString& file,
+                        double margin_mm = 0) {
+    QByteArray bytes;
+    bool drawn = false;
+    {
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&out);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        if (margin_mm > 0)
+            pdf.setPageMargins(QMarginsF(margin_mm, margin_mm, margin_mm, margin_mm), QPageLayout::Millimeter);
+        pdf.setCreator(QStringLiteral("Zodikon"));
+        QPainter p;
+        drawn = p.begin(&pdf);
+        if (drawn) {
+            draw(p);
+            drawn = p.end();
+        }
+    }
+    if (!drawn || bytes.isEmpty()) return QStringLiteral("drawing failed");
+    return qstr(write_file_atomically(file, bytes));
+}
+
+qsizetype widest_line(const QStringList& lines) {
+    qsizetype widest = 0;
+    for (const QString& l : lines) widest = std::max(widest, l.size());
+    return widest;
+}
+
+}  // namespace
+
+QString write_pdf(QWidget* window, const QString& file) {
+    return write_pdf_drawn(prints_landscape(window), [window](QPainter& p) { draw_on_page(p, window); }, file);
+}
+
 bool picture_prints_landscape(const DisplayList& picture) { return picture.width_px > picture.height_px; }
 
 void draw_picture_on_page(QPainter& painter, const DisplayList& picture) {
@@ -45,44 +87,55 @@ void draw_picture_on_page(QPainter& painter, const DisplayList& picture) {
 }
 
 QString write_picture_pdf(const DisplayList& picture, const QString& file) {
-    QByteArray bytes;
-    bool drawn = false;
-    {
-        QBuffer out(&bytes);
-        out.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&out);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageOrientation(picture_prints_landscape(picture) ? QPageLayout::Landscape : QPageLayout::Portrait);
-        pdf.setCreator(QStringLiteral("Zodikon"));
-        QPainter p;
-        drawn = p.begin(&pdf);
-        if (drawn) {
-            draw_picture_on_page(p, picture);
-            drawn = p.end();
-        }
-    }
-    if (!drawn || bytes.isEmpty()) return QStringLiteral("drawing failed");
-    return qstr(write_file_atomically(file, bytes));
+    return write_pdf_drawn(picture_prints_landscape(picture), [&picture](QPainter& p) { draw_picture_on_page(p, picture); },
+                           file);
 }
 
-QString write_pdf(QWidget* window, const QString& file) {
-    // Drawn into memory, then written by the program's one writer.
-    QByteArray bytes;
-    bool drawn = false;
-    {
-        QBuffer out(&bytes);
-        out.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&out);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageOrientation(prints_landscape(window) ? QPageLayout::Landscape : QPageLayout::Portrait);
-        pdf.setCreator(QStringLiteral("Zodikon"));
-        QPainter p;
-        drawn = p.begin(&pdf);
-        if (drawn) {
-            draw_on_page(p, window);
-            drawn = p.end();
+bool prints_landscape(const TextPages& text) { return widest_line(text.lines) > 110; }
+
+int draw_text_pages(QPainter& painter, const TextPages& text) {
+    const QRect page = painter.viewport();
+    QPaintDevice* device = painter.device();
+    // The body's size: the widest line fits the page's width.
+    QFont body = text.font;
+    body.setPointSizeF(9);
+    while (body.pointSizeF() > 4) {
+        const QFontMetricsF fm(body, device);
+        double widest = 0;
+        for (const QString& l : text.lines) widest = std::max(widest, fm.horizontalAdvance(l));
+        if (widest <= page.width()) break;
+        body.setPointSizeF(body.pointSizeF() - 0.25);
+    }
+    QFont head(QStringLiteral("DejaVu Sans"));
+    head.setPointSizeF(9);
+    head.setBold(true);
+    const QFontMetricsF body_fm(body, device), head_fm(head, device);
+    const double head_height = head_fm.lineSpacing() * 1.8;
+    const int per_page = std::max(1, static_cast<int>((page.height() - head_height) / body_fm.lineSpacing()));
+    const int pages = std::max(1, static_cast<int>((text.lines.size() + per_page - 1) / per_page));
+    auto* paged = dynamic_cast<QPagedPaintDevice*>(device);
+    for (int k = 0; k < pages; ++k) {
+        if (k > 0 && paged) paged->newPage();
+        painter.setFont(head);
+        const QString number = QStringLiteral("стр. %1 от %2").arg(k + 1).arg(pages);
+        const double number_width = head_fm.horizontalAdvance(number);
+        const QString heading =
+            head_fm.elidedText(text.heading, Qt::ElideRight, page.width() - number_width - head_fm.averageCharWidth() * 2);
+        painter.drawText(QPointF(0, head_fm.ascent()), heading);
+        painter.drawText(QPointF(page.width() - number_width, head_fm.ascent()), number);
+        const double rule = head_fm.lineSpacing() * 1.3;
+        painter.drawLine(QPointF(0, rule), QPointF(page.width(), rule));
+        painter.setFont(body);
+        for (int i = 0; i < per_page; ++i) {
+            const qsizetype line = static_cast<qsizetype>(k) * per_page + i;
+            if (line >= text.lines.size()) break;
+            painter.drawText(QPointF(0, head_height + i * body_fm.lineSpacing() + body_fm.ascent()), text.lines[line]);
         }
     }
-    if (!drawn || bytes.isEmpty()) return QStringLiteral("drawing failed");
-    return qstr(write_file_atomically(file, bytes));
+    return pages;
+}
+
+QString write_pdf(const TextPages& text, const QString& file) {
+    // The margins a printer's own would give.
+    return write_pdf_drawn(prints_landscape(text), [&text](QPainter& p) { draw_text_pages(p, text); }, file, 12);
 }

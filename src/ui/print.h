@@ -2,7 +2,9 @@
 // painter at the device's own resolution, so text stays text and the wheel
 // stays lines and curves, as large as the page allows.
 #pragma once
+#include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include "drawing/display_list.h"
 
@@ -21,6 +23,23 @@ void draw_on_page(QPainter& painter, QWidget* window);
 // not at all.  Empty on success, else the reason.
 QString write_pdf(QWidget* window, const QString& file);
 
+// A text window's whole text as printed pages: the heading (who, what table,
+// the period) and the page number on each page, the lines in a fixed-width
+// font at the largest size (9 points at most) at which the widest line fits
+// the page's width.
+struct TextPages {
+    QString heading;
+    QStringList lines;
+    QFont font;
+};
+// Lines that do not fit a portrait page at a readable size go across it.
+bool prints_landscape(const TextPages& text);
+// Draws every page on the painter's device (a printer or a PDF writer),
+// starting a new page for each after the first.  Returns the pages drawn.
+int draw_text_pages(QPainter& painter, const TextPages& text);
+// Writes the pages as an A4 PDF to `file`, completely or not at all.
+// Empty on success, else the reason.
+QString write_pdf(const TextPages& text, const QString& file);
 // A picture in its own shape (a graph), scaled to fit the page from its
 // top-left corner, proportions kept; across the page when wider than high.
 bool picture_prints_landscape(const DisplayList& picture);

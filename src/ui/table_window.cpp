@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/glyphs.h"
+#include "tables/tables.h"
 #include "ui/fonts.h"
 #include "ui/window_views.h"
 #include "ui/zoom.h"
@@ -69,7 +70,11 @@ QString table_shown_text(const std::string& text, const std::string& font) {
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         const std::size_t words = words_of(lines[i]).size();
         const bool heading = words >= 2 && !has_digit(lines[i]) && words == words_of(lines[i + 1]).size();
-        if (heading) lines[i] = centred_over(lines[i], lines[i + 1]);
+        if (!heading) continue;
+        lines[i] = centred_over(lines[i], lines[i + 1]);
+        // A glyph line cannot hold a Bulgarian word (its Cyrillic letters are
+        // symbols): the date column's title is put in here.
+        lines[i].replace(QStringLiteral("DATE"), QString::fromUtf8("Дата"));
     }
     return lines.join('\n');
 }
@@ -129,8 +134,19 @@ void TableWindowView::fit_width() {
     setFixedSize(width, height);
 }
 
+TextPages TableWindowView::pages() const {
+    TextPages p;
+    p.heading = qstr(heading_);
+    p.lines = Text1->toPlainText().split('\n');
+    while (!p.lines.isEmpty() && p.lines.back().trimmed().isEmpty()) p.lines.removeLast();
+    p.font = Text1->font();
+    return p;
+}
+
 void TableWindowView::show_state(const TableWindow& state) {
     setWindowTitle(qstr(state.caption));
+    const std::string period = table_period(state.text);
+    heading_ = (state.person.empty() ? "" : state.person + " — ") + state.caption + (period.empty() ? "" : " — " + period);
     // Text1 is editable; a new table replaces whatever was typed into it.
     if (state.runs != shown_runs_ || state.text != shown_text_ || state.font != shown_font_) {
         font_size_ = state.font_size;

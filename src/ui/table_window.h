@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "session/session.h"
+#include "ui/print.h"
 
 // A table's text as the table window shows it: glyph letters of a glyph font
 // as symbols, and each heading line (a line without digits with as many
@@ -20,13 +21,15 @@ public:
     void show_state(const TableWindow& state);
     // Scales the table's font with the main window's zoom.
     void set_zoom(double zoom);
+    // The whole text as it is printed, whatever part the window shows.
+    TextPages pages() const;
 
 private:
     void show_font();
     void fit_width();
 
     QPlainTextEdit* Text1;
-    std::string shown_text_, shown_font_;
+    std::string shown_text_, shown_font_, heading_;
     int shown_runs_ = -1;
     int font_size_ = 9;
     double zoom_ = 1;

@@ -22,12 +22,15 @@
 #include <QSettings>
 #include <QFontMetricsF>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include "core/glyphs.h"
 #include "support/natal_window.h"
 #include "support/qt_app.h"
 #include "ui/main_window.h"
+#include "ui/print.h"
+#include "ui/table_window.h"
 #include "session/menu_tree.h"
 #include "ui/print.h"
 #include "ui/settings_ui.h"
@@ -92,8 +95,8 @@ TEST_F(MainWindow, OpensWithDefaultsAtFixedSize) {
 TEST_F(MainWindow, MenuTreeInOrderWithLaterItemsDisabled) {
     QStringList bar;
     for (QAction* a : w->menuBar()->actions()) bar << a->text();
-    EXPECT_EQ(bar, (QStringList{"&Вход/Изход", "&Памет", "&Pождение", "&A+B+C+...+Z", "&Графика", "&Сега",
-                                "&Допълнения", "Движ&eния", "&Настройки", "По&мощ"}));
+    EXPECT_EQ(bar, (QStringList{"&Вход/Изход", "&Памет", "&Рождение", "&A+B+C+...+Z", "&Графика", "&Сега",
+                                "&Допълнения", "Движ&ения", "&Настройки", "По&мощ"}));
     for (int i = 0; i < kMenuTreeSize; ++i) ASSERT_NE(action(kMenuTree[i].name), nullptr) << kMenuTree[i].name;
     EXPECT_TRUE(action("NATAL")->isEnabled());
     EXPECT_TRUE(action("copyh")->isEnabled());
@@ -306,7 +309,7 @@ TEST_F(MainWindow, EveryTableCommandReplacesWhatWasTypedIntoTheTable) {
     ASSERT_NE(form, nullptr);
     auto* text = form->findChild<QPlainTextEdit*>("Text1");
     const QString shown = text->toPlainText();
-    ASSERT_TRUE(shown.startsWith("    DATE"));
+    ASSERT_TRUE(shown.startsWith(QString::fromUtf8("    Дата"))) << "the date column's title in Bulgarian";
     text->setPlainText("typed over");
     action("efemerm")->trigger();
     EXPECT_EQ(text->toPlainText(), shown);
@@ -458,8 +461,10 @@ TEST_F(MainWindow, EphemerisTableShowsSymbolsInColumns) {
     EXPECT_NE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     const QString shown = text->toPlainText();
     EXPECT_TRUE(shown.contains(QChar(0x2609))) << "the Sun in the header";
+    // The date column's title is the only Bulgarian word of the table.
+    const QString symbols = QString(shown).remove(QString::fromUtf8("Дата"));
     for (const QChar letter : QString::fromUtf8("АБВГДЕЖЗИЙКЛбвгдежзиай"))
-        EXPECT_FALSE(shown.contains(letter)) << "no glyph letter left";
+        EXPECT_FALSE(symbols.contains(letter)) << "no glyph letter left";
     const QTextDocument* doc = text->document();
     ASSERT_GE(doc->blockCount(), 20);
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
@@ -471,7 +476,7 @@ TEST_F(MainWindow, EphemerisTableShowsSymbolsInColumns) {
         ASSERT_DOUBLE_EQ(x_at(first, i), x_at(later, i)) << "column position " << i;
     // Data columns: after the date, " 00S00'00''" for each body.
     int body = 0;
-    for (qsizetype at = h.indexOf("DATE") + 4; at < h.size(); ++at) {
+    for (qsizetype at = h.indexOf(QString::fromUtf8("Дата")) + 4; at < h.size(); ++at) {
         if (h[at] == ' ') continue;
         const qsizetype from = 12 + 11 * body + 1, to = from + 10;
         const double centre = (x_at(header, at) + x_at(header, at + 1)) / 2;
@@ -530,6 +535,48 @@ TEST_F(MainWindow, PrintToPdfKeepsTextAndVectors) {
         ASSERT_GE(f.size(), 5);
         EXPECT_LT(f[3].toInt() * f[4].toInt(), 92 * 92) << line.toStdString();
     }
+}
+
+// Printing the table window prints its whole text, not the rows on screen:
+// every day of a year's ephemeris, page after page, each page headed with the
+// person, the table and its period, and numbered.
+TEST_F(MainWindow, TableWindowPrintsItsWholeTextOnNumberedPages) {
+    w->session().fields.Text11 = "Иван Петров";
+    w->session().fields.Text2 = "1963";
+    action("NATAL")->trigger();
+    action("efemeryear")->trigger();
+    auto* table = w->findChild<TableWindowView*>("Form11");
+    ASSERT_NE(table, nullptr);
+    const TextPages pages = table->pages();
+    const QString file = dir.filePath("table.pdf");
+    ASSERT_EQ(write_pdf(pages, file), QString());
+    if (qEnvironmentVariableIsSet("ZK_KEEP_PDF")) QFile::copy(file, qEnvironmentVariable("ZK_KEEP_PDF"));
+    auto run = [](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString("failed: ") + program;
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString info = run("pdfinfo", {file});
+    ASSERT_FALSE(info.startsWith("failed")) << "pdfinfo (poppler-utils) is needed";
+    const int page_count = QRegularExpression("Pages:\\s+(\\d+)").match(info).captured(1).toInt();
+    EXPECT_GT(page_count, 1);
+    const QString text = run("pdftotext", {"-layout", file, "-"});
+    const QStringList by_page = text.split('\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(by_page.size(), page_count);
+    for (int k = 0; k < page_count; ++k) {
+        const QString& page = by_page[k];
+        EXPECT_TRUE(page.contains(QString::fromUtf8("Иван Петров — Ефемериди за годината, 0 ч UT — 01-01-1963 – 31-12-1963")))
+            << "page " << k + 1;
+        EXPECT_TRUE(page.contains(QString::fromUtf8("стр. %1 от %2").arg(k + 1).arg(page_count))) << "page " << k + 1;
+    }
+    // Every day once, in order, with its positions.
+    const QRegularExpression day("^(\\d\\d-\\d\\d-1963) ", QRegularExpression::MultilineOption);
+    QStringList days;
+    for (auto m = day.globalMatch(text); m.hasNext();) days << m.next().captured(1);
+    ASSERT_EQ(days.size(), 365);
+    EXPECT_EQ(days.front(), "01-01-1963");
+    EXPECT_EQ(days.back(), "31-12-1963");
 }
 
 // The house system, the delta T and the orbs are kept across runs; the caption names a

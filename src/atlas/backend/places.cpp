@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -70,22 +71,27 @@ struct Raw {
     Names latin;
 };
 
-// Every text folded once: the same regions and countries (and many names)
-// come back for thousands of places.
+// Folded words and their plain-letter forms ("São" gives "são" and "sao").
+std::vector<std::string> folded_words(const std::string& text) {
+    std::vector<std::string> out;
+    gchar** ascii = nullptr;
+    gchar** words = g_str_tokenize_and_fold(text.c_str(), nullptr, &ascii);
+    for (gchar** w = words; w && *w; ++w) out.emplace_back(*w);
+    for (gchar** w = ascii; w && *w; ++w) out.emplace_back(*w);
+    g_strfreev(words);
+    g_strfreev(ascii);
+    return out;
+}
+
+// Each region and country folded once: the same ones come back for thousands
+// of places.  (Names, nearly all of them of one place, are folded as they
+// come.)
 class Folder {
 public:
-    // Folded words and their plain-letter forms ("São" gives "são" and "sao").
     const std::vector<std::string>& words(const std::string& text) {
         auto it = folded_.find(text);
-        if (it != folded_.end()) return it->second;
-        std::vector<std::string> out;
-        gchar** ascii = nullptr;
-        gchar** words = g_str_tokenize_and_fold(text.c_str(), nullptr, &ascii);
-        for (gchar** w = words; w && *w; ++w) out.emplace_back(*w);
-        for (gchar** w = ascii; w && *w; ++w) out.emplace_back(*w);
-        g_strfreev(words);
-        g_strfreev(ascii);
-        return folded_.emplace(text, std::move(out)).first->second;
+        if (it == folded_.end()) it = folded_.emplace(text, folded_words(text)).first;
+        return it->second;
     }
 
 private:
@@ -101,11 +107,17 @@ public:
         return it->second;
     }
     // The words of `texts`, each once; the same list is kept once.
-    std::pair<std::uint32_t, std::uint32_t> words(Folder& f, std::initializer_list<const std::string*> texts) {
+    // `f`: the folder of texts that come back; none for names.
+    std::pair<std::uint32_t, std::uint32_t> words(Folder* f, std::initializer_list<const std::string*> texts) {
         std::vector<std::string> all;
         for (const std::string* t : texts) {
-            const std::vector<std::string>& w = f.words(*t);
-            all.insert(all.end(), w.begin(), w.end());
+            if (f) {
+                const std::vector<std::string>& w = f->words(*t);
+                all.insert(all.end(), w.begin(), w.end());
+            } else {
+                std::vector<std::string> w = folded_words(*t);
+                std::move(w.begin(), w.end(), std::back_inserter(all));
+            }
         }
         // Names without a translation, and Latin names whose plain-letter
         // forms are themselves, give each word twice: every keystroke looks
@@ -207,11 +219,11 @@ std::vector<unsigned char> build_index(const std::string& key, bool bulgarian) {
         e.country = w.text(p.country);
         e.zone = w.text(p.zone);
         e.country_code = w.text(p.country_code);
-        std::tie(e.name_words, e.name_word_count) = w.words(folder, {&r.latin.name, &p.name});
+        std::tie(e.name_words, e.name_word_count) = w.words(nullptr, {&r.latin.name, &p.name});
         const Where where{r.latin.region, p.region, r.latin.country, p.country};
         auto it = other_lists.find(where);
         if (it == other_lists.end())
-            it = other_lists.emplace(where, w.words(folder, {&r.latin.region, &p.region, &r.latin.country, &p.country}))
+            it = other_lists.emplace(where, w.words(&folder, {&r.latin.region, &p.region, &r.latin.country, &p.country}))
                      .first;
         std::tie(e.other_words, e.other_word_count) = it->second;
         w.entries.push_back(e);
