@@ -477,7 +477,7 @@ std::vector<std::string> folders_from_environment() {
 
 }  // namespace
 
-std::vector<std::string> ephemeris_folders() {
+const std::vector<std::string>& ephemeris_folders() {
     static const std::vector<std::string> folders = [] {
         std::vector<std::string> f = folders_from_environment();
         if (f.empty()) f.push_back(kPackageEphemerisFolder);
@@ -711,7 +711,10 @@ std::optional<std::string> check_delta_t_table(std::string_view text, std::strin
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::size_t b = line.find_first_not_of(" \t");
         if (b == std::string::npos || line[b] == '#') continue;
-        const std::string at = "ред " + std::to_string(number) + " (\"" + line.substr(0, 60) + "\")";
+        // At most 60 bytes of the line, not cutting a letter in two.
+        std::size_t cut = std::min<std::size_t>(line.size(), 60);
+        while (cut < line.size() && cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        const std::string at = "ред " + std::to_string(number) + " (\"" + line.substr(0, cut) + "\")";
         if (line.find('\0') != std::string::npos) {
             why = at + " съдържа нулев байт";
             return std::nullopt;

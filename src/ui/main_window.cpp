@@ -126,7 +126,7 @@ bool glava::event(QEvent* e) {
 
 void glava::closeEvent(QCloseEvent* e) {
     // The title bar's close button asks as "Изход" does.
-    if (quitting_ || dialogs_.confirm("Сигурен ли сте ?", "Изход")) {
+    if (quitting_ || dialogs_.confirm("Сигурни ли сте?", "Изход")) {
         quitting_ = true;
         e->accept();
         QApplication::quit();
@@ -383,7 +383,7 @@ void glava::refresh() {
         pane->setPlainText(t);
         return true;
     };
-    show_pane(Text1, with_retrograde_marks(s_.Text1, s_.st.speed_radix));
+    show_pane(Text1, with_retrograde_marks(s_.Text1, s_.Text1_current ? s_.st.speed_current : s_.st.speed_radix));
     show_pane(Text9, with_retrograde_marks(s_.Text9, s_.st.speed_current));
     if (show_pane(Text10, s_.Text10)) widen_symbols_to_columns(Text10);
     Label4->setText(qstr(s_.Label4));
@@ -572,7 +572,7 @@ void glava::print_report() {
 }
 
 void glava::quit_asked() {
-    if (dialogs_.confirm("Сигурен ли сте ?", "Изход")) {
+    if (dialogs_.confirm("Сигурни ли сте?", "Изход")) {
         quitting_ = true;
         QApplication::quit();
     }

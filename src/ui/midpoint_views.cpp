@@ -197,6 +197,8 @@ public:
     }
     void show_state() override {
         TableMidpointsWindow& w = host_.session().tablemidpoints;
+        // The natal and the current table share the window: its title says which.
+        setWindowTitle(window_caption_of(host_.session(), "tablemidpoints"));
         if (w.Text3 != shown3_) {
             shown3_ = w.Text3;
             Text3->setText(shown_text(w.Text3, "Horary"));
@@ -233,7 +235,7 @@ public:
         label->setGeometry(px(240), px(60), px(7200), px(300));
         half(1, "Command3", px(120));
         half(2, "Command1", px(3960));
-        setFixedSize(px(7800), px(6600));
+        setFixedSize(px(7800), px(6960));
     }
     void show_state() override {
         ForsePointWindow& w = host_.session().Forse_point;
@@ -245,6 +247,12 @@ public:
         }
         set_text(results_[0], w.Text3);
         set_text(results_[1], w.Text4);
+        signs_[0]->setText(qstr(result_in_sign(w.Text3)));
+        signs_[1]->setText(qstr(result_in_sign(w.Text4)));
+        // No current chart: its half is not offered.
+        frames_[1]->setEnabled(w.current_offered);
+        frames_[1]->setToolTip(w.current_offered ? QString()
+                                                 : QString::fromUtf8("Няма текуща карта: изчислете я от менюто „Движения“."));
         show_requested(this, w.visible);
     }
 
@@ -268,7 +276,8 @@ private:
         const std::string number = std::to_string(n);
         auto* frame = new QGroupBox(caption_of("Forse_point", "Frame" + number), this);
         frame->setObjectName(qstr("Frame" + number));
-        frame->setGeometry(left, px(420), px(3720), px(6060));
+        frame->setGeometry(left, px(420), px(3720), px(6420));
+        frames_[n - 1] = frame;
         const int row_height = px(330);
         for (int k = 0; k < 15; ++k) {
             const std::string index = "(" + std::to_string(k) + ")";
@@ -305,6 +314,10 @@ private:
         connect(result, &QLineEdit::textEdited, this,
                 [this, name = "Forse_point." + result_name](const QString& v) { host_.set_value(name, v.toStdString()); });
         results_[n - 1] = result;
+        auto* sign = new QLabel(frame);
+        sign->setObjectName(qstr("lblSign" + number));
+        sign->setGeometry(px(120), foot + px(540), px(3420), px(300));
+        signs_[n - 1] = sign;
         auto* go = new QPushButton(caption_of("Forse_point", button), frame);
         go->setObjectName(button);
         go->setGeometry(px(2040), foot + px(120), px(1500), px(360));
@@ -316,6 +329,8 @@ private:
     QCheckBox* checks_[2][15] = {};
     QLineEdit* texts_[2][15] = {};
     QLineEdit* results_[2] = {};
+    QLabel* signs_[2] = {};
+    QGroupBox* frames_[2] = {};
 };
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(MidpointViews, DistanceTableLinesUp) {
     w->findChild<QPushButton*>("Command1")->click();
     QWidget* top = window("midpoints");
     ASSERT_NE(top, nullptr) << "the small button opens the distance table";
-    EXPECT_EQ(top->windowTitle(), QString::fromUtf8("Полупунктове"));
+    EXPECT_EQ(top->windowTitle(), QString::fromUtf8("Полупунктове: редовете РОЖДЕНИ, колоните ТЕКУЩИ"));
     auto* text = top->findChild<QPlainTextEdit*>("Text1");
     EXPECT_TRUE(QFontInfo(text->font()).fixedPitch()) << QFontInfo(text->font()).family().toStdString();
     // Every line, Cyrillic labels included, is 474 columns wide.
@@ -90,6 +90,7 @@ TEST_F(MidpointViews, GlyphTableShowsSymbolsBesideTheirRows) {
     w->run("tab_midpoints");
     QWidget* top = window("tablemidpoints");
     ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->windowTitle(), QString::fromUtf8("Таблица РОЖДЕНИ полупунктове А/В"));
     auto* rows = top->findChild<QPlainTextEdit*>("Text1");
     auto* glyphs = top->findChild<QPlainTextEdit*>("Text2");
     const QString header = top->findChild<QLineEdit*>("Text3")->text();
