@@ -39,7 +39,7 @@ const DialogField kFields[] = {
     {&Dialogt1t2State::Text5, "Начало: Минута"}, {&Dialogt1t2State::Text6, "Край: Година"},
     {&Dialogt1t2State::Text7, "Край: Месец"},    {&Dialogt1t2State::Text8, "Край: Ден"},
     {&Dialogt1t2State::Text9, "Край: Час"},      {&Dialogt1t2State::Text10, "Край: Минута"},
-    {&Dialogt1t2State::Text11, "Брой точки между двете дати"}, {&Dialogt1t2State::Text12, "Час зона"},
+    {&Dialogt1t2State::Text11, "Брой точки между двете дати"}, {&Dialogt1t2State::Text12, "Часова зона"},
 };
 
 std::string field_message(int field, const std::string& what) {

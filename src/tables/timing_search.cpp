@@ -169,13 +169,14 @@ double crossing_time(double asp_start, double asp_end, double mov_start, double 
 
 std::string aspect_times(const PointNames& names, const AspectAngles& angles, const PointArray& fix_start,
                          const PointArray& fix_end, const PointArray& mov_start, const PointArray& mov_end,
-                         double t_start, double t_end) {
-    return aspect_times_stepped(names, angles, {fix_start, fix_end}, {mov_start, mov_end}, {t_start, t_end});
+                         double t_start, double t_end, bool one_chart) {
+    return aspect_times_stepped(names, angles, {fix_start, fix_end}, {mov_start, mov_end}, {t_start, t_end},
+                                one_chart);
 }
 
 std::string aspect_times_stepped(const PointNames& names, const AspectAngles& angles,
                                  const std::vector<PointArray>& fix, const std::vector<PointArray>& mov,
-                                 const std::vector<double>& t) {
+                                 const std::vector<double>& t, bool one_chart) {
     const std::size_t steps = t.size() < 2 ? 0 : t.size() - 1;
     std::string labels[13];
     for (int f = 1; f <= 12; ++f) {
@@ -213,7 +214,9 @@ std::string aspect_times_stepped(const PointNames& names, const AspectAngles& an
                 asp_step[a] = step_deg(asp_start[a], aspect_point(angles[a], f1[f]));
                 largest_asp_step = std::max(largest_asp_step, std::fabs(asp_step[a]));
             }
-            for (int m = 1; m <= 12; ++m) {
+            // The mirror of each meeting (the other point fixed, the
+            // complementary angle) is the same event.
+            for (int m = one_chart ? f + 1 : 1; m <= 12; ++m) {
                 std::uint64_t tried = kAllSlots;
                 // Margins for the rounding of the sums and differences.
                 const double reach = (std::fabs(mov_step[m]) + largest_asp_step) * (1 + 1e-12) + 1e-9;
