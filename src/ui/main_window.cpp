@@ -155,8 +155,10 @@ int glava::clamp_zoom(int percent) { return std::clamp(percent, kMinZoom, kMaxZo
 
 void glava::set_zoom(int percent) {
     percent = clamp_zoom(percent);
-    // A step that would take the window past the screen is not taken.
-    if (percent > zoom_percent_ && !fits(size_at(percent))) return show_zoom_steps();
+    // A zoom that would take the window past the screen is not taken: the
+    // largest that fits is.
+    while (percent > zoom_percent_ && !fits(size_at(percent))) percent -= kZoomStep;
+    if (percent == zoom_percent_) return show_zoom_steps();
     // The estimate can be short by the frame: what does not fit steps down.
     choose_zoom(percent);
     QSettings().setValue(kZoomKey, zoom_percent_);

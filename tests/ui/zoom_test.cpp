@@ -230,7 +230,7 @@ TEST(Zoom, ScreenshotsOfEveryWindow) {
     QTemporaryDir dir;
     auto w = natal_window(dir);
     w->show();
-    w->set_zoom(qEnvironmentVariableIntValue("ZK_ZOOM_PERCENT"));
+    if (qEnvironmentVariableIsSet("ZK_ZOOM_PERCENT")) w->set_zoom(qEnvironmentVariableIntValue("ZK_ZOOM_PERCENT"));
     Session& s = w->session();
     s.fields.Text2 = "1964";
     w->run("DTransit");
@@ -239,6 +239,9 @@ TEST(Zoom, ScreenshotsOfEveryWindow) {
         if (!top) return;
         QApplication::processEvents();
         top->grab().save(shots + "/" + name + ".png");
+        // And where it stands on the screen.
+        top->screen()->grabWindow(0).save(shots + "/" + name + "_screen.png");
+        if (top != w.get() && name != "Dialogt1t2") top->hide();
     };
     keep(w.get(), "glava");
     for (const char* command : {"year_trans", "ymon_trns", "yden_trans"}) {
