@@ -1,6 +1,6 @@
 // Listing a record file of 60 MiB (`in_txtfile`): one made only of commas
 // (7.9 million empty records, none of them listable) and one of real records
-// (1.1 million).  Each listing runs in a child process, so that the peak
+// (1.1 million), in UTF-8 and in Windows-1251.  Each listing runs in a child process, so that the peak
 // memory the counters give is the listing's own: `peak_MiB` is the child's
 // largest resident size, `start_MiB` that of a child that only starts a
 // Session, `file_MiB` the file's size.
@@ -45,6 +45,13 @@ const std::filesystem::path& folder() {
             records += "\"Иван Петров " + std::to_string(n) + "\",1963,3,17,5.07,-2,-24.45,42.09\r\n";
         records.resize(records.rfind('\n', kFileBytes) + 1);
         std::ofstream(d / "records.txt", std::ios::binary) << records;
+        // The same names in Windows-1251 ("Иван Петров" is \xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2).
+        std::string cp1251;
+        cp1251.reserve(kFileBytes + 100);
+        for (int n = 0; cp1251.size() < kFileBytes; ++n)
+            cp1251 += "\"\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2 " + std::to_string(n) + "\",1963,3,17,5.07,-2,-24.45,42.09\r\n";
+        cp1251.resize(cp1251.rfind('\n', kFileBytes) + 1);
+        std::ofstream(d / "cp1251.txt", std::ios::binary) << cp1251;
         return d;
     }();
     return dir;
@@ -79,11 +86,13 @@ void list_file(benchmark::State& state, const char* name) {
 
 void BM_list_commas(benchmark::State& state) { list_file(state, "commas.txt"); }
 void BM_list_records(benchmark::State& state) { list_file(state, "records.txt"); }
+void BM_list_cp1251_records(benchmark::State& state) { list_file(state, "cp1251.txt"); }
 
 }  // namespace
 
 BENCHMARK(BM_list_commas)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_list_records)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_list_cp1251_records)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -30,7 +30,14 @@ function loadGuide(done) {
 
 function setStatus(text) { document.getElementById("status").textContent = text; }
 
-function norm(s) { return s.toLocaleLowerCase("bg").replace(/\s+/g, " "); }
+// Latin letters that look like Cyrillic ones (a "P" typed for "Р", a
+// keyboard left in English) are read as those: the query and the guide are
+// folded alike, one letter for one.
+const LOOK_ALIKE = { a: "а", b: "в", c: "с", e: "е", h: "н", k: "к", m: "м", o: "о", p: "р", t: "т", x: "х", y: "у" };
+
+function norm(s) {
+  return s.toLocaleLowerCase("bg").replace(/[abcehkmoptxy]/g, c => LOOK_ALIKE[c]).replace(/\s+/g, " ");
+}
 
 // A piece of the text around the first word found, with the word marked.
 function snippet(text, word) {

@@ -52,7 +52,7 @@ bool has_natal_chart(const ChartState& st) { return any_point_set(st.lg_radix); 
 bool has_second_chart(const ChartState& st) { return any_point_set(st.lg_current); }
 
 std::string no_natal_chart_message(const std::string& why) {
-    return "Първо изчислете рождената карта (\"Pождение\"): " + why;
+    return "Първо изчислете рождената карта (\"Рождение\"): " + why;
 }
 
 std::string no_second_chart_message(const std::string& why) {

@@ -81,6 +81,8 @@ bool NATAL(Session& s) {
     const std::filesystem::path file = s.workdir / kNatalFileName;
     const std::string why = write_file_atomically(file, natal_file_text(st), FileKind::Regenerated);
     printr_koor(s, st.lg_radix, st.sb_chart, st.house_radix);
+    // The second chart listed was another chart's (often another person's).
+    s.Text9.clear();
     draw_natal_wheel(s);
     if (!why.empty())
         s.tell("Файлът \"" + file.string() + "\" не може да бъде записан: " + why, "Zodikon");
@@ -126,14 +128,14 @@ void eqlipt(Session& s) {
     s.st.koor_flag = 0;
     s.eqlipt_checked = true;
     s.ekvator_checked = false;
-    s.Label4 = "РОЖДЕНИ    ЕКЛИПТИЧНИ КООРДИНАТИ   ТЕКУЩИ";
+    s.Label4 = listing_heading(s);
 }
 
 void ekvator(Session& s) {
     s.st.koor_flag = 1;
     s.eqlipt_checked = false;
     s.ekvator_checked = true;
-    s.Label4 = "РОЖДЕНИ    ЕКВАТОРИАЛНИ КООРДИНАТИ   ТЕКУЩИ";
+    s.Label4 = listing_heading(s);
 }
 
 void add_chart_commands(CommandTable& table) {

@@ -335,19 +335,17 @@ void apparent_places(double mjd, double lon_rad[11], double lat_rad[11]) {
     ensure_library();
     const Nutation& n = nutation_of(mjd);
     const Matrix3& p = precession_of(mjd);
-    const auto place = [&](int slot, int body, int32 flags, bool aberration) {
+    // The library's J2000 place with its own aberration (on the J2000 frame,
+    // which the rotations after it commute with), precessed and nutated.
+    const auto place = [&](int slot, int body) {
         double x[6] = {};
-        calc(mjd, body, kEphemerisFlag | flags | kJ2000VectorFlags, x);
-        Vec3 u = times(n.nutation, times(p, Vec3{x[0], x[1], x[2]}));
-        if (aberration) {
-            const double r = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-            if (r > 0) u = aberrated({u[0] / r, u[1] / r, u[2] / r}, earth_velocity_c(mjd));
-        }
+        calc(mjd, body, kEphemerisFlag | SEFLG_NONUT | kJ2000VectorFlags, x);
+        const Vec3 u = times(n.nutation, times(p, Vec3{x[0], x[1], x[2]}));
         angles_of(equator_to_ecliptic(u, n.cos_true, n.sin_true), &lon_rad[slot], &lat_rad[slot]);
     };
-    place(9, SE_SUN, kMeanPlaceFlags, true);
-    place(10, SE_MOON, SEFLG_NONUT, false);
-    for (int code = 0; code <= 7; ++code) place(code + 1, kPlanetBody[code], kMeanPlaceFlags, true);
+    place(9, SE_SUN);
+    place(10, SE_MOON);
+    for (int code = 0; code <= 7; ++code) place(code + 1, kPlanetBody[code]);
 }
 
 bool ephemeris_failed() { return g_failed; }
@@ -376,16 +374,15 @@ void bare_library_calls(double mjd) {
     const double jd = jd_of(mjd);
     double x[6];
     char serr[AS_MAXCH];
-    swe_calc(jd, SE_SUN, kEphemerisFlag | kMeanPlaceFlags | kJ2000VectorFlags, x, serr);
-    swe_calc(jd, SE_MOON, kEphemerisFlag | SEFLG_NONUT | kJ2000VectorFlags, x, serr);
-    for (int body : kPlanetBody) swe_calc(jd, body, kEphemerisFlag | kMeanPlaceFlags | kJ2000VectorFlags, x, serr);
+    swe_calc(jd, SE_ECL_NUT, kEphemerisFlag, x, serr);
     for (int col = 0; col < 3; ++col) {
         double e[3] = {0, 0, 0};
         e[col] = 1;
         swi_precess(e, jd, kEphemerisFlag, -1);
     }
-    swe_calc(jd, SE_ECL_NUT, kEphemerisFlag, x, serr);
-    swe_calc(jd, SE_EARTH, kEarthVelocityFlags, x, serr);
+    swe_calc(jd, SE_SUN, kEphemerisFlag | SEFLG_NONUT | kJ2000VectorFlags, x, serr);
+    swe_calc(jd, SE_MOON, kEphemerisFlag | SEFLG_NONUT | kJ2000VectorFlags, x, serr);
+    for (int body : kPlanetBody) swe_calc(jd, body, kEphemerisFlag | SEFLG_NONUT | kJ2000VectorFlags, x, serr);
 }
 }  // namespace astro32_bench
 

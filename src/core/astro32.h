@@ -30,11 +30,11 @@ void ab_eq(double mjd, double lsn, double* ra, double* dec);
 // ecliptic place (radians), as one chain of rotations: the position loops of
 // the tables and the status call it thousands of times.
 void mean_to_apparent(double mjd, double& lng, double& lat, bool aberration);
-// The apparent places of one moment in one pass, as sunpos, moon and plans
-// followed by the chain above give them (the Moon without aberration, which
-// it comes with): slots 1..8 Mercury..Pluto, 9 the Sun, 10 the Moon, radians.
-// The places stay vectors from the library's J2000 place to the ecliptic of
-// date, so no angle is taken and turned back on the way.
+// The apparent places of one moment in one pass, the places sunpos, moon and
+// plans followed by the chain above give: slots 1..8 Mercury..Pluto, 9 the
+// Sun, 10 the Moon, radians.  The library's J2000 place with its own
+// aberration is precessed and nutated as a vector, so no angle is taken and
+// turned back on the way.
 void apparent_places(double mjd, double lon_rad[11], double lat_rad[11]);
 
 // Whether a position was asked for a moment that no ephemeris covers (about

@@ -16,7 +16,7 @@ inline constexpr const char* kPackageEphemerisFolder = "/usr/share/libswe/ephe";
 // Where the library looks for its data files: the folders of SE_EPHE_PATH
 // (':' between them) when it is set, as the library itself honours it, else
 // the package folder.  Trailing slashes removed.
-std::vector<std::string> ephemeris_folders();
+const std::vector<std::string>& ephemeris_folders();
 // Whether the folders come from SE_EPHE_PATH.
 bool ephemeris_folders_from_environment();
 

@@ -443,6 +443,21 @@ std::string house_system_text(const Session& s) {
     return t;
 }
 
+ChartLabel label_of_state(const Session& s) {
+    const ChartState& st = s.st;
+    ChartLabel l;
+    l.name = s.fields.Text11;
+    l.yy = st.yy_radix;
+    l.mm = st.mm_radix;
+    l.dd = st.dd_radix;
+    l.tgr = st.tgr_radix;
+    l.zone = st.zone_radix;
+    l.psi = st.psi_radix;
+    l.fi = st.fi_radix;
+    l.sb = st.sb_chart;
+    return l;
+}
+
 }  // namespace
 
 std::string chart_caption(const Session& s) {
@@ -509,7 +524,8 @@ ChartReport layout_chart_report(const Session& s, const TextMeasure& measure, co
     Page page(r, measure);
     const double left = kPageMarginMm, right = kPageWidthMm - kPageMarginMm;
     const double width = right - left;
-    const ChartLabel& l = s.radix_label;
+    // A chart no command labelled (none should be) still shows its own moment.
+    const ChartLabel l = s.radix_label.set ? s.radix_label : label_of_state(s);
 
     // Heading: the person, the birth data, how the chart was cast.
     double y = kPageMarginMm;

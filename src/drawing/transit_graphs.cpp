@@ -104,10 +104,22 @@ std::string day_label(double h) {
         minutes = 0;
         hours = g + 1;
     }
-    return format_mask(hours, "00") + ":" + format_mask(minutes, "00");
+    std::string label;
+    label.reserve(5);
+    append_whole(label, hours, 2);
+    label += ':';
+    append_whole(label, minutes, 2);
+    return label;
 }
 
-std::string day_month(int day, int month) { return format_mask(day, "00") + "." + format_mask(month, "00"); }
+std::string day_month(int day, int month) {
+    std::string label;
+    label.reserve(10);
+    append_whole(label, day, 2);
+    label += '.';
+    append_whole(label, month, 2);
+    return label;
+}
 
 constexpr const char* kPointNames[] = {"",       "Меркурий", "Венера", "Марс",  "Юпитер",    "Сатурн", "Уран",
                                        "Нептун", "Плутон",   "Слънце", "Луна", "Асцендент", "MC"};
@@ -207,9 +219,12 @@ std::vector<GraphSample> graph_samples(GraphKind kind, const FieldData& d, Delta
         int n = 0;
         for (int month = 1; month <= 12; ++month) {
             const int days = days_in_month(month, d.yy);
-            for (int day = 1; day <= 31 && day <= days; day += 5)
-                out.push_back({++n, day_month(day, month) + "." + format_mask(d.yy, "0000"),
-                               dynamical_mjd(dt_kind, day, month, d.yy, d.zone)});
+            for (int day = 1; day <= 31 && day <= days; day += 5) {
+                std::string label = day_month(day, month);
+                label += '.';
+                append_whole(label, d.yy, 4);
+                out.push_back({++n, std::move(label), dynamical_mjd(dt_kind, day, month, d.yy, d.zone)});
+            }
         }
         break;
     }

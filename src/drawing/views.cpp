@@ -16,6 +16,8 @@ void graph_radix(Session& s) {
 void graph_current(Session& s) {
     ChartState& st = s.st;
     printr_koor(s, st.lg_current, st.sb_chart, st.house_current);
+    s.Text1_current = true;
+    s.Label4 = listing_heading(s);
     draw_wheel(s, st.house_current, st.lg_current, st.speed_current, st.lg_current, st.speed_current, 0);
 }
 

@@ -169,7 +169,7 @@ void add_help_windows(WindowTable& table) {
         label_control("lblTitle", [](const Session& s) { return s.Aboutbox.lblTitle; }),
         label_control("lblVersion", [](const Session& s) { return s.Aboutbox.lblVersion; }),
         label_control("lblDescription", [](const Session& s) { return s.Aboutbox.lblDescription; }),
-        with_caption(button_control("cmdOK", about_ok), "OK"),
+        with_caption(button_control("cmdOK", about_ok), "Добре"),
         with_caption(button_control("cmdSysInfo", about_sysinfo), "&Системна информация..."),
         label_control("txtSysInfo", [](const Session& s) { return s.Aboutbox.sysinfo; }),
         // The system information's own window puts its text on the clipboard.

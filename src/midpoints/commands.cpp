@@ -1,6 +1,7 @@
 // The midpoint commands, the force-centre window's handlers, and the four
 // windows in the control table.
 #include "chart/chart_state.h"
+#include "core/angles.h"
 #include "core/textnum.h"
 #include "midpoints/midpoints.h"
 #include "session/commands.h"
@@ -9,8 +10,9 @@
 
 namespace {
 
-void show_glyph_table(Session& s, const PointArray& p) {
+void show_glyph_table(Session& s, const PointArray& p, bool current) {
     TableMidpointsWindow& w = s.tablemidpoints;
+    w.current = current;
     w.created = true;
     w.visible = true;
     w.hide = false;
@@ -63,12 +65,12 @@ bool have_charts(Session& s, bool second_too, const std::string& what) {
 
 void tab_midpoints(Session& s) {
     if (!have_charts(s, false, "полупунктовете")) return;
-    show_glyph_table(s, s.st.lg_radix);
+    show_glyph_table(s, s.st.lg_radix, false);
 }
 
 void tabmidpoints1(Session& s) {
     if (!have_charts(s, true, "текущите полупунктове")) return;
-    show_glyph_table(s, s.st.lg_current);
+    show_glyph_table(s, s.st.lg_current, true);
 }
 
 void midpp(Session& s) {
@@ -92,12 +94,14 @@ void CombinInfluence(Session& s) {
     // The rows are refilled: a result of the rows before would not be theirs.
     w.Text3.clear();
     w.Text4.clear();
+    // Without a current chart its half has nothing to show.
+    w.current_offered = has_second_chart(s.st);
     for (int k = 0; k < 15; ++k) {
         w.Check1[k] = true;
-        w.Check2[k] = true;
+        w.Check2[k] = w.current_offered;
         if (k < 12) {
             w.Text1[k] = format_mask(s.st.lg_radix[k + 1], "000.0000000");
-            w.Text2[k] = format_mask(s.st.lg_current[k + 1], "000.0000000");
+            w.Text2[k] = w.current_offered ? format_mask(s.st.lg_current[k + 1], "000.0000000") : "";
         } else {
             w.Text1[k].clear();
             w.Text2[k].clear();
@@ -109,11 +113,18 @@ void CombinInfluence(Session& s) {
     w.visible = true;
 }
 
+std::string result_in_sign(const std::string& result) {
+    const std::optional<double> deg = parse_answer(result);
+    return deg ? sign_position_text(*deg) : std::string();
+}
+
 void forse_point_natal(Session& s) {
     compute_half(s, kHalfNames[0], s.Forse_point.Check1, s.Forse_point.Text1, s.Forse_point.Text3);
 }
 
 void forse_point_current(Session& s) {
+    if (!s.Forse_point.current_offered)
+        return s.tell(no_second_chart_message("половината \"Текущи\" се попълва от нея."), kForceTitle);
     compute_half(s, kHalfNames[1], s.Forse_point.Check2, s.Forse_point.Text2, s.Forse_point.Text4);
 }
 
@@ -130,7 +141,8 @@ namespace {
 WindowDef midpoints_window() {
     WindowDef w;
     w.name = "midpoints";
-    w.caption = fixed_caption("Полупунктове");
+    // Rows: the natal chart's midpoints; columns: the current chart's.
+    w.caption = fixed_caption("Полупунктове: редовете РОЖДЕНИ, колоните ТЕКУЩИ");
     w.exists = [](const Session& s) { return s.midpoints.created; };
     w.controls = {
         text_control("Text1", [](Session& s) -> std::string& { return s.midpoints.Text1; }),
@@ -152,7 +164,10 @@ WindowDef danni_window() {
 WindowDef tablemidpoints_window() {
     WindowDef w;
     w.name = "tablemidpoints";
-    w.caption = fixed_caption("таблица полупунктове А/В");
+    w.caption = [](const Session& s) {
+        return std::string(s.tablemidpoints.current ? "Таблица ТЕКУЩИ полупунктове А/В"
+                                                    : "Таблица РОЖДЕНИ полупунктове А/В");
+    };
     w.exists = [](const Session& s) { return s.tablemidpoints.created; };
     w.controls = {
         with_caption(button_control("Command1",
@@ -160,7 +175,7 @@ WindowDef tablemidpoints_window() {
                                         s.tablemidpoints.hide = true;
                                         s.tablemidpoints.visible = false;
                                     }),
-                     "OK"),
+                     "Добре"),
         text_control("Text3", [](Session& s) -> std::string& { return s.tablemidpoints.Text3; }, "Horary"),
         text_control("Text2", [](Session& s) -> std::string& { return s.tablemidpoints.Text2; }, "Horary"),
         text_control("Text1", [](Session& s) -> std::string& { return s.tablemidpoints.Text1; }, "Horary"),
@@ -204,6 +219,9 @@ WindowDef forse_point_window() {
     }
     w.controls.push_back(text_control("Text3", [](Session& s) -> std::string& { return s.Forse_point.Text3; }));
     w.controls.push_back(text_control("Text4", [](Session& s) -> std::string& { return s.Forse_point.Text4; }));
+    // Each result also in sign and degrees, as an astrologer reads it.
+    w.controls.push_back(label_control("lblSign1", [](const Session& s) { return result_in_sign(s.Forse_point.Text3); }));
+    w.controls.push_back(label_control("lblSign2", [](const Session& s) { return result_in_sign(s.Forse_point.Text4); }));
     w.controls.push_back(with_caption(button_control("Command3", forse_point_natal), "Изчисли"));
     w.controls.push_back(with_caption(button_control("Command1", forse_point_current), "Изчисли"));
     // The halves' frames.

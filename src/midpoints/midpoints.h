@@ -72,6 +72,7 @@ struct TableMidpointsWindow {  // a glyph table
     bool created = false;
     bool visible = false;
     bool hide = false;  // request to hide (its OK button)
+    bool current = false;  // the table of the current chart, not the natal one
     std::string Text1, Text2, Text3;
 };
 
@@ -83,6 +84,7 @@ struct ForsePointWindow {
     std::array<bool, 15> Check1{}, Check2{};
     std::array<std::string, 15> Text1, Text2;
     std::string Text3, Text4;
+    bool current_offered = true;  // a current chart was there to fill the second half
 };
 
 // Menu commands and button handlers.
@@ -93,3 +95,7 @@ void PPtoRadix(Session& s);  // the main window's Command2
 void CombinInfluence(Session& s);
 void forse_point_natal(Session& s);    // Forse_point.Command3
 void forse_point_current(Session& s);  // Forse_point.Command1
+
+// A force-centre result box's decimal degrees in sign and degrees ("13°27'
+// Лъв"); "" while the box holds no number.
+std::string result_in_sign(const std::string& result);

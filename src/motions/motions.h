@@ -1,4 +1,4 @@
-// The commands of the menu "Движ&eния": directions, progressions, transits,
+// The commands of the menu "Движ&ения": directions, progressions, transits,
 // solar and lunar returns and harmonics.  Each computes the second chart
 // (lg_current, house_current, speed_current, sb_chart) from the stored natal
 // chart and the moment of the input fields, lists it and draws it around the

@@ -191,12 +191,12 @@ std::vector<AafRecord> parse_aaf(std::string_view text) {
     int line_no = 0;
     std::size_t b = 0;
     while (b < text.size()) {
-        std::size_t e = text.find('\n', b);
+        // CR LF, LF or CR ends a line.
+        std::size_t e = text.find_first_of("\r\n", b);
         if (e == std::string_view::npos) e = text.size();
         std::string_view line = text.substr(b, e - b);
-        b = e + 1;
+        b = e + (e + 1 < text.size() && text[e] == '\r' && text[e + 1] == '\n' ? 2 : 1);
         ++line_no;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!line.empty() && line[0] == '#') {
             finish();
             const std::size_t colon = line.find(':');

@@ -231,18 +231,24 @@ std::string decode_text(std::string_view bytes, TextEncoding encoding) {
         if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
         return std::string(bytes);
     }
-    // Every byte has a meaning in Windows-1251 but one (0x98); that one
-    // becomes U+FFFD instead of stopping the reading.
-    std::string out;
-    std::size_t b = 0;
-    for (std::size_t i = 0; i <= bytes.size(); ++i) {
-        if (i == bytes.size() || static_cast<unsigned char>(bytes[i]) == 0x98) {
-            if (const auto part = convert(bytes.substr(b, i - b), "UTF-8", "CP1251"))
-                out += *part;
-            if (i < bytes.size()) out += "\xEF\xBF\xBD";
-            b = i + 1;
+    // A single-byte encoding: each byte converted once, and the text made at
+    // its exact size (the file's bytes and its text are all a reading holds).
+    static const std::array<std::string, 256> kUtf8 = [] {
+        std::array<std::string, 256> table;
+        for (int i = 0; i < 256; ++i) {
+            const char c = static_cast<char>(i);
+            // Every byte has a meaning in Windows-1251 but one (0x98); that
+            // one becomes U+FFFD instead of stopping the reading.
+            const std::optional<std::string> u = convert(std::string_view(&c, 1), "UTF-8", "CP1251");
+            table[static_cast<std::size_t>(i)] = u ? *u : "\xEF\xBF\xBD";
         }
-    }
+        return table;
+    }();
+    std::size_t size = 0;
+    for (const char c : bytes) size += kUtf8[static_cast<unsigned char>(c)].size();
+    std::string out;
+    out.reserve(size);
+    for (const char c : bytes) out += kUtf8[static_cast<unsigned char>(c)];
     return out;
 }
 

@@ -86,6 +86,7 @@ struct Session {
     // Main-window panes, exactly as held (glyph letters, CR LF).
     std::string Text1, Text9, Text10;
     std::string Label4 = "РОЖДЕНИ    ЕКЛИПТИЧНИ КООРДИНАТИ   ТЕКУЩИ";
+    bool Text1_current = false;  // Text1 lists the current chart ("Графика" -> "Текущ")
     bool List1_visible = false;
     std::vector<std::string> List1_items;  // the list over the wheel
     std::vector<TextRecord> List1_records;  // the listed file's records, read once

@@ -39,7 +39,7 @@ const DialogField kFields[] = {
     {&Dialogt1t2State::Text5, "Начало: Минута"}, {&Dialogt1t2State::Text6, "Край: Година"},
     {&Dialogt1t2State::Text7, "Край: Месец"},    {&Dialogt1t2State::Text8, "Край: Ден"},
     {&Dialogt1t2State::Text9, "Край: Час"},      {&Dialogt1t2State::Text10, "Край: Минута"},
-    {&Dialogt1t2State::Text11, "Брой точки между двете дати"}, {&Dialogt1t2State::Text12, "Час зона"},
+    {&Dialogt1t2State::Text11, "Брой точки между двете дати"}, {&Dialogt1t2State::Text12, "Часова зона"},
 };
 
 std::string field_message(int field, const std::string& what) {
@@ -131,6 +131,13 @@ void load_formt1t2(Session& s, const StatusParams& params, int zone) {
     w.params = params;
     statust1t2(s.st.lg_radix, w.sstatus, params.tr_flag, params.teglo_flag, params.sila_flag, s.st.mjd_radix,
                params.mjdt1, params.mjdt2, params.knum, s.st.fi_radix, s.st.psi_radix, s.st.delta_t_kind);
+    // A status from a data file the ephemeris refused is neither shown nor
+    // written.
+    if (const std::string why = ephemeris_failure_message(); !why.empty()) {
+        s.tell(why, "Статус t1-t2");
+        clear_ephemeris_failure();
+        return;
+    }
     const std::filesystem::path file = s.workdir / kStatusFileName;
     const std::string why = write_file_atomically(
         file, zapis_file(params.mjdt1, params.mjdt2, w.sstatus, params.knum), FileKind::Regenerated);

@@ -45,7 +45,7 @@ WindowDef dialog_window() {
         captioned("Frame1", ControlKind::Frame, "Начало"),
         captioned("Frame2", ControlKind::Frame, "Край"),
         captioned("Frame3", ControlKind::Frame, "Прецизност  Брой точки между двете дати"),
-        captioned("Frame4", ControlKind::Frame, "Час зона"),
+        captioned("Frame4", ControlKind::Frame, "Часова зона"),
         captioned("Frame5", ControlKind::Frame, "Движения"),
         captioned("Frame6", ControlKind::Frame, "Статус на кои планети"),
         dialog_text("Text1", &Dialogt1t2State::Text1),   dialog_text("Text2", &Dialogt1t2State::Text2),
@@ -60,12 +60,12 @@ WindowDef dialog_window() {
         dialog_check("Check1", "Тегла на планетите", [](Dialogt1t2State& d) -> bool& { return d.Check1; }),
         dialog_check("Check2", "Сумарна Сила", [](Dialogt1t2State& d) -> bool& { return d.Check2; }),
     };
-    const char* const points[] = {"",       "Меркури", "Венера", "Марс", "Юпитер", "Сатурн", "Уран",
+    const char* const points[] = {"",       "Меркурий", "Венера", "Марс", "Юпитер", "Сатурн", "Уран",
                                   "Нептун", "Плутон",  "Слънце", "Луна", "Асц",    "МС"};
     for (int p = 1; p <= 12; ++p)
         w.controls.push_back(dialog_check(status_point_check_name(p), points[p],
                                           [p](Dialogt1t2State& d) -> bool& { return d.point_checked[p]; }));
-    w.controls.push_back(with_caption(button_control("Command1", Dialogt1t2_Command1), "OK"));
+    w.controls.push_back(with_caption(button_control("Command1", Dialogt1t2_Command1), "Добре"));
     w.controls.push_back(with_caption(button_control("CancelButton", Dialogt1t2_CancelButton), "Отказ"));
     return w;
 }

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr const char* kDayHeader =
-    "Транзити за деня  Дата и време в GMT, за Б-я се добавят 2[зимно] или 3[лятно] часа";
+    "Транзити за деня  Дата и час в универсално време (UT); за България добавете 2 часа (зимно време) или 3 (лятно)";
 
 // Transit bodies at `t`, with the Ascendant and MC the natal place has at the
 // natal Universal-Time hour on that date; the table's own arrays.
@@ -40,7 +40,7 @@ void transit_table(Session& s, bool to_transits, const char* caption) {
     const double dt_days = dt_hours / 24;
     const std::string table =
         to_transits ? aspect_times(names, angles, pos_start, pos_end, pos_start, pos_end, t_start - dt_days,
-                                   t_end - dt_days)
+                                   t_end - dt_days, true)
                     : aspect_times(names, angles, st.lg_radix, st.lg_radix, pos_start, pos_end, t_start - dt_days,
                                    t_end - dt_days);
     show_timing_table(s, caption, kDayHeader, table);
@@ -49,4 +49,4 @@ void transit_table(Session& s, bool to_transits, const char* caption) {
 }  // namespace
 
 void trans_year(Session& s) { transit_table(s, false, "Транзити за деня"); }
-void trans_trans(Session& s) { transit_table(s, true, "Транзити към тразити за деня"); }
+void trans_trans(Session& s) { transit_table(s, true, "Транзити към транзити за деня"); }

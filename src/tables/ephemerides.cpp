@@ -63,7 +63,7 @@ void efemerm(Session& s) {
     s.st.tgr_current = d.tgr;
     show_table_window(s);
     s.Form11.font = kGlyphTableFont;
-    s.Form11.caption = "Ефемериди за месеца";
+    s.Form11.caption = "Ефемериди за месеца, 0 ч UT";
     std::string text = std::string(kEphemerisHeader) + kCrLf;
     append_month(d.mm, d.yy, s.st.delta_t_kind, text);
     s.Form11.text = std::move(text);
@@ -80,7 +80,7 @@ void efemeryear(Session& s) {
     for (int month = 1; month <= 12; ++month) {
         show_table_window(s);
         s.Form11.font = kGlyphTableFont;
-        s.Form11.caption = "Ефемериди за годината";
+        s.Form11.caption = "Ефемериди за годината, 0 ч UT";
         text += kEphemerisHeader;
         text += kCrLf;
         append_month(month, d.yy, s.st.delta_t_kind, text);

@@ -1,6 +1,10 @@
 #include "tables/timing_search.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/ephemeris.h"
 #include "core/textnum.h"
@@ -34,6 +38,20 @@ double relative_step(double asp_start, double asp_end, double mov_start, double 
     return step_deg(mov_start, mov_end) - step_deg(asp_start, asp_end);
 }
 
+// Days after the start of an interval of `len` days at which a point that
+// gains `rel` degrees on an aspect point lying `sep` degrees ahead of it
+// meets that point strictly inside the interval, or -1.
+inline double meeting_time(double sep, double rel, double len) {
+    if (rel > 0) {
+        if (sep > 0 && sep < rel) return sep * len / rel;
+        if (sep < 0 && sep + 360 < rel) return (sep + 360) * len / rel;
+        return -1;
+    }
+    if (sep < 0 && rel < sep) return sep * len / rel;
+    if (sep > 0 && rel < sep - 360) return (sep - 360) * len / rel;
+    return -1;
+}
+
 // The aspect point of a fixed position: angle + position, less 360 above 360.
 double aspect_point(int angle, double position) {
     double p = angle + position;
@@ -41,13 +59,15 @@ double aspect_point(int angle, double position) {
     return p;
 }
 
+// A meeting found: its moment and which fixed point, moving point and angle
+// slot; the line is written once the meetings are in time order.
 struct Meeting {
     double moment;
-    std::string line;
+    int fixed, moving, angle;
 };
 
-std::string table_line(double moment, const std::string& fixed_label, const std::string& fixed_name,
-                       int angle, const std::string& moving_name) {
+void append_line(std::string& out, double moment, const std::string& fixed_label, const std::string& fixed_name,
+                 int angle, const std::string& moving_name) {
     int day, month, year;
     double h;
     mjd_date(moment, day, month, year, h);
@@ -63,75 +83,100 @@ std::string table_line(double moment, const std::string& fixed_label, const std:
         mjd_date(moment + 1.0 / 1440, day, month, year, h);
     }
     const int shown_angle = angle <= 180 ? angle : 360 - angle;
-    std::string line;
-    line.reserve(96);
-    line += format_mask(day, "00");
-    line += '-';
-    line += format_mask(month, "00");
-    line += '-';
-    line += format_mask(year, "0000");
-    line += ' ';
-    line += format_mask(hour, "00");
-    line += ':';
-    line += format_mask(minute, "00");
-    line += "    ";
-    line += fixed_label;
-    line += fixed_name;
-    line += format_mask(shown_angle, "    000°     ");
-    line += "Текущ. ";
-    line += moving_name;
-    line += kCrLf;
-    return line;
+    append_whole(out, day, 2);
+    out += '-';
+    append_whole(out, month, 2);
+    out += '-';
+    append_whole(out, year, 4);
+    out += ' ';
+    append_whole(out, hour, 2);
+    out += ':';
+    append_whole(out, minute, 2);
+    out += "    ";
+    out += fixed_label;
+    out += fixed_name;
+    out += "    ";
+    append_whole(out, shown_angle, 3);
+    out += "°     Текущ. ";
+    out += moving_name;
+    out += kCrLf;
 }
 
-// Exchange sort by moment, strictly earlier first; ties stay as it leaves them.
-void append_sorted(std::vector<Meeting>& found, std::string& out) {
+// The order in which the meetings are listed: by moment, strictly earlier
+// first.  Ties stay as an exchange sort leaves them (for j, for i > j: swap
+// when i is earlier than j); without ties every sort gives that order, so the
+// quadratic exchange runs only when two moments are equal.
+std::vector<std::size_t> time_order(const std::vector<Meeting>& found) {
     const std::size_t count = found.size();
     std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return found[a].moment < found[b].moment; });
+    bool ties = false;
+    for (std::size_t i = 1; i < count && !ties; ++i) ties = !(found[order[i - 1]].moment < found[order[i]].moment);
+    if (!ties) return order;
+
     std::vector<double> moment(count);
     for (std::size_t i = 0; i < count; ++i) {
         order[i] = i;
         moment[i] = found[i].moment;
     }
     for (std::size_t j = 0; j + 1 < count; ++j) {
+        // What position j holds, kept aside while the pass runs.
+        double held = moment[j];
+        std::size_t held_entry = order[j];
         for (std::size_t i = j + 1; i < count; ++i) {
-            if (moment[i] < moment[j]) {
-                std::swap(order[j], order[i]);
-                std::swap(moment[j], moment[i]);
+            if (moment[i] < held) {
+                std::swap(held, moment[i]);
+                std::swap(held_entry, order[i]);
             }
         }
+        moment[j] = held;
+        order[j] = held_entry;
     }
-    for (std::size_t i = 0; i < count; ++i) out += found[order[i]].line;
+    return order;
 }
 
 constexpr int kAngles = 58;
+// Bit a stands for angle slot a.
+constexpr std::uint64_t kAllSlots = ((std::uint64_t{1} << kAngles) - 1) << 1;
+
+// The slots of each whole degree, when every angle is one of 0..359.
+struct SlotsByDegree {
+    bool usable = true;
+    std::array<std::uint64_t, 360> at{};
+    explicit SlotsByDegree(const AspectAngles& angles) {
+        for (int a = 1; a <= kAngles; ++a) {
+            if (angles[a] < 0 || angles[a] >= 360) usable = false;
+            else at[angles[a]] |= std::uint64_t{1} << a;
+        }
+    }
+};
+
+bool on_circle(const PointArray& p) {
+    for (int i = 1; i <= 12; ++i)
+        if (!(p[i] >= 0 && p[i] <= 360)) return false;
+    return true;
+}
 
 }  // namespace
 
 double crossing_time(double asp_start, double asp_end, double mov_start, double mov_end,
                      double t_start, double t_end) {
-    const double rel = relative_step(asp_start, asp_end, mov_start, mov_end);
-    const double sep = asp_start - mov_start;
-    const double len = t_end - t_start;
-    if (rel > 0) {
-        if (sep > 0 && sep < rel) return sep * len / rel;
-        if (sep < 0 && sep + 360 < rel) return (sep + 360) * len / rel;
-        return -1;
-    }
-    if (sep < 0 && rel < sep) return sep * len / rel;
-    if (sep > 0 && rel < sep - 360) return (sep - 360) * len / rel;
-    return -1;
+    return meeting_time(asp_start - mov_start, relative_step(asp_start, asp_end, mov_start, mov_end),
+                        t_end - t_start);
 }
 
 std::string aspect_times(const PointNames& names, const AspectAngles& angles, const PointArray& fix_start,
                          const PointArray& fix_end, const PointArray& mov_start, const PointArray& mov_end,
-                         double t_start, double t_end) {
-    return aspect_times_stepped(names, angles, {fix_start, fix_end}, {mov_start, mov_end}, {t_start, t_end});
+                         double t_start, double t_end, bool one_chart) {
+    return aspect_times_stepped(names, angles, {fix_start, fix_end}, {mov_start, mov_end}, {t_start, t_end},
+                                one_chart);
 }
 
 std::string aspect_times_stepped(const PointNames& names, const AspectAngles& angles,
                                  const std::vector<PointArray>& fix, const std::vector<PointArray>& mov,
-                                 const std::vector<double>& t) {
+                                 const std::vector<double>& t, bool one_chart) {
     const std::size_t steps = t.size() < 2 ? 0 : t.size() - 1;
     std::string labels[13];
     for (int f = 1; f <= 12; ++f) {
@@ -144,39 +189,74 @@ std::string aspect_times_stepped(const PointNames& names, const AspectAngles& an
     std::vector<Meeting> found;
     // Which combinations met inside the previous sub-interval: a meeting
     // rounded onto its end must not be listed again at the boundary.
-    std::vector<char> met_before(13 * 13 * (kAngles + 1), 0), met_now(met_before.size(), 0);
-    const auto slot = [](int f, int m, int a) { return (f * 13 + m) * (kAngles + 1) + a; };
+    std::uint64_t met_before[13][13] = {}, met_now[13][13] = {};
+    const SlotsByDegree slots_at(angles);
 
     for (std::size_t k = 0; k < steps; ++k) {
         found.clear();
         const PointArray &f0 = fix[k], &f1 = fix[k + 1], &m0 = mov[k], &m1 = mov[k + 1];
+        const double len = t[k + 1] - t[k];
+        // A meeting needs the moving point within its step, relative to the
+        // aspect point, of that point at the start (the distance the
+        // crossing formula divides is at most the relative step).  With
+        // every place on the circle, only the angles within that reach of
+        // the two points' distance are tried; otherwise all of them.
+        const bool windowed = slots_at.usable && on_circle(f0) && on_circle(f1) && on_circle(m0) && on_circle(m1);
+        // Each moving point's step, and each aspect point's place and step,
+        // once per sub-interval.
+        double mov_step[13];
+        for (int m = 1; m <= 12; ++m) mov_step[m] = step_deg(m0[m], m1[m]);
         for (int f = 1; f <= 12; ++f) {
-            for (int m = 1; m <= 12; ++m) {
-                for (int a = 1; a <= kAngles; ++a) {
-                    const double a0 = aspect_point(angles[a], f0[f]);
-                    const double a1 = aspect_point(angles[a], f1[f]);
-                    const double x = crossing_time(a0, a1, m0[m], m1[m], t[k], t[k + 1]);
-                    met_now[slot(f, m, a)] = x > -1;
+            double asp_start[kAngles + 1], asp_step[kAngles + 1];
+            double largest_asp_step = 0;
+            for (int a = 1; a <= kAngles; ++a) {
+                asp_start[a] = aspect_point(angles[a], f0[f]);
+                asp_step[a] = step_deg(asp_start[a], aspect_point(angles[a], f1[f]));
+                largest_asp_step = std::max(largest_asp_step, std::fabs(asp_step[a]));
+            }
+            // The mirror of each meeting (the other point fixed, the
+            // complementary angle) is the same event.
+            for (int m = one_chart ? f + 1 : 1; m <= 12; ++m) {
+                std::uint64_t tried = kAllSlots;
+                // Margins for the rounding of the sums and differences.
+                const double reach = (std::fabs(mov_step[m]) + largest_asp_step) * (1 + 1e-12) + 1e-9;
+                if (windowed && reach < 180) {
+                    // Both places on the circle: the window lies within -540..540.
+                    const double d = m0[m] - f0[f];
+                    const int last = static_cast<int>(std::floor(d + reach));
+                    tried = 0;
+                    for (int deg = static_cast<int>(std::ceil(d - reach)); deg <= last; ++deg)
+                        tried |= slots_at.at[static_cast<std::size_t>((deg + 720) % 360)];
+                }
+                std::uint64_t met = 0;
+                for (; tried != 0; tried &= tried - 1) {
+                    const int a = std::countr_zero(tried);
+                    const double sep = asp_start[a] - m0[m];
+                    const double x = meeting_time(sep, mov_step[m] - asp_step[a], len);
                     if (x > -1) {
-                        const double moment = t[k] + x;
-                        found.push_back({moment, table_line(moment, labels[f], names[f], angles[a], names[m])});
+                        met |= std::uint64_t{1} << a;
+                        found.push_back({t[k] + x, f, m, a});
                         continue;
                     }
-                    if (k == 0 || met_before[slot(f, m, a)]) continue;
+                    if (k == 0 || (met_before[f][m] >> a & 1) != 0) continue;
                     // Exactly on the inner boundary t[k]: neither neighbour's
                     // strict search finds it.
-                    const double sep = a0 - m0[m];
                     if (sep != 0 && std::fabs(sep) != 360) continue;
                     const double before = aspect_point(angles[a], fix[k - 1][f]);
-                    if (relative_step(before, a0, mov[k - 1][m], m0[m]) == 0 &&
-                        relative_step(a0, a1, m0[m], m1[m]) == 0)
+                    if (relative_step(before, asp_start[a], mov[k - 1][m], m0[m]) == 0 &&
+                        relative_step(asp_start[a], aspect_point(angles[a], f1[f]), m0[m], m1[m]) == 0)
                         continue;
-                    found.push_back({t[k], table_line(t[k], labels[f], names[f], angles[a], names[m])});
+                    found.push_back({t[k], f, m, a});
                 }
+                met_now[f][m] = met;
             }
         }
-        append_sorted(found, out);
-        met_before.swap(met_now);
+        out.reserve(out.size() + found.size() * 96);
+        for (std::size_t i : time_order(found)) {
+            const Meeting& e = found[i];
+            append_line(out, e.moment, labels[e.fixed], names[e.fixed], angles[e.angle], names[e.moving]);
+        }
+        std::memcpy(met_before, met_now, sizeof met_before);
     }
     return out;
 }

@@ -24,10 +24,12 @@ double crossing_time(double asp_start, double asp_end, double mov_start, double 
                      double t_start, double t_end);
 
 // One line per meeting (CR LF each), sorted by time; empty when none.  Dates
-// and hours are those of the MJD scale passed in.
+// and hours are those of the MJD scale passed in.  `one_chart`: the fixed and
+// the moving points are one chart's, so each pair of points is searched once
+// (a lower-numbered point as the fixed one), not once each way.
 std::string aspect_times(const PointNames& names, const AspectAngles& angles, const PointArray& fix_start,
                          const PointArray& fix_end, const PointArray& mov_start, const PointArray& mov_end,
-                         double t_start, double t_end);
+                         double t_start, double t_end, bool one_chart = false);
 
 // The same search over consecutive sub-intervals: fix[k], mov[k] are the
 // positions at t[k] (at least two moments, increasing).  Each sub-interval is
@@ -37,7 +39,7 @@ std::string aspect_times(const PointNames& names, const AspectAngles& angles, co
 // `aspect_times`.
 std::string aspect_times_stepped(const PointNames& names, const AspectAngles& angles,
                                  const std::vector<PointArray>& fix, const std::vector<PointArray>& mov,
-                                 const std::vector<double>& t);
+                                 const std::vector<double>& t, bool one_chart = false);
 
 // The largest step a point may make within one search interval and still be
 // timed correctly (larger steps are read as a crossing of 0 degrees).

@@ -106,7 +106,7 @@ void progression_table(Session& s, bool to_progressed) {
     const std::vector<PointArray> natal(steps + 1, st.lg_radix);
     const std::string table = aspect_times_stepped(names, angles, to_progressed ? pos : natal, pos, t);
     const std::string caption = (to_progressed ? "Прогресии към прогресии 1 ден = " : "Прогресии към радикс 1 ден = ") +
-                                format_mask(r, "000.00") + " дена от живота";
+                                format_mask(r, "000.00") + " дни от живота";
     show_year_table(s, caption, table);
 }
 
@@ -138,7 +138,7 @@ void dir_year(Session& s) {
     }
     const std::vector<PointArray> natal(steps + 1, st.lg_radix);
     const std::string table = aspect_times_stepped(names, angles, natal, pos, t);
-    show_year_table(s, "Дирекции за годината " + format_mask(r, " 00.00 ") + "градусa = 1 година от живота", table);
+    show_year_table(s, "Дирекции за годината " + format_mask(r, " 00.00 ") + "градуса = 1 година от живота", table);
 }
 
 void prog_year(Session& s) { progression_table(s, false); }

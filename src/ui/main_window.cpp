@@ -130,7 +130,7 @@ bool glava::event(QEvent* e) {
 
 void glava::closeEvent(QCloseEvent* e) {
     // The title bar's close button asks as "Изход" does.
-    if (quitting_ || dialogs_.confirm("Сигурен ли сте ?", "Изход")) {
+    if (quitting_ || dialogs_.confirm("Сигурни ли сте?", "Изход")) {
         quitting_ = true;
         e->accept();
         QApplication::quit();
@@ -297,7 +297,13 @@ void glava::build_controls() {
     };
     label("Label1", 360, 5640, " Зона  Г.дъл   Г.шир ");
     label("Label2", 2760, 5640, "    Год     Мес     Ден    Час");
-    label("Label3", 360, 5880, "  h        o   /        o   /                                             h   m");
+    // The units under the fields they belong to (one label each: a line of
+    // blanks would place them by the font's widths), and the name's caption.
+    label("Label3", 360, 5880, "  h");
+    label("Label3b", 840, 5880, "      o   /");
+    label("Label3c", 1680, 5880, "      o   /");
+    label("Label3d", 4800, 5880, "    h   m");
+    label("Label5", 1800, 6420, "Име:");
 
     for (auto [name, x, command] :
          {std::tuple{"Command1", 5400, "midpp"}, std::tuple{"Command2", 5640, "PPtoRadix"}}) {
@@ -313,6 +319,15 @@ void glava::build_controls() {
     atlas->setToolTip("Място и часова зона (Ctrl+L)");
     place(atlas, QRect(60, 6105, 285, 285), base);
     connect(atlas, &QPushButton::clicked, this, [this] { click("glava.cmdPlace"); });
+}
+
+QActionGroup* glava::choice_group(const QString& key) {
+    QActionGroup*& g = choice_groups_[key];
+    if (!g) {
+        g = new QActionGroup(this);
+        g->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    }
+    return g;
 }
 
 void glava::build_menu() {
@@ -336,6 +351,11 @@ void glava::build_menu() {
         a->setObjectName(name);
         a->setCheckable(e.checkable);
         a->setChecked(e.checked);
+        // One of many: the house systems, the delta T and the coordinates
+        // show option marks, not ticks.
+        for (const char* group : {"house_", "deltat_"})
+            if (e.checkable && name.startsWith(group)) choice_group(group)->addAction(a);
+        if (name == "eqlipt" || name == "ekvator") choice_group("coordinates")->addAction(a);
         const Command* c = find_command(e.name);
         const bool works = is_view_item(name) || (c && (c->run || c->needs_window));
         a->setEnabled(works);
@@ -397,7 +417,7 @@ void glava::refresh() {
         pane->setPlainText(t);
         return true;
     };
-    show_pane(Text1, with_retrograde_marks(s_.Text1, s_.st.speed_radix));
+    show_pane(Text1, with_retrograde_marks(s_.Text1, s_.Text1_current ? s_.st.speed_current : s_.st.speed_radix));
     show_pane(Text9, with_retrograde_marks(s_.Text9, s_.st.speed_current));
     if (show_pane(Text10, s_.Text10)) widen_symbols_to_columns(Text10);
     Label4->setText(qstr(s_.Label4));
@@ -586,7 +606,7 @@ void glava::print_report() {
 }
 
 void glava::quit_asked() {
-    if (dialogs_.confirm("Сигурен ли сте ?", "Изход")) {
+    if (dialogs_.confirm("Сигурни ли сте?", "Изход")) {
         quitting_ = true;
         QApplication::quit();
     }

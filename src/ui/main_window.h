@@ -1,6 +1,7 @@
 // The main window `glava`: the birth-data fields, the three panes, the wheel
 // and the whole menu, as a thin view over the Session.
 #pragma once
+#include <QActionGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -101,6 +102,9 @@ private:
     QLineEdit *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr, *Text6 = nullptr,
               *Text7 = nullptr, *Text8 = nullptr, *Text11 = nullptr;
     QMap<QString, QAction*> actions_;
+    // Menu items of which one is chosen, by the start of their names.
+    QActionGroup* choice_group(const QString& key);
+    QMap<QString, QActionGroup*> choice_groups_;
     TableWindowView* Form11 = nullptr;
     std::vector<Placed> placed_;
     int zoom_percent_ = 100;

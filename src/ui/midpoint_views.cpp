@@ -148,13 +148,30 @@ public:
         : QWidget(host.host_widget(), Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), host_(host) {
         setObjectName("danni");
         setWindowTitle(window_caption_of(host.session(), "danni"));
-        Text1 = text_box(this, "Text1", QPlainTextEdit::NoWrap);
-        Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // A point's line of aspects is longer than the window is wide: it
+        // wraps between its items, so every item is seen.
+        Text1 = text_box(this, "Text1", QPlainTextEdit::WidgetWidth);
+        Text1->setWordWrapMode(QTextOption::WordWrap);
+        Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         Text1->setGeometry(0, 0, px(10200), px(4200));
         setFixedSize(Text1->size());
     }
     void show_state() override {
-        show_text(Text1, shown_, host_.session().danni.Text1, "");
+        const std::string& text = host_.session().danni.Text1;
+        if (text != shown_) {
+            shown_ = text;
+            // Lines break only between the items ("29.2 Ве/Не"), never inside one.
+            QStringList lines = qstr(text).replace("\r\n", "\n").split('\n');
+            for (QString& line : lines) {
+                QStringList items = line.split(QStringLiteral(",  "));
+                for (QString& item : items)
+                    item.replace(' ', QChar(0x00A0)).replace('/', QStringLiteral("\u2060/\u2060"));
+                line = items.join(QStringLiteral(",  "));
+            }
+            while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+            Text1->setPlainText(lines.join('\n'));
+        }
         show_requested(this, host_.session().danni.visible);
     }
 
@@ -197,6 +214,8 @@ public:
     }
     void show_state() override {
         TableMidpointsWindow& w = host_.session().tablemidpoints;
+        // The natal and the current table share the window: its title says which.
+        setWindowTitle(window_caption_of(host_.session(), "tablemidpoints"));
         if (w.Text3 != shown3_) {
             shown3_ = w.Text3;
             Text3->setText(shown_text(w.Text3, "Horary"));
@@ -233,7 +252,7 @@ public:
         label->setGeometry(px(240), px(60), px(7200), px(300));
         half(1, "Command3", px(120));
         half(2, "Command1", px(3960));
-        setFixedSize(px(7800), px(6600));
+        setFixedSize(px(7800), px(6960));
     }
     void show_state() override {
         ForsePointWindow& w = host_.session().Forse_point;
@@ -245,6 +264,12 @@ public:
         }
         set_text(results_[0], w.Text3);
         set_text(results_[1], w.Text4);
+        signs_[0]->setText(qstr(result_in_sign(w.Text3)));
+        signs_[1]->setText(qstr(result_in_sign(w.Text4)));
+        // No current chart: its half is not offered.
+        frames_[1]->setEnabled(w.current_offered);
+        frames_[1]->setToolTip(w.current_offered ? QString()
+                                                 : QString::fromUtf8("Няма текуща карта: изчислете я от менюто „Движения“."));
         show_requested(this, w.visible);
     }
 
@@ -268,7 +293,8 @@ private:
         const std::string number = std::to_string(n);
         auto* frame = new QGroupBox(caption_of("Forse_point", "Frame" + number), this);
         frame->setObjectName(qstr("Frame" + number));
-        frame->setGeometry(left, px(420), px(3720), px(6060));
+        frame->setGeometry(left, px(420), px(3720), px(6420));
+        frames_[n - 1] = frame;
         const int row_height = px(330);
         for (int k = 0; k < 15; ++k) {
             const std::string index = "(" + std::to_string(k) + ")";
@@ -305,6 +331,10 @@ private:
         connect(result, &QLineEdit::textEdited, this,
                 [this, name = "Forse_point." + result_name](const QString& v) { host_.set_value(name, v.toStdString()); });
         results_[n - 1] = result;
+        auto* sign = new QLabel(frame);
+        sign->setObjectName(qstr("lblSign" + number));
+        sign->setGeometry(px(120), foot + px(540), px(3420), px(300));
+        signs_[n - 1] = sign;
         auto* go = new QPushButton(caption_of("Forse_point", button), frame);
         go->setObjectName(button);
         go->setGeometry(px(2040), foot + px(120), px(1500), px(360));
@@ -316,6 +346,8 @@ private:
     QCheckBox* checks_[2][15] = {};
     QLineEdit* texts_[2][15] = {};
     QLineEdit* results_[2] = {};
+    QLabel* signs_[2] = {};
+    QGroupBox* frames_[2] = {};
 };
 
 }  // namespace

@@ -70,7 +70,11 @@ QString table_shown_text(const std::string& text, const std::string& font) {
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         const std::size_t words = words_of(lines[i]).size();
         const bool heading = words >= 2 && !has_digit(lines[i]) && words == words_of(lines[i + 1]).size();
-        if (heading) lines[i] = centred_over(lines[i], lines[i + 1]);
+        if (!heading) continue;
+        lines[i] = centred_over(lines[i], lines[i + 1]);
+        // A glyph line cannot hold a Bulgarian word (its Cyrillic letters are
+        // symbols): the date column's title is put in here.
+        lines[i].replace(QStringLiteral("DATE"), QString::fromUtf8("Дата"));
     }
     return lines.join('\n');
 }

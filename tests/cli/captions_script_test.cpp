@@ -56,8 +56,10 @@ TEST_F(Captions, EveryOpenWindowAndControlHasABulgarianCaption) {
         const std::string caption = w.caption(s);
         EXPECT_FALSE(caption.empty()) << w.name;
         EXPECT_EQ(english_words(caption), std::vector<std::string>{}) << w.name << ": " << caption;
+        EXPECT_EQ(mixed_script_words(caption), std::vector<std::string>{}) << w.name << ": " << caption;
         for (const Control& c : w.controls) {
             EXPECT_EQ(english_words(c.caption), std::vector<std::string>{}) << w.name << "." << c.name;
+            EXPECT_EQ(mixed_script_words(c.caption), std::vector<std::string>{}) << w.name << "." << c.name;
             // The main window's two tiny buttons over the wheel show no text.
             const bool blank_button = w.name == "glava" && (c.name == "Command1" || c.name == "Command2");
             if (shows_caption(c.kind) && !blank_button) {
@@ -95,7 +97,10 @@ TEST_F(Captions, DumpGivesTheCaptions) {
           "{\"name\": \"cmdSysInfo\", \"kind\": \"button\", \"caption\": \"&Системна информация...\"}",
           "\"value\": \"Версия " ZODIKON_VERSION "\""}},
         {kOpenAll + std::string("dump Form1\n"), {"{\"name\": \"Print\", \"kind\": \"menu\", \"caption\": \"&Печат\"}"}},
-        {kOpenAll + std::string("dump midpoints\n"), {"\"caption\": \"Полупунктове\""}},
+        {kOpenAll + std::string("dump midpoints\n"), {"\"caption\": \"Полупунктове: редовете РОЖДЕНИ, колоните ТЕКУЩИ\""}},
+        {kOpenAll + std::string("dump tablemidpoints\n"), {"\"caption\": \"Таблица РОЖДЕНИ полупунктове А/В\""}},
+        {kOpenAll + std::string("tabmidpoints1\ndump tablemidpoints\n"),
+         {"\"caption\": \"Таблица ТЕКУЩИ полупунктове А/В\""}},
     };
     for (const auto& c : cases) {
         Session fresh;

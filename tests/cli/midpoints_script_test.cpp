@@ -171,7 +171,7 @@ TEST_F(MidpointScript, ForceCentreRefusesARowWithoutANumber) {
 // commands say what to compute first and open no window.
 TEST_F(MidpointScript, NothingShownBeforeTheChartsItNeeds) {
     const std::string natal = "set year 1963\nset month 03\nset day 17\nset time 05.00\nNATAL\n";
-    const char* first_natal = "[Zodikon] Първо изчислете рождената карта (\"Pождение\"): ";
+    const char* first_natal = "[Zodikon] Първо изчислете рождената карта (\"Рождение\"): ";
     const char* first_current = "[Zodikon] Първо изчислете текуща карта (";
     struct Case {
         std::string script;
@@ -183,7 +183,7 @@ TEST_F(MidpointScript, NothingShownBeforeTheChartsItNeeds) {
         {"click glava.Command1\n", first_natal}, {"PPtoRadix\n", first_natal},
         {"click glava.Command2\n", first_natal}, {"CombinInfluence\n", first_natal},
         {"direct1t2\nset Dialogt1t2.Check4 1\nclick Dialogt1t2.Command1\n",
-         "[Статус t1-t2: избор] Първо изчислете рождената карта (\"Pождение\"): "},
+         "[Статус t1-t2: избор] Първо изчислете рождената карта (\"Рождение\"): "},
         {natal + "tabmidpoints1\n", first_current}, {natal + "midpp\n", first_current},
         {natal + "click glava.Command1\n", first_current}, {natal + "PPtoRadix\n", first_current},
     };

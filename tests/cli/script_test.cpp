@@ -336,7 +336,7 @@ TEST_F(Script, PrintSymbolsConvertsTheTableNotItsCaption) {
                                 "NATAL\nefemerm\nprint --symbols table\ndir_year 1\nprint --symbols table\n",
                             dir);
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string month = "Ефемериди за месеца\r\n";
+    const std::string month = "Ефемериди за месеца, 0 ч UT\r\n";
     ASSERT_EQ(r.out.substr(0, month.size()), month);
     const std::size_t header = month.size();
     EXPECT_EQ(r.out.substr(header, 23 + std::string("☿").size()), "    DATE               ☿") << "the header's letters as symbols";

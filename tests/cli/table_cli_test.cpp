@@ -16,6 +16,7 @@
 #include "chart/listing.h"
 #include "core/ephemeris.h"
 #include "records/exchange.h"
+#include "records/records.h"
 #include "support/batch_program.h"
 
 namespace {
@@ -130,7 +131,13 @@ TEST_F(Table, CsvWithAHeaderGivesTheSameRowsAndAspectsAgreeWithTheLongitudes) {
          "42.09,-24.45,-2,05.00,30,2,1963,Бъг\n");
     ASSERT_EQ(sh(cli() + " --table - --aspects < births.csv"), 1) << err;
     EXPECT_EQ(out, from_records);
-    const std::vector<std::vector<std::string>> table = rows(out);
+    // A CSV of the person store: the minute column joins the hour.
+    spit(dir / "store.csv",
+         "\xEF\xBB\xBFГрупа,Име,Ден,Месец,Година,Час,Минута,Зона,Дължина,Ширина\r\n"
+         "Семейство,Иван Петров,17,3,1963,5,0,-2,-24.45,42.09\r\n");
+    ASSERT_EQ(sh(cli() + " --table store.csv --aspects"), 0) << err;
+    EXPECT_EQ(out, from_records.substr(0, from_records.find("\r\n\"Silva") + 2));
+    const std::vector<std::vector<std::string>> table = rows(from_records);
     ASSERT_EQ(table.size(), 4u);
     ASSERT_EQ(table[0][47], "aspects");
     const std::vector<std::string> names = {"Sun", "Moon", "Mercury", "Venus", "Mars", "Jupiter",
@@ -165,6 +172,27 @@ TEST_F(Table, CsvWithAHeaderGivesTheSameRowsAndAspectsAgreeWithTheLongitudes) {
     EXPECT_EQ(sh(cli() + " --table good.txt"), 0) << err;
     EXPECT_EQ(sh(cli() + " --table missing.txt"), 2);
     EXPECT_NE(err.find("missing.txt"), std::string::npos);
+}
+
+TEST_F(Table, RecordFilesAreSplitIntoRecordsAsTheTextFileReaderSplitsThem) {
+    // Quoted names with commas and text after the quote, records over
+    // several lines, a comma ending a line, blank lines, CR LF and LF, a
+    // missing item (two commas), an unclosed quote ending with its line.
+    const std::string text =
+        "\xEF\xBB\xBF\"Petrov, Ivan\" Jr,1963,3,17,05.00,-2,-24.45,42.09\r\n"
+        "  Two Lines , 1980,\n3,5,14.30,\n\n 3,43.12,-22.54\n"
+        "\"Open quote,1963,3,17\n,05.00,-2,-24.45,42.09\n"
+        "Gap,1963,,17,05.00,-2,-24.45,42.09\n"
+        "Last,1963,3,17,05.00,-2,-24.45,42.09";
+    spit(dir / "people.txt", text);
+    sh(cli() + " --table people.txt --no-header");
+    const std::vector<std::vector<std::string>> table = rows(out);
+    const TextRecords expected = parse_text_records(text.substr(3));
+    ASSERT_EQ(table.size(), expected.records.size() + (expected.leftover_items > 0));
+    for (std::size_t i = 0; i < expected.records.size(); ++i) EXPECT_EQ(table[i][0], expected.records[i][0]) << i;
+    EXPECT_EQ(table[0][0], "Petrov, IvanJr");  // the text after the quote joins the item, trimmed
+    EXPECT_EQ(table[1][0], "Two Lines");
+    EXPECT_EQ(table[1].back(), "");  // the record over three lines is computed
 }
 
 TEST_F(Table, SplitOverTwoJobsByGnuParallelGivesTheSameBytes) {

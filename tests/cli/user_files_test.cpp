@@ -61,7 +61,7 @@ TEST_F(UserFiles, RunningOutOfMemoryEndsTheCommandWithAMessage) {
     // process may have: Windows-1251 letters, each two bytes once read.
     std::string records;
     const std::string name(40, '\xC8');
-    while (records.size() < (std::size_t{30} << 20)) records += name + ",1,1,1,1,0,0,0\n";
+    while (records.size() < (std::size_t{60} << 20)) records += name + ",1,1,1,1,0,0,0\n";
     std::ofstream(dir / "many.txt", std::ios::binary) << records;
     ASSERT_LT(records.size(), kMaxRecordFileBytes);
     // 100 MB of address space: the program starts in a third of it.

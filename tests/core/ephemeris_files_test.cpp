@@ -259,6 +259,8 @@ TEST(EphemerisDeltaT, TheTableIsCheckedLineByLine) {
         {"2020\n", nullptr, "не е година и стойност"},
         {"20200 69\n", nullptr, "не е година и стойност"},
         {"2020 69.36 # measured\n", "2020 69.360000\n", ""},
+        // A long line is quoted without cutting a letter in two.
+        {"xжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжж\n", nullptr, "(\"xжжжжжжжжжжжжжжжжжжжжжжжжжжжжж\")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

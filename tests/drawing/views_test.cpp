@@ -217,3 +217,27 @@ TEST_F(Views, NatalPlusCurrentEdgeCases) {
         }
     }
 }
+
+// The heading names the chart each pane lists: "Текущ" puts the current
+// chart into the natal pane under ТЕКУЩИ; a new natal chart lists the natal
+// chart under РОЖДЕНИ again and no longer shows the previous second chart.
+TEST(ChartViewsHeading, NamesTheChartListedAndANewNatalClearsTheSecond) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zk_views_heading_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Session s;
+    start_test_session(s, dir);
+    set_birth_1963(s.fields);
+    ASSERT_TRUE(run_command(s, "NATAL"));
+    ASSERT_TRUE(run_command(s, "DTransit"));
+    EXPECT_FALSE(s.Text9.empty());
+    ASSERT_TRUE(run_command(s, "graph_current"));
+    EXPECT_EQ(s.Label4, "ТЕКУЩИ     ЕКЛИПТИЧНИ КООРДИНАТИ   ТЕКУЩИ");
+    ASSERT_TRUE(run_command(s, "ekvator"));
+    EXPECT_EQ(s.Label4, "ТЕКУЩИ     ЕКВАТОРИАЛНИ КООРДИНАТИ   ТЕКУЩИ");
+    ASSERT_TRUE(run_command(s, "eqlipt"));
+    s.fields.Text2 = "1970";
+    ASSERT_TRUE(run_command(s, "NATAL"));
+    EXPECT_EQ(s.Label4, "РОЖДЕНИ    ЕКЛИПТИЧНИ КООРДИНАТИ   ТЕКУЩИ");
+    EXPECT_EQ(s.Text9, "") << "the previous chart's transits are gone";
+    std::filesystem::remove_all(dir);
+}

@@ -156,6 +156,16 @@ TEST(Browser, AddressOpensOnEnterOnlyAndSearchFindsSections) {
     });
     EXPECT_TRUE(titles.contains("Полетата и форматите им")) << titles.join(" | ").toStdString();
     save_screenshot(&b, "browser_search");
+    // A Latin "P" and "e" typed for the Cyrillic ones still find the word.
+    run_js(&b,
+           "document.getElementById('q').value = 'Pождeние';"
+           "document.getElementById('q').dispatchEvent(new Event('input')); 0");
+    wait_until([&] {
+        titles = run_js(&b, "Array.from(document.querySelectorAll('#results a')).map(a => a.textContent)")
+                     .toStringList();
+        return titles.join("|").contains(QString::fromUtf8("Рождение"));
+    });
+    EXPECT_TRUE(titles.join("|").contains(QString::fromUtf8("Рождение"))) << titles.join(" | ").toStdString();
 
     // Back and Forward walk the history; Home returns to the guide.
     b.button("Back");

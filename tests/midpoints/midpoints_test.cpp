@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "chart/listing.h"
+#include "core/angles.h"
 #include "midpoints/midpoints.h"
+#include "session/commands.h"
+#include "session/windows.h"
+#include "support/list_dialogs.h"
+#include "support/test_session.h"
 
 namespace {
 
@@ -202,4 +209,46 @@ TEST(ForceCentre, UnreadableTickedRows) {
         rows[13].ticked = false;
         EXPECT_EQ(unreadable_force_row(rows), -1) << "\"" << text << "\" not ticked";
     }
+}
+
+// The force centre in sign and degrees beside its decimal degrees, rounded
+// once to the minute and carried into the next sign.
+TEST(ForceCentreWindow, ResultInSignAndNoCurrentHalfWithoutACurrentChart) {
+    const struct {
+        double deg;
+        const char* text;
+    } cases[] = {{0, "00°00' Овен"}, {123.456, "03°27' Лъв"}, {149.9999, "00°00' Дева"}, {359.995, "00°00' Овен"},
+                 {-0.5, "29°30' Риби"}};
+    for (const auto& c : cases) EXPECT_EQ(sign_position_text(c.deg), c.text) << c.deg;
+    EXPECT_EQ(result_in_sign("123.4560000"), "03°27' Лъв");
+    EXPECT_EQ(result_in_sign(""), "");
+
+    const auto dir = std::filesystem::temp_directory_path() / ("zk_force_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ListDialogs dialogs;
+    Session s;
+    s.dialogs = &dialogs;
+    start_test_session(s, dir);
+    set_birth_1963(s.fields);
+    ASSERT_TRUE(run_command(s, "NATAL"));
+    ASSERT_TRUE(run_command(s, "CombinInfluence"));
+    const ForsePointWindow& w = s.Forse_point;
+    EXPECT_FALSE(w.current_offered);
+    for (int k = 0; k < 15; ++k) {
+        EXPECT_FALSE(w.Check2[k]) << k;
+        EXPECT_EQ(w.Text2[k], "") << k;
+    }
+    ASSERT_EQ(click_control(s, "Forse_point.Command1"), "");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("текуща карта"), std::string::npos) << dialogs.messages[0];
+    EXPECT_EQ(w.Text4, "");
+    ASSERT_EQ(click_control(s, "Forse_point.Command3"), "");
+    ASSERT_FALSE(w.Text3.empty());
+    EXPECT_EQ(result_in_sign(w.Text3), sign_position_text(std::stod(w.Text3)));
+    // With a current chart the half is offered again.
+    ASSERT_TRUE(run_command(s, "DTransit"));
+    ASSERT_TRUE(run_command(s, "CombinInfluence"));
+    EXPECT_TRUE(w.current_offered);
+    EXPECT_TRUE(w.Check2[0]);
+    std::filesystem::remove_all(dir);
 }

@@ -164,11 +164,12 @@ TEST_F(Exchange, AafExportThenImportIntoAnEmptyStoreGivesTheSameRows) {
 }
 
 TEST_F(Exchange, AafInWindows1252IsReadAsWestEuropeanText) {
-    spit(dir / "w.aaf", "#A93:M\xFCller,J\xF6rg,m,1.2.1950,10:00,K\xF6ln,D\n#B93:*,50n56,6e57,1he00,0\n");
+    // Old Macintosh line ends (CR alone) too.
+    spit(dir / "w.aaf", "#A93:M\xFCller,J\xF6rg,m,1.2.1950,10:00,K\xF6ln,D\r#B93:*,50n56,6e57,1he00,0\r");
     ImportReport report;
     ASSERT_EQ(import_aaf_file(dir / "w.aaf", store, report), "");
     ASSERT_EQ(report.stored, 1);
-    EXPECT_EQ(rows_by_name(store).count("Jörg Müller"), 1u);
+    EXPECT_EQ(rows_by_name(store).at("Jörg Müller"), "w|Jörg Müller|1|2|1950|10|0|-1|-6.57|50.56");
 }
 
 TEST_F(Exchange, FilesThatAreNoRegularFilesOrNoRecordsAreRefused) {

@@ -481,6 +481,8 @@ TEST_F(PersonDb, OpeningWhileAnotherUserWritesReadsTheStore) {
 
 namespace {
 
+constexpr const char* kCannotDropRights = "cannot become nobody";
+
 // Runs `body` in a child process without the superuser's rights (as nobody
 // when the tests run as root, whom no permission stops); what it returns,
 // "" for success, comes back.
@@ -492,7 +494,7 @@ std::string as_plain_user(const std::function<std::string()>& body) {
         ::close(fds[0]);
         std::string out;
         if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            out = "cannot become nobody";
+            out = kCannotDropRights;
         else
             out = body();
         if (::write(fds[1], out.data(), out.size()) < 0) ::_exit(1);
@@ -507,6 +509,13 @@ std::string as_plain_user(const std::function<std::string()>& body) {
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status)) return "the child ended with status " + std::to_string(status) + ": " + out;
     return out;
+}
+
+// The test's folder open to that other user, whatever the umask.
+void open_to_all(const std::filesystem::path& folder) {
+    using std::filesystem::perms;
+    std::filesystem::permissions(folder, perms::owner_all | perms::group_read | perms::group_exec |
+                                             perms::others_read | perms::others_exec);
 }
 
 // A store holding Ана, in WAL mode or in the usual journal mode.
@@ -571,7 +580,10 @@ TEST_F(PersonDb, AStoreThatMayNotBeWrittenOpensReadOnlyInEitherJournalMode) {
         std::filesystem::permissions(at, c.store_mode);
         std::filesystem::permissions(folder, c.folder_mode);
         const std::string before = slurp(at);
-        EXPECT_EQ(as_plain_user([&] { return opens_read_only(folder); }), "");
+        open_to_all(dir);
+        const std::string failed = as_plain_user([&] { return opens_read_only(folder); });
+        if (failed == kCannotDropRights) GTEST_SKIP() << failed;
+        EXPECT_EQ(failed, "");
         EXPECT_TRUE(slurp(at) == before) << "the store was changed";
         std::filesystem::permissions(folder, perms::all);
     }
@@ -614,8 +626,12 @@ TEST_F(PersonDb, AStoreThatCannotBeUsedIsNamedWithWhatToDo) {
              ASSERT_EQ(::sqlite3_exec(writer, "pragma wal_autocheckpoint=0; update igrachi set IMENA='Бета'", nullptr,
                                       nullptr, nullptr),
                        SQLITE_OK);
-             for (const char* f : {"", "-wal"})
+             for (const char* f : {"", "-wal"}) {
                  std::filesystem::copy_file(src.string() + f, at.string() + f);
+                 std::filesystem::permissions(at.string() + f, std::filesystem::perms::owner_read |
+                                                                   std::filesystem::perms::group_read |
+                                                                   std::filesystem::perms::others_read);
+             }
              ::sqlite3_close(writer);
          },
          "Kartica.sqlite-wal\"", true},
@@ -646,7 +662,10 @@ TEST_F(PersonDb, AStoreThatCannotBeUsedIsNamedWithWhatToDo) {
                 return "said: " + m;
             return {};
         };
-        EXPECT_EQ(c.plain_user ? as_plain_user(run) : run(), "");
+        open_to_all(dir);
+        const std::string failed = c.plain_user ? as_plain_user(run) : run();
+        if (failed == kCannotDropRights) GTEST_SKIP() << failed;
+        EXPECT_EQ(failed, "");
         if (!c.plain_user) EXPECT_TRUE((std::filesystem::exists(at) ? slurp(at) : "") == before) << "the file was changed";
         std::filesystem::permissions(folder, std::filesystem::perms::all);
     }

@@ -193,6 +193,8 @@ TEST_F(TextFiles, Cp1251AndUtf8FilesWithTheSameNamesReadAlike) {
     put(dir / "u.txt", utf8);
     put(dir / "w.txt", *cp1251);
     put(dir / "bom.txt", "\xEF\xBB\xBF" + utf8);
+    // Byte by byte, 0x98 (which Windows-1251 leaves unused) as U+FFFD.
+    EXPECT_EQ(decode_text("\xC8\x98\x80\xB9 \xFF", TextEncoding::Cp1251), "И\xEF\xBF\xBDЂ№ я");
     list("u.txt");
     const std::vector<std::string> names = s.List1_items;
     EXPECT_EQ(names, (std::vector<std::string>{"Иван Петров", "Мария"}));

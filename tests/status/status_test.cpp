@@ -295,7 +295,7 @@ TEST_F(StatusDialog, RefusesWhatItCannotComputeAndWritesNothing) {
         {{{"Text11", "1201"}}, "от 1 до 1200"},
         {{{"Text11", "много"}}, "от 1 до 1200"},
         {{{"Text3", "x5"}}, "Начало: Ден"},
-        {{{"Text12", ""}}, "Час зона"},
+        {{{"Text12", ""}}, "Часова зона"},
         {{{"Text6", "2026"}}, "съвпада"},
         // Checked as the main fields are: a date that exists, a time of day, a zone.
         {{{"Text2", "13"}}, "Начало: Месец"},
@@ -305,8 +305,8 @@ TEST_F(StatusDialog, RefusesWhatItCannotComputeAndWritesNothing) {
         {{{"Text1", "1582"}, {"Text2", "10"}, {"Text3", "10"}}, "1582"},
         {{{"Text4", "24"}}, "Начало: Час"},
         {{{"Text10", "60"}}, "Край: Минута"},
-        {{{"Text12", "32767"}}, "Час зона"},
-        {{{"Text12", "15"}}, "Час зона"},
+        {{{"Text12", "32767"}}, "Часова зона"},
+        {{{"Text12", "15"}}, "Часова зона"},
         {{{"Text1", "2026г"}}, "Начало: Година"},
         {{{"Text1", std::string(400, '9')}}, "Начало: Година"},
         // The whole interval within the ephemeris.

@@ -10,7 +10,7 @@ using namespace table_test;
 
 namespace {
 
-const char* kHeader = "Транзити за деня  Дата и време в GMT, за Б-я се добавят 2[зимно] или 3[лятно] часа";
+const char* kHeader = "Транзити за деня  Дата и час в универсално време (UT); за България добавете 2 часа (зимно време) или 3 (лятно)";
 
 struct DayRun {
     Session s;
@@ -106,7 +106,7 @@ TEST(DayTables, LayoutAndWorkingStorage) {
     };
     const Case cases[] = {
         {trans_year, "Транзити за деня", false},
-        {trans_trans, "Транзити към тразити за деня", true},
+        {trans_trans, "Транзити към транзити за деня", true},
     };
     for (const Case& c : cases) {
         DayRun run;
@@ -132,7 +132,9 @@ TEST(DayTables, LayoutAndWorkingStorage) {
         for (const TableLine& t : run.lines) {
             EXPECT_EQ(t.fixed_moves, c.to_transits);
             if (c.to_transits) {
-                EXPECT_NE(t.fixed, t.moving) << "no aspect of a transit to itself";
+                // Each pair once: its mirror (the other fixed, the complementary
+                // angle) is the same meeting.
+                EXPECT_LT(t.fixed, t.moving) << "no aspect of a transit to itself, no pair listed twice";
             }
             moon_to_sun = moon_to_sun || (t.fixed == kSun && t.moving == kMoon);
             // Times are in the day's Universal-Time span: local midnight to midnight, zone -2.

@@ -138,7 +138,7 @@ TEST(Ephemerides, YearTableAgainstSwetest) {
     set_date(s, 2024, 7, 7);
     efemeryear(s);
     const TableWindow& w = s.Form11;
-    EXPECT_EQ(w.caption, "Ефемериди за годината");
+    EXPECT_EQ(w.caption, "Ефемериди за годината, 0 ч UT");
     EXPECT_EQ(w.font, "Horary") << "the table leaves the font as it finds it";
     EXPECT_TRUE(w.created && w.visible);
     EXPECT_NEAR(s.st.tgr_current, 13.5, 1e-12);
@@ -221,7 +221,7 @@ TEST(Ephemerides, WindowReuseAndMonthsThatDoNotExist) {
     efemerm(s);
     EXPECT_TRUE(s.Form11.created && s.Form11.visible) << "shown again";
     EXPECT_EQ(s.Form11.font, "Horary") << "glyph letters, shown as symbols after any other table";
-    EXPECT_EQ(s.Form11.caption, "Ефемериди за месеца");
+    EXPECT_EQ(s.Form11.caption, "Ефемериди за месеца, 0 ч UT");
     EXPECT_EQ(split_lines(s.Form11.text).size(), 31u) << "header and 30 days of April";
 }
 

@@ -199,3 +199,52 @@ TEST(AspectTimes, SubIntervals) {
                   line("06:00", "Рожд. ", "Слънце  ", "060", "Меркурий") +  // half of the first half
                   line("16:48", "Рожд. ", "Слънце  ", "000", "Луна    "));  // 1 of 2.5 in the second half
 }
+
+// Meetings at equal moments keep the order the exchange sort gives them (for
+// j, for i > j: swap when i is earlier), not the order found: eleven fixed
+// points at 0 meet the Moon's 120-degree aspect at 12:00, the MC, found last,
+// at 06:00; moving the MC to the front puts Mercury, found first, last.
+TEST(AspectTimes, EqualMomentsKeepTheExchangeOrder) {
+    PointArray fix{}, mov_start{}, mov_end{};
+    fix[kMc] = 359.5;
+    mov_start[kMoon] = 119;
+    mov_end[kMoon] = 121;
+    const char* fixed[] = {"",        "Меркурий", "Венера  ", "Марс    ", "Юпитер  ", "Сатурн  ",
+                           "Уран    ", "Нептун  ", "Плутон  ", "Слънце  ", "Луна    ", "Асценд. "};
+    std::string expected = line("06:00", "Рожд. ", "МС      ", "120", "Луна    ");
+    for (int f = 2; f <= 11; ++f) expected += line("12:00", "Рожд. ", fixed[f], "120", "Луна    ");
+    expected += line("12:00", "Рожд. ", "Меркурий", "120", "Луна    ");
+    EXPECT_EQ(aspect_times(point_names(), aspect_angles(), fix, fix, mov_start, mov_end, kDay, kDay + 1), expected);
+}
+
+// Meetings next to 0 degrees, where the aspect point, the moving point or
+// both cross it; every other point stands at 355, where nothing meets.
+TEST(AspectTimes, MeetingsAcrossZeroDegrees) {
+    struct Case {
+        double mercury_start, mercury_end, moon_start, moon_end;
+        std::string expected;
+        const char* source;
+    };
+    const Case cases[] = {
+        {359.5, 359.5, 359, 1, line("06:00", "Рожд. ", "Меркурий", "000", "Луна    "), "moving point crosses 0"},
+        {0.5, 0.5, 359, 1, line("18:00", "Рожд. ", "Меркурий", "000", "Луна    "), "met just after 0"},
+        {180.5, 180.5, 359, 1, line("18:00", "Рожд. ", "Меркурий", "180", "Луна    "),
+         "the opposition point wraps to 0.5"},
+        {359.5, 359.5, 1, 359, line("18:00", "Рожд. ", "Меркурий", "000", "Луна    "), "backwards across 0"},
+        {359.8, 0.2, 359, 1, line("12:00", "Текущ. ", "Меркурий", "000", "Луна    "),
+         "fixed point and moving point both cross 0"},
+        {359, 1, 359.5, 359.6, line("06:19", "Текущ. ", "Меркурий", "000", "Луна    "),
+         "the fixed point is the faster: met at 0.5 / 1.9 of the day"},
+    };
+    for (const Case& c : cases) {
+        PointArray fix_start{}, fix_end{}, mov_start{}, mov_end{};
+        for (int i = 1; i <= 12; ++i) fix_start[i] = fix_end[i] = mov_start[i] = mov_end[i] = 355;
+        fix_start[1] = c.mercury_start;
+        fix_end[1] = c.mercury_end;
+        mov_start[kMoon] = c.moon_start;
+        mov_end[kMoon] = c.moon_end;
+        EXPECT_EQ(aspect_times(point_names(), aspect_angles(), fix_start, fix_end, mov_start, mov_end, kDay, kDay + 1),
+                  c.expected)
+            << c.source;
+    }
+}

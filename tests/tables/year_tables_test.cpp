@@ -61,12 +61,12 @@ TEST(YearTables, DirectionsEveryMeetingAtItsMoment) {
         const char* source;
     };
     const Case cases[] = {
-        {"1", "Дирекции за годината  01.00 градусa = 1 година от живота", "one degree a year, as described"},
-        {"-1", "Дирекции за годината  01.00 градусa = 1 година от живота", "converse: runs backwards"},
-        {"12", "Дирекции за годината  12.00 градусa = 1 година от живота", "offered: a degree a month"},
-        {"30", "Дирекции за годината  30.00 градусa = 1 година от живота", "offered profection: above 16, split"},
-        {"-45.5", "Дирекции за годината  45.50 градусa = 1 година от живота", "converse above 16"},
-        {"360", "Дирекции за годината  360.00 градусa = 1 година от живота", "a whole turn in a year"},
+        {"1", "Дирекции за годината  01.00 градуса = 1 година от живота", "one degree a year, as described"},
+        {"-1", "Дирекции за годината  01.00 градуса = 1 година от живота", "converse: runs backwards"},
+        {"12", "Дирекции за годината  12.00 градуса = 1 година от живота", "offered: a degree a month"},
+        {"30", "Дирекции за годината  30.00 градуса = 1 година от живота", "offered profection: above 16, split"},
+        {"-45.5", "Дирекции за годината  45.50 градуса = 1 година от живота", "converse above 16"},
+        {"360", "Дирекции за годината  360.00 градуса = 1 година от живота", "a whole turn in a year"},
     };
     for (const Case& c : cases) {
         YearRun run;
@@ -123,8 +123,8 @@ TEST(YearTables, ProgressedMoonAtFastRates) {
         const char* source;
     };
     const Case cases[] = {
-        {"30.4375", "Прогресии към радикс 1 ден = 030.44 дена от живота", "offered: a month of life a day"},
-        {"-7.024", "Прогресии към радикс 1 ден = 007.02 дена от живота", "offered: a week, converse"},
+        {"30.4375", "Прогресии към радикс 1 ден = 030.44 дни от живота", "offered: a month of life a day"},
+        {"-7.024", "Прогресии към радикс 1 ден = 007.02 дни от живота", "offered: a week, converse"},
     };
     for (const Case& c : cases) {
         YearRun run;
@@ -183,14 +183,14 @@ TEST(YearTables, ProgressionsStateAndLayout) {
     before.tgr_current = st.tgr_current;
     EXPECT_TRUE(st == before) << "a report leaves every array of the chart state alone";
     EXPECT_NEAR(o1, 2024 - 1963 - (31 + 28 + 16 + 5.0 / 24) / 365.25, 0.01) << "the ephemeris day of the year";
-    EXPECT_EQ(run.s.Form11.caption, "Прогресии към радикс 1 ден = 365.25 дена от живота");
+    EXPECT_EQ(run.s.Form11.caption, "Прогресии към радикс 1 ден = 365.25 дни от живота");
     EXPECT_EQ(run.s.Form11.font, "Courier");
     EXPECT_TRUE(run.s.Form11.created && run.s.Form11.visible);
 
     YearRun pp;
     run_year(pp, prog_prog, "365.25");
     ASSERT_TRUE(pp.all_read);
-    EXPECT_EQ(pp.caption, "Прогресии към прогресии 1 ден = 365.25 дена от живота");
+    EXPECT_EQ(pp.caption, "Прогресии към прогресии 1 ден = 365.25 дни от живота");
     EXPECT_FALSE(pp.lines.empty());
     for (const TableLine& t : pp.lines) {
         EXPECT_NE(t.fixed, t.moving) << "no aspect of a progressed point to itself";

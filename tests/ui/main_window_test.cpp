@@ -1,6 +1,7 @@
 // The main window as a user meets it: controls, defaults, menu, commands.
 #include <gtest/gtest.h>
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -95,8 +96,8 @@ TEST_F(MainWindow, OpensWithDefaultsAtFixedSize) {
 TEST_F(MainWindow, MenuTreeInOrderWithLaterItemsDisabled) {
     QStringList bar;
     for (QAction* a : w->menuBar()->actions()) bar << a->text();
-    EXPECT_EQ(bar, (QStringList{"&Вход/Изход", "&Памет", "&Pождение", "&A+B+C+...+Z", "&Графика", "&Сега",
-                                "&Допълнения", "Движ&eния", "&Настройки", "По&мощ"}));
+    EXPECT_EQ(bar, (QStringList{"&Вход/Изход", "&Памет", "&Рождение", "&A+B+C+...+Z", "&Графика", "&Сега",
+                                "&Допълнения", "Движ&ения", "&Настройки", "По&мощ"}));
     for (int i = 0; i < kMenuTreeSize; ++i) ASSERT_NE(action(kMenuTree[i].name), nullptr) << kMenuTree[i].name;
     EXPECT_TRUE(action("NATAL")->isEnabled());
     EXPECT_TRUE(action("copyh")->isEnabled());
@@ -309,7 +310,7 @@ TEST_F(MainWindow, EveryTableCommandReplacesWhatWasTypedIntoTheTable) {
     ASSERT_NE(form, nullptr);
     auto* text = form->findChild<QPlainTextEdit*>("Text1");
     const QString shown = text->toPlainText();
-    ASSERT_TRUE(shown.startsWith("    DATE"));
+    ASSERT_TRUE(shown.startsWith(QString::fromUtf8("    Дата"))) << "the date column's title in Bulgarian";
     text->setPlainText("typed over");
     action("efemerm")->trigger();
     EXPECT_EQ(text->toPlainText(), shown);
@@ -461,8 +462,10 @@ TEST_F(MainWindow, EphemerisTableShowsSymbolsInColumns) {
     EXPECT_NE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     const QString shown = text->toPlainText();
     EXPECT_TRUE(shown.contains(QChar(0x2609))) << "the Sun in the header";
+    // The date column's title is the only Bulgarian word of the table.
+    const QString symbols = QString(shown).remove(QString::fromUtf8("Дата"));
     for (const QChar letter : QString::fromUtf8("АБВГДЕЖЗИЙКЛбвгдежзиай"))
-        EXPECT_FALSE(shown.contains(letter)) << "no glyph letter left";
+        EXPECT_FALSE(symbols.contains(letter)) << "no glyph letter left";
     const QTextDocument* doc = text->document();
     ASSERT_GE(doc->blockCount(), 20);
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
@@ -474,7 +477,7 @@ TEST_F(MainWindow, EphemerisTableShowsSymbolsInColumns) {
         ASSERT_DOUBLE_EQ(x_at(first, i), x_at(later, i)) << "column position " << i;
     // Data columns: after the date, " 00S00'00''" for each body.
     int body = 0;
-    for (qsizetype at = h.indexOf("DATE") + 4; at < h.size(); ++at) {
+    for (qsizetype at = h.indexOf(QString::fromUtf8("Дата")) + 4; at < h.size(); ++at) {
         if (h[at] == ' ') continue;
         const qsizetype from = 12 + 11 * body + 1, to = from + 10;
         const double centre = (x_at(header, at) + x_at(header, at + 1)) / 2;
@@ -564,7 +567,7 @@ TEST_F(MainWindow, TableWindowPrintsItsWholeTextOnNumberedPages) {
     ASSERT_EQ(by_page.size(), page_count);
     for (int k = 0; k < page_count; ++k) {
         const QString& page = by_page[k];
-        EXPECT_TRUE(page.contains(QString::fromUtf8("Иван Петров — Ефемериди за годината — 01-01-1963 – 31-12-1963")))
+        EXPECT_TRUE(page.contains(QString::fromUtf8("Иван Петров — Ефемериди за годината, 0 ч UT — 01-01-1963 – 31-12-1963")))
             << "page " << k + 1;
         EXPECT_TRUE(page.contains(QString::fromUtf8("стр. %1 от %2").arg(k + 1).arg(page_count))) << "page " << k + 1;
     }
@@ -575,6 +578,22 @@ TEST_F(MainWindow, TableWindowPrintsItsWholeTextOnNumberedPages) {
     ASSERT_EQ(days.size(), 365);
     EXPECT_EQ(days.front(), "01-01-1963");
     EXPECT_EQ(days.back(), "31-12-1963");
+}
+
+// Menus where one item of many is chosen show option marks: their items form
+// one exclusive group each; the other check items stay on their own.
+TEST_F(MainWindow, OneOfManyMenusShowOptionMarks) {
+    for (const auto& group : {QStringList{"house_described", "house_placidus", "house_whole"},
+                              QStringList{"deltat_described", "deltat_measured"}, QStringList{"eqlipt", "ekvator"}}) {
+        QActionGroup* g = action(group[0].toUtf8().constData())->actionGroup();
+        ASSERT_NE(g, nullptr) << group[0].toStdString();
+        EXPECT_EQ(g->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
+        for (const QString& name : group) EXPECT_EQ(action(name.toUtf8().constData())->actionGroup(), g) << name.toStdString();
+    }
+    EXPECT_EQ(action("spread_glyphs")->actionGroup(), nullptr);
+    action("house_placidus")->trigger();
+    EXPECT_TRUE(action("house_placidus")->isChecked());
+    EXPECT_FALSE(action("house_described")->isChecked());
 }
 
 // The house system, the delta T and the orbs are kept across runs; the caption names a

@@ -178,7 +178,7 @@ TEST(MainWindowKeys, CloseButtonAsksTheExitQuestion) {
             box->button(button)->click();
         });
         EXPECT_EQ(w.close(), closes);
-        EXPECT_EQ(asked, QString::fromUtf8("Сигурен ли сте ?"));
+        EXPECT_EQ(asked, QString::fromUtf8("Сигурни ли сте?"));
         EXPECT_EQ(w.isVisible(), !closes);
     }
 }

@@ -1,0 +1,141 @@
+#!/bin/bash
+# The time tables and the transit graphs against swetest on the moments they
+# compute.  For each command, PROCESSES zodikon-cli scripts each cast EACH
+# random natal charts (1900-2099, places worldwide, a fixed seed) and run the
+# command after each chart for a random date up to 90 years later (tables
+# are printed).  A first, unmeasured run of each script with ZK_MOMENT_LOG
+# set writes every moment it asked the ephemeris for; one swetest process per
+# script is fed exactly those moments (the ten bodies' longitudes and
+# latitudes and the houses of the script's first place).  The two sides run
+# interleaved, every script of a side in one timed loop; the medians give the
+# CPU ratio (zodikon-cli / swetest, so below 1 means zodikon-cli is the
+# cheaper).
+#
+#   bench/time_tables_vs_swetest.sh [BUILD_DIR] [RUNS] [PROCESSES] [EACH] [COMMAND...]
+#
+# The defaults (7 runs, 40 processes of one chart and command each) time a
+# command as a user runs it, start-up included; 1 process of 1000 gives the
+# cost of the commands themselves.  COMMAND is any of dir_year prog_year
+# prog_prog trans_year trans_trans year_trans ymon_trns yden_trans (all of
+# them by default), NATAL: the charts alone, which every other line pays as
+# well, or start: empty scripts against swetest given no moment.
+set -euo pipefail
+
+build=${1:-build}
+runs=${2:-7}
+processes=${3:-40}
+each=${4:-1}
+shift $(($# < 4 ? $# : 4))
+commands=("$@")
+[ ${#commands[@]} -gt 0 ] ||
+    commands=(start NATAL dir_year prog_year prog_prog trans_year trans_trans year_trans ymon_trns yden_trans)
+cli=$(cd "$build" && pwd)/zodikon-cli
+[ -x "$cli" ] || { echo "no $cli: build zodikon-cli first" >&2; exit 2; }
+command -v swetest >/dev/null || { echo "swetest is not installed" >&2; exit 2; }
+
+# A folder on the ordinary disk for the scripts and moments, and in it the
+# folder the runs work in (natal$.txt is written there on every chart, after
+# a look through the folder's entries, so it holds nothing else).
+work=$(cd "$build" && pwd)/bench-tables
+rm -rf "$work"
+mkdir -p "$work/run"
+
+# The scripts of one command, <command>.<p>.zk with the place of its first
+# chart in <command>.<p>.place.  Park-Miller generator: the same charts and
+# dates with any awk.  Longitude east negative and zone east negative in
+# whole hours, as the fields take them.
+write_scripts() {
+    local command=$1 answer=$2
+    awk -v n="$((processes * each))" -v each="$each" -v command="$command" -v answer="$answer" \
+        -v base="$work/$command" '
+function rnd() { state = (state * 16807) % 2147483647; return state / 2147483647 }
+function pick(lo, hi) { return lo + int(rnd() * (hi - lo + 1)) }
+function days(m, y) {
+    if (m == 2) return (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 29 : 28
+    return (m == 4 || m == 6 || m == 9 || m == 11) ? 30 : 31
+}
+BEGIN {
+    state = 20270103
+    for (i = 0; i < n; i++) {
+        script = base "." int(i / each) ".zk"
+        y = pick(1900, 2099); m = pick(1, 12); d = pick(1, days(m, y))
+        hh = pick(0, 23); mi = pick(0, 59)
+        lon_d = pick(-179, 179); lon_m = pick(0, 59)
+        lat_d = pick(-65, 65); lat_m = pick(0, 59)
+        lon = lon_d + (lon_d < 0 ? -lon_m : lon_m) / 60
+        zone = int(lon / 15 + (lon < 0 ? -0.5 : 0.5))
+        if (i % each == 0)
+            printf "%.4f,%.4f\n", -lon, lat_d + (lat_d < 0 ? -lat_m : lat_m) / 60 > (base "." int(i / each) ".place")
+        if (command == "start") { print "# nothing" > script; continue }
+        printf "set year %d\nset month %d\nset day %d\nset time %02d.%02d\nset zone %d\n", y, m, d, hh, mi, zone > script
+        printf "set longitude %s%d.%02d\nset latitude %s%d.%02d\nNATAL\n", \
+            lon < 0 ? "-" : "", lon_d < 0 ? -lon_d : lon_d, lon_m, \
+            lat_d < 0 ? "-" : "", lat_d < 0 ? -lat_d : lat_d, lat_m > script
+        ty = y + pick(0, 90); tm = pick(1, 12); td = pick(1, days(tm, ty))
+        if (command == "NATAL") continue
+        printf "set year %d\nset month %d\nset day %d\n%s%s\n", ty, tm, td, command, answer > script
+        if (command !~ /_tr/ || command ~ /^trans/) print "print table" > script
+    }
+}'
+}
+
+answer_of() {
+    case $1 in
+    dir_year) echo " 1" ;;
+    prog_year | prog_prog) echo " 365.25" ;;
+    *) echo "" ;;
+    esac
+}
+
+swetest_args() { echo "-p0123456789 -house$(cat "$work/$1.$2.place"),T -fPlb -head -eswe -ut"; }
+
+# CPU seconds (user + system) of one loop over every script of a command.
+run_cli() {
+    local TIMEFORMAT='%U %S' out
+    out=$({ time (cd "$work/run" && for ((p = 0; p < processes; p++)); do "$cli" "$work/$1.$p.zk" >/dev/null 2>&1; done); } 2>&1)
+    awk '{ printf "%.4f\n", $1 + $2 }' <<<"$out"
+}
+run_swetest() {
+    local TIMEFORMAT='%U %S' out
+    # shellcheck disable=SC2086
+    out=$({ time (for ((p = 0; p < processes; p++)); do
+        swetest ${places[p]} <"$work/$1.$p.moments" >/dev/null 2>&1; done); } 2>&1)
+    awk '{ printf "%.4f\n", $1 + $2 }' <<<"$out"
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+printf '%-12s %8s %10s %10s %7s\n' command moments "cli CPU s" "swe CPU s" ratio
+for command in "${commands[@]}"; do
+    write_scripts "$command" "$(answer_of "$command")"
+    moments=0
+    places=()
+    for ((p = 0; p < processes; p++)); do
+        places[p]=$(swetest_args "$command" "$p")
+        # The moments the script computes, and the check that both sides do
+        # their whole work.
+        log=$work/$command.$p.moments
+        (cd "$work/run" && ZK_MOMENT_LOG="$log" "$cli" "$work/$command.$p.zk" >"$work/$command.out" 2>"$work/$command.err")
+        [ ! -s "$work/$command.err" ] || { echo "$command: $(head -3 "$work/$command.err")" >&2; exit 1; }
+        case $command in
+        start | NATAL | *_tr*) ;;
+        *) [ "$(grep -c '^\(Дирекции\|Прогресии\|Транзити\)' "$work/$command.out")" -ge "$each" ] ;;
+        esac
+        echo . >>"$log"
+        n=$(($(wc -l <"$log") - 1))
+        # shellcheck disable=SC2086
+        [ "$(swetest ${places[p]} <"$log" | grep -c '^house  1')" -eq "$n" ]
+        moments=$((moments + n))
+    done
+
+    : >"$work/$command.cli"
+    : >"$work/$command.swe"
+    for ((r = 1; r <= runs; r++)); do
+        run_cli "$command" >>"$work/$command.cli"
+        run_swetest "$command" >>"$work/$command.swe"
+    done
+    cli_cpu=$(median <"$work/$command.cli")
+    swe_cpu=$(median <"$work/$command.swe")
+    awk -v c="$command" -v n="$moments" -v a="$cli_cpu" -v b="$swe_cpu" \
+        'BEGIN { printf "%-12s %8d %10.4f %10.4f %7.2f\n", c, n, a, b, a / b }'
+done
+echo "($runs interleaved runs, medians; $processes processes of $each charts and commands each)"
