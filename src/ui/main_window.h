@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,13 +46,13 @@ public:
     // The wheel as "Запиши като картина..." and "copy chart" take it.
     PictureSource wheel_picture() const;
 
-    // Zoom of the whole window, 100 to 200 %, and the spreading of crowded
+    // Zoom of the whole window, 100 to 200 % of the screen's own pixels, and the spreading of crowded
     // glyphs on the wheel; both kept between runs.
     int zoom_percent() const { return zoom_percent_; }
     void set_zoom(int percent);
     void set_spread(bool spread);
-    // The zoom that suits the screen: its resolution against 96 dots per inch.
-    static int default_zoom_percent();
+    // The zoom that suits a screen: its resolution against 96 dots per inch.
+    static int default_zoom_percent(const QScreen* screen);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -66,6 +67,8 @@ private:
         bool fit_text;
     };
     static int clamp_zoom(int percent);
+    // The scale of the controls' sizes and fonts at the zoom now in force.
+    double zoom_factor() const;
     // The largest zoom up to `percent` at which the window fits its screen.
     void choose_zoom(int percent);
     bool fits(QSize window) const;

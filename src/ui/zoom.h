@@ -4,6 +4,7 @@
 #pragma once
 #include <QRect>
 
+class QScreen;
 class QWidget;
 
 // The point size that shows `points` at `zoom` as large (in the toolkit's
@@ -20,6 +21,21 @@ void set_app_zoom(double zoom);
 // A window that scales its own controls (the main window, the table
 // window) is left alone by set_app_zoom.
 void mark_self_zooming(QWidget* window);
+// A window as large as its content asks, where the screen has room (its
+// content scrolls otherwise), at every zoom.
+void mark_fits_content(QWidget* window);
+void fit_content(QWidget* top);
+
+// The resolution of a screen in its own pixels (not the toolkit's), dots
+// per inch.
+double screen_dots_per_inch(const QScreen* screen);
 
 // The part of the screen `on` is on that windows may take.
 QRect available_area(const QWidget* on);
+// What the window manager's frame adds to a window (an estimate until the
+// window is framed), and the size left inside it on the screen.
+QSize frame_extra_of(const QWidget* top);
+QSize room_inside_frame(const QWidget* top);
+// Brings a window whole onto its screen: a sizable one no larger than the
+// room, every one moved inside it.  Every window is so treated when shown.
+void keep_on_screen(QWidget* top);

@@ -82,7 +82,7 @@ TEST_F(MainWindow, OpensWithDefaultsAtFixedSize) {
     }
     EXPECT_TRUE(w->windowTitle().startsWith("Zodikon "));
     const struct { const char* name; QRect r; } places[] = {
-        {"Picture1", {8, 0, 369, 369}}, {"Text1", {376, 16, 193, 257}}, {"Text9", {568, 16, 185, 249}},
+        {"Picture1", {8, 0, 369, 369}}, {"Text1", {376, 16, 193, 248}}, {"Text9", {568, 16, 185, 248}},
         {"Text10", {376, 264, 393, 209}}, {"Text2", {184, 408, 52, 17}}, {"Text11", {168, 424, 201, 25}},
     };
     for (const auto& p : places) {
