@@ -63,6 +63,7 @@ LocalTime system_clock_now() {
 }  // namespace
 
 glava::glava(QWidget* parent) : QMainWindow(parent) {
+    watch_windows();
     setObjectName("glava");
     setWindowTitle(QString("Zodikon %1").arg(ZODIKON_VERSION));
     s_.dialogs = &dialogs_;

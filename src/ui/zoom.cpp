@@ -254,6 +254,8 @@ public:
     }
 };
 
+}  // namespace
+
 void watch_windows() {
     static bool installed = false;
     if (installed || !qApp) return;
@@ -262,7 +264,6 @@ void watch_windows() {
     QApplication::setStyle(new ZoomedStyle(QApplication::style()));
 }
 
-}  // namespace
 
 double zoomed_points(double points, double zoom, const QWidget* on) {
     double dpi = 96;

@@ -13,6 +13,12 @@ class QWidget;
 // not scaled a second time: the zoom alone decides.
 double zoomed_points(double points, double zoom, const QWidget* on = nullptr);
 
+// Follows every window shown from now on (its zoom, its place on the
+// screen, Escape) and puts the zoom into the style's sizes.  Called before
+// the first window is built, so that its controls are styled once; the
+// first zoom calls it otherwise.
+void watch_windows();
+
 // The zoom now in force (1 at 100 %).
 double app_zoom();
 // Sets the zoom: the application's fonts (menus, dialogs, tooltips) and

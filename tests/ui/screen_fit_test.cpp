@@ -16,7 +16,11 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QTableView>
+#include <QHeaderView>
 #include <QTimer>
+
+#include <map>
 
 #include <functional>
 #include <memory>
@@ -181,25 +185,33 @@ TEST(ScreenFit, ZoomScalesIndicatorsAndButtonRows) {
     const QRect indicator = check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check);
     EXPECT_GE(indicator.width(), indicator_at_100 * 1.5 - 1) << "the drawn box";
 
-    bool looked = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* grid = QApplication::activeModalWidget();
-        ASSERT_NE(grid, nullptr);
-        ASSERT_EQ(grid->objectName(), "frmigrachi");
-        QApplication::processEvents();
-        QWidget* bar = grid->findChild<QWidget*>("picButtons");
-        for (const char* name : {"cmdAdd", "cmdUpdate", "cmdDelete", "cmdRefresh", "cmdClose", "cmdExchange"}) {
-            auto* b = bar->findChild<QPushButton*>(name);
-            ASSERT_NE(b, nullptr) << name;
-            EXPECT_TRUE(bar->rect().contains(b->geometry())) << name << " cut by the bar";
-            EXPECT_GE(b->height(), b->fontMetrics().height() + 4) << name << " lower than its caption";
-            EXPECT_TRUE(grid->rect().contains(QRect(b->mapTo(grid, QPoint(0, 0)), b->size()))) << name;
-        }
-        looked = true;
-        grid->findChild<QPushButton*>("cmdClose")->click();
-    });
-    w->run("load");
-    EXPECT_TRUE(looked);
+    // The database window at 100 % and at 150 %: its header grows with the
+    // zoom, and its row of buttons stays whole.
+    std::map<int, int> header_height;
+    for (int percent : {100, 150}) {
+        w->set_zoom(percent);
+        bool looked = false;
+        QTimer::singleShot(0, [&, percent] {
+            QWidget* grid = QApplication::activeModalWidget();
+            ASSERT_NE(grid, nullptr);
+            ASSERT_EQ(grid->objectName(), "frmigrachi");
+            QApplication::processEvents();
+            header_height[percent] = grid->findChild<QTableView*>("grdDataGrid")->horizontalHeader()->height();
+            QWidget* bar = grid->findChild<QWidget*>("picButtons");
+            for (const char* name : {"cmdAdd", "cmdUpdate", "cmdDelete", "cmdRefresh", "cmdClose", "cmdExchange"}) {
+                auto* b = bar->findChild<QPushButton*>(name);
+                ASSERT_NE(b, nullptr) << name;
+                EXPECT_TRUE(bar->rect().contains(b->geometry())) << name << " cut by the bar at " << percent << " %";
+                EXPECT_GE(b->height(), b->fontMetrics().height() + 4) << name << " lower than its caption";
+                EXPECT_TRUE(grid->rect().contains(QRect(b->mapTo(grid, QPoint(0, 0)), b->size()))) << name;
+            }
+            looked = true;
+            grid->findChild<QPushButton*>("cmdClose")->click();
+        });
+        w->run("load");
+        EXPECT_TRUE(looked) << percent;
+    }
+    EXPECT_GE(header_height[150], header_height[100] * 1.4) << "the grid's header";
     w->set_zoom(100);
     w->hide();
 }
