@@ -33,10 +33,12 @@ cli=$(cd "$build" && pwd)/zodikon-cli
 [ -x "$cli" ] || { echo "no $cli: build zodikon-cli first" >&2; exit 2; }
 command -v swetest >/dev/null || { echo "swetest is not installed" >&2; exit 2; }
 
-# A folder on the ordinary disk (natal$.txt is written there on every chart).
+# A folder on the ordinary disk for the scripts and moments, and in it the
+# folder the runs work in (natal$.txt is written there on every chart, after
+# a look through the folder's entries, so it holds nothing else).
 work=$(cd "$build" && pwd)/bench-tables
 rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$work/run"
 
 # The scripts of one command, <command>.<p>.zk with the place of its first
 # chart in <command>.<p>.place.  Park-Miller generator: the same charts and
@@ -90,7 +92,7 @@ swetest_args() { echo "-p0123456789 -house$(cat "$work/$1.$2.place"),T -fPlb -he
 # CPU seconds (user + system) of one loop over every script of a command.
 run_cli() {
     local TIMEFORMAT='%U %S' out
-    out=$({ time (cd "$work" && for ((p = 0; p < processes; p++)); do "$cli" "$1.$p.zk" >/dev/null 2>&1; done); } 2>&1)
+    out=$({ time (cd "$work/run" && for ((p = 0; p < processes; p++)); do "$cli" "$work/$1.$p.zk" >/dev/null 2>&1; done); } 2>&1)
     awk '{ printf "%.4f\n", $1 + $2 }' <<<"$out"
 }
 run_swetest() {
@@ -112,7 +114,7 @@ for command in "${commands[@]}"; do
         # The moments the script computes, and the check that both sides do
         # their whole work.
         log=$work/$command.$p.moments
-        (cd "$work" && ZK_MOMENT_LOG="$log" "$cli" "$command.$p.zk" >"$command.out" 2>"$command.err")
+        (cd "$work/run" && ZK_MOMENT_LOG="$log" "$cli" "$work/$command.$p.zk" >"$work/$command.out" 2>"$work/$command.err")
         [ ! -s "$work/$command.err" ] || { echo "$command: $(head -3 "$work/$command.err")" >&2; exit 1; }
         case $command in
         start | NATAL | *_tr*) ;;

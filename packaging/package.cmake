@@ -20,9 +20,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://zodikon.org/)
 # The libraries come from dpkg-shlibdeps; the data read at run time does not
-# show in them: the ephemeris files, the glyph font, the atlas and the zones.
+# show in them: the ephemeris files, the glyph font, the atlas and the zones,
+# and the toolkit's own Bulgarian texts (its dialogs' buttons).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "swe-basic-data, fonts-symbola, libgeonames-common, tzdata")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0, libmdb3, swe-basic-data, fonts-symbola, libgeonames-common, tzdata, qt6-translations-l10n")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "astrology calculator with a Bulgarian interface")
 # The summary line, then the extended description in English and Bulgarian.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Zodikon computes natal charts with Swiss Ephemeris (positions of the

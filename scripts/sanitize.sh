@@ -10,7 +10,9 @@
 # ZK_FUZZ_CASES=N runs N cases in each fuzz loop instead of its default; the
 # loops include copies of the ephemeris data files damaged at random
 # (EphemerisData.RandomlyDamagedDataFilesGiveAChartOrAMessage in test_cli, 30
-# copies by default) read by the sanitized zodikon-cli.
+# copies by default) read by the sanitized zodikon-cli, and modules cut short at
+# random places (ModuleLoader.ACutShortModuleIsRefusedBeforeItIsLoaded in
+# test_core, 40 cuts by default) besides the FIFO and other-version cases.
 #
 # Then the mutation loop over old Jet files and the atlas's random queries run
 # under valgrind (memcheck) in a plain build (./build), ZK_VALGRIND_CASES cases
@@ -26,6 +28,7 @@ else
   for d in tests/*/; do
     name=$(basename "$d")
     case "$name" in ui|help) continue ;; esac             # need a window
+    [ "$name" = support ] && continue                     # helpers of the other tests
     compgen -G "$d*.cpp" >/dev/null || continue           # support, data
     tests+=("test_$name")
   done

@@ -345,7 +345,9 @@ void place_ok(Session& s) {
     // The zone field takes whole hours only: the moment is given in
     // Universal Time instead, so that it stays exact.
     else write_universal_time(s.fields, local - in_force.offset_seconds);
-    s.kept_place = KeptPlace{zone, p ? p->name : std::string()};
+    s.kept_place.emplace();
+    s.kept_place->zone = zone;
+    if (p) s.kept_place->name = p->name;
     remember_written(*s.kept_place, s.fields, universal, local, typed);
     if (universal) s.tell(universal_time_message(zone, local, in_force), kPlaceTitle);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <csetjmp>
@@ -582,7 +583,8 @@ std::map<std::string, std::string> parse_md5sums(std::string_view text) {
         if (p >= line.size()) continue;
         std::string path(line.substr(p));
         if (path[0] != '/') path.insert(0, "/");
-        out[std::filesystem::path(path).lexically_normal().string()] = std::string(digest);
+        // dpkg writes its paths plainly ("usr/share/..."): no folder names to fold.
+        out[std::move(path)] = std::string(digest);
     }
     return out;
 }
@@ -638,16 +640,30 @@ void DigestVerdicts::load() {
     if (end_line == std::string::npos || text->compare(end_line, 4, "end ") != 0 || text->back() != '\n' ||
         text->compare(end_line + 4, 32, md5_hex(std::string_view(*text).substr(0, end_line))) != 0)
         return;
-    std::istringstream in(text->substr(0, end_line));
-    std::string line;
-    if (!std::getline(in, line) || line != kVerdictsHeading) return;
+    // Read without streams: a short run pays for every locale a stream builds.
+    const std::string_view body = std::string_view(*text).substr(0, end_line);
+    const std::string heading = std::string(kVerdictsHeading) + "\n";
+    if (body.substr(0, heading.size()) != heading) return;
     std::vector<Entry> entries;
-    while (std::getline(in, line)) {
-        std::istringstream f(line);
+    for (std::size_t p = heading.size(); p < body.size();) {
+        const std::size_t nl = body.find('\n', p);
+        if (nl == std::string_view::npos) return;
+        const std::string_view line = body.substr(p, nl - p);
+        p = nl + 1;
         Entry e;
-        if (!(f >> e.id.dev >> e.id.ino >> e.id.size >> e.id.mtime_sec >> e.id.mtime_nsec >> e.digest) ||
-            e.digest.size() != 32)
+        const char* c = line.data();
+        const char* end = line.data() + line.size();
+        const auto number = [&](auto& v) {
+            const auto r = std::from_chars(c, end, v);
+            if (r.ec != std::errc() || r.ptr == end || *r.ptr != ' ') return false;
+            c = r.ptr + 1;
+            return true;
+        };
+        if (!number(e.id.dev) || !number(e.id.ino) || !number(e.id.size) || !number(e.id.mtime_sec) ||
+            !number(e.id.mtime_nsec) || end - c != 32)
             return;
+        e.digest.assign(c, end);
+        if (e.digest.find_first_not_of("0123456789abcdef") != std::string::npos) return;
         entries.push_back(e);
     }
     entries_ = std::move(entries);
@@ -680,16 +696,17 @@ void DigestVerdicts::remember(const FileIdentity& id, const std::string& digest)
 }
 
 std::filesystem::path digest_cache_file() {
+    // Plain strings: the folder is known whole, nothing to split or fold.
     const char* xdg = std::getenv("XDG_CACHE_HOME");
-    std::filesystem::path base;
+    std::string base;
     if (xdg && xdg[0] == '/') {
         base = xdg;
     } else {
         const char* home = std::getenv("HOME");
         if (!home || home[0] != '/') return {};
-        base = std::filesystem::path(home) / ".cache";
+        base = std::string(home) + "/.cache";
     }
-    return base / "zodikon" / "ephemeris-digests";
+    return std::filesystem::path(base + "/zodikon/ephemeris-digests");
 }
 
 // ---------------------------------------------------------------- delta T table

@@ -12,6 +12,7 @@
 #include "drawing/transit_graphs.h"
 #include "render/paint.h"
 #include "ui/picture_actions.h"
+#include "ui/zoom.h"
 
 namespace {
 
@@ -79,12 +80,20 @@ GraphWindowView::GraphWindowView(ViewHost& host)
     // The screen of the main window, which may not be the first one.
     QScreen* screen = host.host_widget()->screen() ? host.host_widget()->screen() : QGuiApplication::primaryScreen();
     if (screen) {
-        const QRect room = screen->availableGeometry();
-        zoom = std::clamp(std::min(0.9 * room.width() / pic.width_px, (0.9 * room.height() - menu) / pic.height_px),
-                          1.0, kLargestZoom);
+        setScreen(screen);
+        // Inside the screen with its title bar; smaller than its own size
+        // where the screen is smaller.
+        const QSize room = room_inside_frame(this);
+        const double fits = std::min(room.width() / pic.width_px, (room.height() - menu) / pic.height_px);
+        zoom = std::min(std::clamp(0.9 * fits, 1.0, kLargestZoom), fits);
     }
     resize(static_cast<int>(pic.width_px * zoom), static_cast<int>(pic.height_px * zoom) + menu);
-    if (screen) move(screen->availableGeometry().center() - rect().center());
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const QSize outer = size() + frame_extra_of(this);
+        move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+             area.top() + std::max(0, (area.height() - outer.height()) / 2));
+    }
 }
 
 void GraphWindowView::show_state() {

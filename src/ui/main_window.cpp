@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,7 @@ LocalTime system_clock_now() {
 }  // namespace
 
 glava::glava(QWidget* parent) : QMainWindow(parent) {
+    watch_windows();
     setObjectName("glava");
     setWindowTitle(QString("Zodikon %1").arg(ZODIKON_VERSION));
     s_.dialogs = &dialogs_;
@@ -76,7 +78,7 @@ glava::glava(QWidget* parent) : QMainWindow(parent) {
     mark_self_zooming(this);
     QSettings settings;
     Picture1->set_spread(settings.value(kSpreadKey, true).toBool());
-    choose_zoom(settings.value(kZoomKey, default_zoom_percent()).toInt());
+    choose_zoom(settings.value(kZoomKey, default_zoom_percent(screen())).toInt());
     refresh();
 }
 
@@ -90,11 +92,7 @@ void glava::choose_zoom(int percent) {
     show_zoom_steps();
 }
 
-QSize glava::frame_extra() const {
-    if (isVisible()) return frameGeometry().size() - size();
-    // Not shown yet: the title bar is still to come.
-    return QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
-}
+QSize glava::frame_extra() const { return frame_extra_of(this); }
 
 bool glava::fits(QSize window) const {
     const QSize room = available_area(this).size() - frame_extra();
@@ -113,14 +111,21 @@ void glava::show_zoom_steps() {
 
 void glava::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
-    // The frame is known now.
     if (!fits(size())) choose_zoom(zoom_percent_);
     show_zoom_steps();
+    // The window manager's frame may come a moment later.
+    QTimer::singleShot(100, this, [this] {
+        if (!isVisible()) return;
+        if (!fits(size())) choose_zoom(zoom_percent_);
+        show_zoom_steps();
+        keep_on_screen(this);
+    });
 }
 
 bool glava::event(QEvent* e) {
     // On another screen the zoom asked for is tried again.
-    if (e->type() == QEvent::ScreenChangeInternal) choose_zoom(QSettings().value(kZoomKey, zoom_percent_).toInt());
+    if (e->type() == QEvent::ScreenChangeInternal)
+        choose_zoom(QSettings().value(kZoomKey, default_zoom_percent(screen())).toInt());
     return QMainWindow::event(e);
 }
 
@@ -135,18 +140,26 @@ void glava::closeEvent(QCloseEvent* e) {
     }
 }
 
-int glava::default_zoom_percent() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInch() : 96;
+int glava::default_zoom_percent(const QScreen* screen) {
+    const double dpi = screen_dots_per_inch(screen);
     return clamp_zoom(static_cast<int>(std::lround(dpi / 96 * 100 / kZoomStep)) * kZoomStep);
+}
+
+double glava::zoom_factor() const {
+    // The zoom counts the screen's own pixels; what the toolkit scales
+    // already is not scaled again.
+    const QScreen* on = screen();
+    return zoom_percent_ / 100.0 / std::max(1.0, on ? on->devicePixelRatio() : 1.0);
 }
 
 int glava::clamp_zoom(int percent) { return std::clamp(percent, kMinZoom, kMaxZoom); }
 
 void glava::set_zoom(int percent) {
     percent = clamp_zoom(percent);
-    // A step that would take the window past the screen is not taken.
-    if (percent > zoom_percent_ && !fits(size_at(percent))) return show_zoom_steps();
+    // A zoom that would take the window past the screen is not taken: the
+    // largest that fits is.
+    while (percent > zoom_percent_ && !fits(size_at(percent))) percent -= kZoomStep;
+    if (percent == zoom_percent_) return show_zoom_steps();
     // The estimate can be short by the frame: what does not fit steps down.
     choose_zoom(percent);
     QSettings().setValue(kZoomKey, zoom_percent_);
@@ -164,7 +177,7 @@ void glava::place(QWidget* w, QRect twips_rect, const QFont& font, bool fit_text
 }
 
 void glava::apply_zoom() {
-    const double z = zoom_percent_ / 100.0;
+    const double z = zoom_factor();
     const auto px = [z](int twips_value) { return static_cast<int>(std::lround(twips_value * z / kTwipsPerPixel)); };
     QRect inside;
     for (const Placed& p : placed_) {
@@ -235,8 +248,10 @@ void glava::build_controls() {
     // The glyph-font panes are shown with a font that has the symbols, at a
     // size that fits the listing in the pane.
     wait_for_font_configuration();
-    Text1 = pane("Text1", QRect(5640, 240, 2895, 3855), 9);
-    Text9 = pane("Text9", QRect(8520, 240, 2775, 3735), 9);
+    // The natal pane ends where the aspect pane begins, so that none of its
+    // lines is hidden under it.
+    Text1 = pane("Text1", QRect(5640, 240, 2895, 3720), 9);
+    Text9 = pane("Text9", QRect(8520, 240, 2775, 3720), 9);
     Text10 = pane("Text10", QRect(5640, 3960, 5895, 3135), 9);
 
     Label4 = new QLabel(central_);
@@ -283,7 +298,13 @@ void glava::build_controls() {
     };
     label("Label1", 360, 5640, " Зона  Г.дъл   Г.шир ");
     label("Label2", 2760, 5640, "    Год     Мес     Ден    Час");
-    label("Label3", 360, 5880, "  h        o   /        o   /                                             h   m");
+    // The units under the fields they belong to (one label each: a line of
+    // blanks would place them by the font's widths), and the name's caption.
+    label("Label3", 360, 5880, "  h");
+    label("Label3b", 840, 5880, "      o   /");
+    label("Label3c", 1680, 5880, "      o   /");
+    label("Label3d", 4800, 5880, "    h   m");
+    label("Label5", 1800, 6420, "Име:");
 
     for (auto [name, x, command] :
          {std::tuple{"Command1", 5400, "midpp"}, std::tuple{"Command2", 5640, "PPtoRadix"}}) {
@@ -299,6 +320,15 @@ void glava::build_controls() {
     atlas->setToolTip("Място и часова зона (Ctrl+L)");
     place(atlas, QRect(60, 6105, 285, 285), base);
     connect(atlas, &QPushButton::clicked, this, [this] { click("glava.cmdPlace"); });
+}
+
+QActionGroup* glava::choice_group(const QString& key) {
+    QActionGroup*& g = choice_groups_[key];
+    if (!g) {
+        g = new QActionGroup(this);
+        g->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    }
+    return g;
 }
 
 void glava::build_menu() {
@@ -322,6 +352,11 @@ void glava::build_menu() {
         a->setObjectName(name);
         a->setCheckable(e.checkable);
         a->setChecked(e.checked);
+        // One of many: the house systems, the delta T and the coordinates
+        // show option marks, not ticks.
+        for (const char* group : {"house_", "deltat_"})
+            if (e.checkable && name.startsWith(group)) choice_group(group)->addAction(a);
+        if (name == "eqlipt" || name == "ekvator") choice_group("coordinates")->addAction(a);
         const Command* c = find_command(e.name);
         const bool works = is_view_item(name) || (c && (c->run || c->needs_window));
         a->setEnabled(works);
@@ -404,7 +439,7 @@ void glava::refresh() {
         if (!Form11) {
             Form11 = new TableWindowView([this](QWidget* w) { print_window(w); }, this);
             mark_self_zooming(Form11);
-            Form11->set_zoom(zoom_percent_ / 100.0);
+            Form11->set_zoom(zoom_factor());
         }
         Form11->show_state(s_.Form11);
         s_.Form11.visible = false;  // a request to show; the window keeps its own visibility

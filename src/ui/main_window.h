@@ -1,6 +1,7 @@
 // The main window `glava`: the birth-data fields, the three panes, the wheel
 // and the whole menu, as a thin view over the Session.
 #pragma once
+#include <QActionGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -8,6 +9,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,13 +46,13 @@ public:
     // The wheel as "Запиши като картина..." and "copy chart" take it.
     PictureSource wheel_picture() const;
 
-    // Zoom of the whole window, 100 to 200 %, and the spreading of crowded
+    // Zoom of the whole window, 100 to 200 % of the screen's own pixels, and the spreading of crowded
     // glyphs on the wheel; both kept between runs.
     int zoom_percent() const { return zoom_percent_; }
     void set_zoom(int percent);
     void set_spread(bool spread);
-    // The zoom that suits the screen: its resolution against 96 dots per inch.
-    static int default_zoom_percent();
+    // The zoom that suits a screen: its resolution against 96 dots per inch.
+    static int default_zoom_percent(const QScreen* screen);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -65,6 +67,8 @@ private:
         bool fit_text;
     };
     static int clamp_zoom(int percent);
+    // The scale of the controls' sizes and fonts at the zoom now in force.
+    double zoom_factor() const;
     // The largest zoom up to `percent` at which the window fits its screen.
     void choose_zoom(int percent);
     bool fits(QSize window) const;
@@ -98,6 +102,9 @@ private:
     QLineEdit *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr, *Text6 = nullptr,
               *Text7 = nullptr, *Text8 = nullptr, *Text11 = nullptr;
     QMap<QString, QAction*> actions_;
+    // Menu items of which one is chosen, by the start of their names.
+    QActionGroup* choice_group(const QString& key);
+    QMap<QString, QActionGroup*> choice_groups_;
     TableWindowView* Form11 = nullptr;
     std::vector<Placed> placed_;
     int zoom_percent_ = 100;

@@ -148,13 +148,30 @@ public:
         : QWidget(host.host_widget(), Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), host_(host) {
         setObjectName("danni");
         setWindowTitle(window_caption_of(host.session(), "danni"));
-        Text1 = text_box(this, "Text1", QPlainTextEdit::NoWrap);
-        Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // A point's line of aspects is longer than the window is wide: it
+        // wraps between its items, so every item is seen.
+        Text1 = text_box(this, "Text1", QPlainTextEdit::WidgetWidth);
+        Text1->setWordWrapMode(QTextOption::WordWrap);
+        Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         Text1->setGeometry(0, 0, px(10200), px(4200));
         setFixedSize(Text1->size());
     }
     void show_state() override {
-        show_text(Text1, shown_, host_.session().danni.Text1, "");
+        const std::string& text = host_.session().danni.Text1;
+        if (text != shown_) {
+            shown_ = text;
+            // Lines break only between the items ("29.2 Ве/Не"), never inside one.
+            QStringList lines = qstr(text).replace("\r\n", "\n").split('\n');
+            for (QString& line : lines) {
+                QStringList items = line.split(QStringLiteral(",  "));
+                for (QString& item : items)
+                    item.replace(' ', QChar(0x00A0)).replace('/', QStringLiteral("\u2060/\u2060"));
+                line = items.join(QStringLiteral(",  "));
+            }
+            while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+            Text1->setPlainText(lines.join('\n'));
+        }
         show_requested(this, host_.session().danni.visible);
     }
 

@@ -8,6 +8,9 @@
 
 #include "records/records.h"
 #include "render/paint.h"
+#include "ui/zoom.h"
+
+#include <cmath>
 
 namespace {
 
@@ -153,10 +156,12 @@ PersonDialog::PersonDialog(ViewHost& host, QWidget* parent) : QDialog(parent), h
 void PersonDialog::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     // The grid fills what the bar of buttons and the transfer button leave.
-    const int bar_h = px(300), button_h = px(375);
+    // The bar and the buttons grow with the zoom, as the buttons' captions do.
+    const double zoom = app_zoom();
+    const int bar_h = static_cast<int>(std::lround(px(300) * zoom)), button_h = static_cast<int>(std::lround(px(375) * zoom));
     picButtons->setGeometry(0, height() - bar_h, width(), bar_h);
     // Wide enough for its caption in whatever font the desktop gives it.
-    const int button_w = std::max(px(1575), Command1->sizeHint().width());
+    const int button_w = std::max(static_cast<int>(std::lround(px(1575) * zoom)), Command1->sizeHint().width());
     Command1->setGeometry(std::max(0, std::min(px(8280), width() - button_w - 4)), height() - bar_h - button_h - 2,
                           button_w, button_h);
     grdDataGrid->setGeometry(0, 0, width(), std::max(0, height() - bar_h - button_h - 4));

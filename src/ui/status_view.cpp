@@ -9,10 +9,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "render/paint.h"
 #include "ui/picture_actions.h"
+#include "ui/zoom.h"
 #include "session/windows.h"
 #include "status/status.h"
 
@@ -27,6 +30,17 @@ QGroupBox* frame(const char* name, QWidget* parent) {
     return g;
 }
 
+// As large as what it holds asks; the window around it decides the rest.
+class ContentScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        if (!widget()) return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(frame, frame);
+    }
+};
+
 }  // namespace
 
 Dialogt1t2View::Dialogt1t2View(ViewHost& host)
@@ -36,7 +50,16 @@ Dialogt1t2View::Dialogt1t2View(ViewHost& host)
     setObjectName(kDialog);
     setWindowTitle(window_caption_of(host.session(), kDialog));
     setModal(false);
-    auto* top = new QVBoxLayout(this);
+    // The choices scroll where the screen is too small for them; OK and
+    // Отказ stay in view below them.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new ContentScroll(this);
+    scroll->setObjectName("choices");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* choices = new QWidget(scroll);
+    auto* top = new QVBoxLayout(choices);
+    top->setContentsMargins(0, 0, 0, 0);
 
     auto text = [this](const char* name, QLayout* into, int width) {
         auto* e = new QLineEdit(this);
@@ -49,7 +72,7 @@ Dialogt1t2View::Dialogt1t2View(ViewHost& host)
     };
     // Each heading word stands over its own box, whatever the font's widths.
     auto date_frame = [&](const char* name, int first) {
-        QGroupBox* g = frame(name, this);
+        QGroupBox* g = frame(name, choices);
         auto* grid = new QGridLayout(g);
         const char* headings[] = {"Година", "Месец", "Ден", "Час", "Минута"};
         const int widths[] = {56, 44, 44, 44, 44};
@@ -66,12 +89,12 @@ Dialogt1t2View::Dialogt1t2View(ViewHost& host)
     date_frame("Frame2", 6);
 
     auto* row = new QHBoxLayout;
-    QGroupBox* steps = frame("Frame3", this);
+    QGroupBox* steps = frame("Frame3", choices);
     auto* steps_row = new QHBoxLayout(steps);
     text("Text11", steps_row, 56);
     steps_row->addWidget(new QLabel(QString::fromUtf8("не повече от 1200"), steps));
     row->addWidget(steps);
-    QGroupBox* zone = frame("Frame4", this);
+    QGroupBox* zone = frame("Frame4", choices);
     text("Text12", new QHBoxLayout(zone), 44);
     row->addWidget(zone);
     top->addLayout(row);
@@ -86,19 +109,19 @@ Dialogt1t2View::Dialogt1t2View(ViewHost& host)
         return b;
     };
     row = new QHBoxLayout;
-    QGroupBox* moves = frame("Frame5", this);
+    QGroupBox* moves = frame("Frame5", choices);
     auto* moves_col = new QVBoxLayout(moves);
     for (const char* name : {"Option1", "Option2", "Option3"})
         moves_col->addWidget(button(new QRadioButton(moves), name));
     row->addWidget(moves);
     auto* options = new QVBoxLayout;
-    options->addWidget(button(new QCheckBox(this), "Check1"));
-    options->addWidget(button(new QCheckBox(this), "Check2"));
+    options->addWidget(button(new QCheckBox(choices), "Check1"));
+    options->addWidget(button(new QCheckBox(choices), "Check2"));
     options->addStretch();
     row->addLayout(options);
     top->addLayout(row);
 
-    QGroupBox* points = frame("Frame6", this);
+    QGroupBox* points = frame("Frame6", choices);
     auto* grid = new QGridLayout(points);
     for (int p = 1; p <= 12; ++p) {
         const std::string name = status_point_check_name(p);
@@ -106,17 +129,22 @@ Dialogt1t2View::Dialogt1t2View(ViewHost& host)
     }
     top->addWidget(points);
 
+    scroll->setWidget(choices);
+    outer->addWidget(scroll, 1);
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (const char* name : {"Command1", "CancelButton"}) {
         auto* b = new QPushButton(caption_of(kDialog, name), this);
         b->setObjectName(name);
         b->setAutoDefault(false);
+        // Enter in any box presses OK.
+        b->setDefault(std::string_view(name) == "Command1");
         connect(b, &QPushButton::clicked, this, [this, n = std::string(kDialog) + "." + name] { host_.click(n); });
         buttons->addWidget(b);
     }
-    top->addLayout(buttons);
-    top->setSizeConstraint(QLayout::SetFixedSize);
+    outer->addLayout(buttons);
+    mark_fits_content(this);
 }
 
 void Dialogt1t2View::show_state() {

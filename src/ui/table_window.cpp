@@ -129,9 +129,9 @@ void TableWindowView::fit_width() {
                        Text1->verticalScrollBar()->sizeHint().width() + 2;
     int width = std::max(static_cast<int>(std::lround(10590 / 15.0 * zoom_)), static_cast<int>(std::ceil(widest)) + chrome);
     const int height = static_cast<int>(std::lround(7050 / 15.0 * zoom_)) + menuBar()->sizeHint().height();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        width = std::min(width, screen->availableGeometry().width() - 16);
-    setFixedSize(width, height);
+    // Never past the screen with its frame: the text scrolls instead.
+    const QSize room = room_inside_frame(this);
+    setFixedSize(std::min(width, room.width()), std::min(height, room.height()));
 }
 
 TextPages TableWindowView::pages() const {

@@ -1,14 +1,26 @@
 #include "ui/zoom.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QTimer>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTableView>
 #include <QToolTip>
 #include <QWidget>
+
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
+
+#include <dlfcn.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +34,8 @@ namespace {
 constexpr const char* kBasePoints = "zk_base_points";
 constexpr const char* kBaseGeometry = "zk_base_geometry";
 constexpr const char* kBaseSize = "zk_base_size";
-constexpr const char* kSizeKind = "zk_size_kind";  // 0 by its layout, 1 fixed, 2 resizable
+constexpr const char* kSizeKind = "zk_size_kind";  // 0 by its layout, 1 fixed, 2 resizable, 3 fits its content
+constexpr const char* kFitsContent = "zk_fits_content";
 constexpr const char* kBaseRows = "zk_base_rows";
 constexpr const char* kBaseFixedWidth = "zk_base_fixed_width";
 constexpr const char* kBaseColumns = "zk_base_columns";
@@ -91,6 +104,8 @@ void record_children(QWidget* parent) {
         if (c->isWindow()) continue;
         record_widget(c, placed);
         if (is_container(c)) record_children(c);
+        // What a scroll area holds is laid out by the area itself.
+        if (auto* area = qobject_cast<QScrollArea*>(c); area && area->widget()) record_children(area->widget());
     }
 }
 
@@ -106,7 +121,9 @@ void record_window(QWidget* top) {
         record_children(top);
     }
     int kind = 2;
-    if (top->layout() && top->layout()->sizeConstraint() == QLayout::SetFixedSize)
+    if (top->property(kFitsContent).toBool())
+        kind = 3;
+    else if (top->layout() && top->layout()->sizeConstraint() == QLayout::SetFixedSize)
         kind = 0;
     else if (top->minimumSize() == top->maximumSize())
         kind = 1;
@@ -145,18 +162,27 @@ void apply_to_window(QWidget* top, double zoom) {
     }
     const QSize base = top->property(kBaseSize).toSize();
     const QSize size(scaled(base.width(), zoom), scaled(base.height(), zoom));
-    const QRect room = available_area(top);
     switch (top->property(kSizeKind).toInt()) {
     case 1: top->setFixedSize(size); break;
-    case 2: top->resize(size.boundedTo(room.size())); break;
+    case 2: top->resize(size.boundedTo(room_inside_frame(top))); break;
+    case 3: fit_content(top); break;
     default: break;
     }
-    // A window that has grown past the screen's edge comes back onto it.
-    if (top->isVisible() && !room.contains(top->frameGeometry())) {
-        const QRect f = top->frameGeometry();
-        top->move(std::clamp(f.x(), room.left(), std::max(room.left(), room.right() + 1 - f.width())),
-                  std::clamp(f.y(), room.top(), std::max(room.top(), room.bottom() + 1 - f.height())));
-    }
+    if (top->isVisible()) keep_on_screen(top);
+}
+
+// Escape closes a secondary window (one with a parent); a dialog does so
+// of itself, a popup (a menu, a list) closes alone.
+bool closed_by_escape(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+    QWidget* top = static_cast<QWidget*>(o)->window();
+    if (!top->parentWidget() || qobject_cast<QDialog*>(top) || top->windowType() == Qt::Popup ||
+        top->windowType() == Qt::ToolTip)
+        return false;
+    top->close();
+    return true;
 }
 
 bool zooms_itself(const QWidget* w) {
@@ -171,20 +197,73 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Show && o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
-            if (w->isWindow() && !zooms_itself(w)) apply_to_window(w, g_zoom);
+            if (w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) {
+                // A secondary window opens on the screen of the window it
+                // belongs to.
+                const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+                if (owner && owner->screen() && w->screen() != owner->screen()) {
+                    w->setScreen(owner->screen());
+                    const QRect room = owner->screen()->availableGeometry();
+                    if (!room.contains(w->frameGeometry().topLeft())) w->move(room.topLeft());
+                }
+                if (!zooms_itself(w)) apply_to_window(w, g_zoom);
+                keep_on_screen(w);
+                // The window manager's frame is known only once the window
+                // is up: the window is looked at again then.
+                QTimer::singleShot(50, w, [w] {
+                    if (w->isVisible()) keep_on_screen(w);
+                });
+            }
         }
-        return false;
+        return closed_by_escape(o, e);
     }
 };
+
+// Check and option indicators, scroll bars, icons, spacing: the sizes the
+// style gives in pixels grow with the zoom as the fonts do.
+class ZoomedStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int v = QProxyStyle::pixelMetric(metric, option, widget);
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+        case PM_CheckBoxLabelSpacing:
+        case PM_RadioButtonLabelSpacing:
+        case PM_ScrollBarExtent:
+        case PM_ScrollBarSliderMin:
+        case PM_SmallIconSize:
+        case PM_ButtonIconSize:
+        case PM_ToolBarIconSize:
+        case PM_ListViewIconSize:
+        case PM_HeaderMargin:
+        case PM_HeaderMarkSize:
+        case PM_MenuButtonIndicator:
+        case PM_ButtonMargin:
+        case PM_LayoutLeftMargin:
+        case PM_LayoutTopMargin:
+        case PM_LayoutRightMargin:
+        case PM_LayoutBottomMargin:
+        case PM_LayoutHorizontalSpacing:
+        case PM_LayoutVerticalSpacing: return v > 0 ? scaled(v, g_zoom) : v;
+        default: return v;
+        }
+    }
+};
+
+}  // namespace
 
 void watch_windows() {
     static bool installed = false;
     if (installed || !qApp) return;
     installed = true;
     qApp->installEventFilter(new ShowWatcher(qApp));
+    QApplication::setStyle(new ZoomedStyle(QApplication::style()));
 }
 
-}  // namespace
 
 double zoomed_points(double points, double zoom, const QWidget* on) {
     double dpi = 96;
@@ -210,6 +289,86 @@ void set_app_zoom(double zoom) {
 }
 
 void mark_self_zooming(QWidget* window) { window->setProperty(kSelfZooming, true); }
+
+void mark_fits_content(QWidget* window) { window->setProperty(kFitsContent, true); }
+
+void fit_content(QWidget* top) {
+    if (QLayout* l = top->layout()) {
+        l->invalidate();
+        l->activate();
+    }
+    top->resize(top->sizeHint().boundedTo(room_inside_frame(top)));
+}
+
+namespace {
+
+// The resolution the X server gives its screen (the -dpi of the server, or
+// its display size), which the toolkit does not take on its own.  The
+// toolkit's X connection has the client library loaded already; it is not
+// linked a second time.
+double x_server_dpi() {
+#if QT_CONFIG(xcb)
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return 0;
+    void* lib = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib) return 0;
+    using GetSetup = const xcb_setup_t* (*)(xcb_connection_t*);
+    using Roots = xcb_screen_iterator_t (*)(const xcb_setup_t*);
+    auto get_setup = reinterpret_cast<GetSetup>(dlsym(lib, "xcb_get_setup"));
+    auto roots = reinterpret_cast<Roots>(dlsym(lib, "xcb_setup_roots_iterator"));
+    double dpi = 0;
+    if (get_setup && roots) {
+        const xcb_setup_t* setup = get_setup(x11->connection());
+        const xcb_screen_t* screen = setup ? roots(setup).data : nullptr;
+        if (screen && screen->height_in_millimeters > 0)
+            dpi = screen->height_in_pixels * 25.4 / screen->height_in_millimeters;
+    }
+    dlclose(lib);
+    return dpi;
+#else
+    return 0;
+#endif
+}
+
+}  // namespace
+
+double screen_dots_per_inch(const QScreen* screen) {
+    if (!screen) return 96;
+    const double scale = screen->devicePixelRatio();
+    // A font setting shows as the toolkit's scaling; the monitor's size as
+    // the physical resolution; the X server's own resolution only there.
+    double dpi = std::max(screen->logicalDotsPerInch(), screen->physicalDotsPerInch()) * scale;
+    // Beyond what any monitor has: a size the server made up.
+    const double server = x_server_dpi();
+    if (server > 0 && server < 400) dpi = std::max(dpi, server);
+    return dpi;
+}
+
+QSize frame_extra_of(const QWidget* top) {
+    const QSize extra = top->frameGeometry().size() - top->size();
+    if (top->isVisible() && extra.height() > 0) return extra;
+    // Not framed yet: a title bar and thin borders are still to come.
+    const int border = 4;
+    return QSize(2 * border, top->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border);
+}
+
+QSize room_inside_frame(const QWidget* top) { return available_area(top).size() - frame_extra_of(top); }
+
+void keep_on_screen(QWidget* top) {
+    const QRect room = available_area(top);
+    const QSize inside = room_inside_frame(top);
+    // A window that may be sized is made no larger than the room; one of a
+    // fixed size keeps its size and its top left corner on the screen.
+    if (top->minimumSize() != top->maximumSize()) {
+        const QSize bounded = top->size().boundedTo(inside).expandedTo(top->minimumSize());
+        if (bounded != top->size()) top->resize(bounded);
+    }
+    const QSize extra = frame_extra_of(top);
+    const QRect f(top->frameGeometry().topLeft(), top->size() + extra);
+    const int x = std::clamp(f.x(), room.left(), std::max(room.left(), room.right() + 1 - f.width()));
+    const int y = std::clamp(f.y(), room.top(), std::max(room.top(), room.bottom() + 1 - f.height()));
+    if (x != f.x() || y != f.y()) top->move(x, y);
+}
 
 QRect available_area(const QWidget* on) {
     const QScreen* s = on && on->screen() ? on->screen() : QGuiApplication::primaryScreen();

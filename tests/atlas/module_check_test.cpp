@@ -14,12 +14,12 @@ class AtlasModuleCheck : public BatchProgram {
 protected:
     // A copy of the program in a folder of its own, with `module` (a copy of
     // the file, or a FIFO when empty) where it looks for its atlas.
-    int run_beside(const fs::path& module, const std::string& script) {
+    int run_beside(const fs::path& module, const std::string& script, const char* as = "libzodikon_atlas.so") {
         const fs::path bin = dir / "bin";
         fs::remove_all(bin);
         fs::create_directories(bin);
         fs::copy_file(ZK_CLI_BINARY, bin / "zodikon-cli");
-        const fs::path target = bin / "libzodikon_atlas.so";
+        const fs::path target = bin / as;
         if (module.empty())
             ::mkfifo(target.c_str(), 0600);
         else
@@ -63,4 +63,20 @@ TEST_F(AtlasModuleCheck, ABadModuleIsNamedAndTheScriptGoesOn) {
         // The chart after it is computed and printed.
         EXPECT_NE(out.find("AS 06А49' 13''"), std::string::npos) << shown << "\n" << out.substr(0, 2000);
     }
+}
+
+// The picture module is checked alike: one of another version draws nothing
+// and the export says why.
+TEST_F(AtlasModuleCheck, AnExportModuleOfAnotherVersionIsNamed) {
+    const fs::path other = fs::path(ZK_FAKE_MODULES) / "libzk_fake_atlas_1.so";
+    EXPECT_EQ(run_beside(other,
+                         "set year 1963\nset month 03\nset day 17\nset time 05.00\nNATAL\nexport wheel wheel.png 300\n",
+                         "libzodikon_export.so"),
+              2)
+        << err;
+    EXPECT_NE(err.find("cannot write pictures: " + (dir / "bin" / "libzodikon_export.so").string() +
+                       " е модул от друга версия на програмата"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(fs::exists(dir / "wheel.png"));
 }

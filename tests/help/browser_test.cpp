@@ -21,6 +21,10 @@
 #include "help/help.h"
 #include "ui/help_windows.h"
 #include "ui/main_window.h"
+#include "ui/zoom.h"
+
+#include <QPointer>
+#include <QScreen>
 
 namespace {
 
@@ -81,6 +85,28 @@ TEST(Browser, EachMenuChoiceOpensTheGuideInANewWindow) {
 
     w.run("Brouser");
     EXPECT_EQ(browsers(w).size(), 2);
+}
+
+// The browser opens whole inside a screen smaller than its own size, title
+// bar allowed for, and Escape closes it.
+TEST(Browser, OpensInsideTheScreenAndClosesOnEscape) {
+    help_app();
+    glava w;
+    w.show();
+    w.run("Brouser");
+    ASSERT_EQ(browsers(w).size(), 1);
+    QPointer<frmBrowser> b = browsers(w).first();
+    QCoreApplication::processEvents();
+    const QRect room = b->screen()->availableGeometry();
+    ASSERT_LT(room.width(), 900) << "the test screen is not smaller than the browser";
+    EXPECT_TRUE(room.contains(QRect(b->frameGeometry().topLeft(), b->size() + frame_extra_of(b))))
+        << b->width() << "x" << b->height() << " at " << b->x() << "," << b->y();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(b->focusWidget() ? b->focusWidget() : b.data(), &escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(b.isNull() || !b->isVisible());
+    EXPECT_TRUE(w.isVisible());
+    w.hide();
 }
 
 TEST(Browser, EmptyStartingAddressOpensNoPage) {

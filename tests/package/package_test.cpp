@@ -106,7 +106,7 @@ TEST_F(Package, DependsOnItsLibrariesAndTheDataItReads) {
     // libraries among them), and the data read at run time, named by hand.
     for (const char* name : {"libc6", "libqt6widgets6", "libqt6webenginewidgets6", "libqt6charts6", "libsqlite3-0",
                              "libgeonames0", "libdate-tz3", "swe-basic-data", "fonts-symbola", "libgeonames-common",
-                             "tzdata"})
+                             "tzdata", "qt6-translations-l10n"})
         EXPECT_TRUE(depends.count(name)) << name << " missing from: " << field("Depends");
 }
 

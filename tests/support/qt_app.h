@@ -2,9 +2,9 @@
 // first, and never destroyed: Qt's own globals are gone by the time static
 // objects die.  The settings of the run go to a folder of its own, never the
 // user's, so no test sees what a desktop chose and none leaves a choice there.
-// Off screen, the program sees two screens: 1600 x 1200, and a laptop's
+// Off screen, the program sees three screens: 1600 x 1200, a laptop's
 // 1366 x 768 at 144 dots per inch, which the toolkit scales by one and a half
-// (911 x 512 of its pixels).
+// (911 x 512 of its pixels), and a plain 1366 x 768 at 96.
 #pragma once
 #include <QApplication>
 #include <QProcess>

@@ -1,6 +1,7 @@
 // The main window as a user meets it: controls, defaults, menu, commands.
 #include <gtest/gtest.h>
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -81,7 +82,7 @@ TEST_F(MainWindow, OpensWithDefaultsAtFixedSize) {
     }
     EXPECT_TRUE(w->windowTitle().startsWith("Zodikon "));
     const struct { const char* name; QRect r; } places[] = {
-        {"Picture1", {8, 0, 369, 369}}, {"Text1", {376, 16, 193, 257}}, {"Text9", {568, 16, 185, 249}},
+        {"Picture1", {8, 0, 369, 369}}, {"Text1", {376, 16, 193, 248}}, {"Text9", {568, 16, 185, 248}},
         {"Text10", {376, 264, 393, 209}}, {"Text2", {184, 408, 52, 17}}, {"Text11", {168, 424, 201, 25}},
     };
     for (const auto& p : places) {
@@ -577,6 +578,22 @@ TEST_F(MainWindow, TableWindowPrintsItsWholeTextOnNumberedPages) {
     ASSERT_EQ(days.size(), 365);
     EXPECT_EQ(days.front(), "01-01-1963");
     EXPECT_EQ(days.back(), "31-12-1963");
+}
+
+// Menus where one item of many is chosen show option marks: their items form
+// one exclusive group each; the other check items stay on their own.
+TEST_F(MainWindow, OneOfManyMenusShowOptionMarks) {
+    for (const auto& group : {QStringList{"house_described", "house_placidus", "house_whole"},
+                              QStringList{"deltat_described", "deltat_measured"}, QStringList{"eqlipt", "ekvator"}}) {
+        QActionGroup* g = action(group[0].toUtf8().constData())->actionGroup();
+        ASSERT_NE(g, nullptr) << group[0].toStdString();
+        EXPECT_EQ(g->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
+        for (const QString& name : group) EXPECT_EQ(action(name.toUtf8().constData())->actionGroup(), g) << name.toStdString();
+    }
+    EXPECT_EQ(action("spread_glyphs")->actionGroup(), nullptr);
+    action("house_placidus")->trigger();
+    EXPECT_TRUE(action("house_placidus")->isChecked());
+    EXPECT_FALSE(action("house_described")->isChecked());
 }
 
 // The house system, the delta T and the orbs are kept across runs; the caption names a

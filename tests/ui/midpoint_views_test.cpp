@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPlainTextDocumentLayout>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -82,7 +83,23 @@ TEST_F(MidpointViews, DistanceTableLinesUp) {
     QWidget* danni = window("danni");
     ASSERT_NE(danni, nullptr);
     EXPECT_EQ(danni->windowTitle(), "Текущи данни");
-    EXPECT_TRUE(danni->findChild<QPlainTextEdit*>("Text1")->toPlainText().startsWith("Me = "));
+    auto* list = danni->findChild<QPlainTextEdit*>("Text1");
+    EXPECT_TRUE(list->toPlainText().startsWith("Me = "));
+    // Nothing runs off to the right: the lines wrap, and only between items.
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(list->document()->documentLayout());
+    int wrapped = 0;
+    for (QTextBlock b = list->document()->begin(); b.isValid(); b = b.next()) {
+        layout->ensureBlockLayout(b);
+        const QTextLayout* l = b.layout();
+        for (int i = 0; i + 1 < l->lineCount(); ++i) {
+            ++wrapped;
+            const QString before = b.text().left(l->lineAt(i).textStart() + l->lineAt(i).textLength());
+            EXPECT_TRUE(before.endsWith(QStringLiteral(",  ")) || before.endsWith(QStringLiteral(", ")))
+                << "a line breaks inside an item: " << before.right(20).toStdString();
+        }
+    }
+    EXPECT_GT(wrapped, 0) << "the longest lines wrap";
     keep_picture(danni);
 }
 

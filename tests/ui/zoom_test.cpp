@@ -107,10 +107,12 @@ TEST(Zoom, EveryWindowMenusAndTooltipsFollow) {
     EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), app_points);
 }
 
-// On a 1366 x 768 screen at one and a half device pixels to the pixel only
-// 100 % fits: a kept 200 % is not taken, "Увеличи мащаба" is disabled, and
-// the toolkit's scaling is not applied again.  On a 1600 x 1200 screen the
-// zoom goes to 200 % and the window still fits.
+// On a 1366 x 768 screen at one and a half device pixels to the pixel (a
+// 144-dpi font setting) the zoom counts the screen's own pixels: the
+// toolkit's scaling is 150 %, the largest that fits, so a kept 200 % is not
+// taken, "Увеличи мащаба" is disabled and the scaling is not applied again;
+// the user can still step down to 100 %.  On a 1600 x 1200 screen the zoom
+// goes to 200 % and the window still fits.
 TEST(Zoom, NeverLargerThanTheScreen) {
     test_app();
     QScreen* laptop = nullptr;
@@ -126,7 +128,7 @@ TEST(Zoom, NeverLargerThanTheScreen) {
         w.move(laptop->geometry().topLeft());
         w.show();
         QApplication::processEvents();
-        EXPECT_EQ(w.zoom_percent(), 100);
+        EXPECT_EQ(w.zoom_percent(), 150);
         const QRect room = laptop->availableGeometry();
         EXPECT_LE(w.frameGeometry().width(), room.width());
         EXPECT_LE(w.frameGeometry().height(), room.height());
@@ -135,7 +137,16 @@ TEST(Zoom, NeverLargerThanTheScreen) {
         EXPECT_DOUBLE_EQ(w.findChild<QWidget*>("Text2")->font().pointSizeF(), 8.25);
         EXPECT_FALSE(action_of(&w, "zoom_in")->isEnabled());
         action_of(&w, "zoom_in")->trigger();
-        EXPECT_EQ(w.zoom_percent(), 100);
+        EXPECT_EQ(w.zoom_percent(), 150);
+        const QSize at_150 = w.size();
+        for (int percent : {125, 100}) {
+            ASSERT_TRUE(action_of(&w, "zoom_out")->isEnabled()) << percent;
+            action_of(&w, "zoom_out")->trigger();
+            EXPECT_EQ(w.zoom_percent(), percent);
+        }
+        EXPECT_FALSE(action_of(&w, "zoom_out")->isEnabled());
+        EXPECT_NEAR(w.width(), at_150.width() / 1.5, 3) << "100 % is the design size in the screen's own pixels";
+        EXPECT_NEAR(w.findChild<QWidget*>("Text2")->font().pointSizeF(), 8.25 / 1.5, 0.01);
         w.hide();
     }
     QSettings().setValue("view/zoom_percent", 100);
@@ -219,7 +230,7 @@ TEST(Zoom, ScreenshotsOfEveryWindow) {
     QTemporaryDir dir;
     auto w = natal_window(dir);
     w->show();
-    w->set_zoom(qEnvironmentVariableIntValue("ZK_ZOOM_PERCENT"));
+    if (qEnvironmentVariableIsSet("ZK_ZOOM_PERCENT")) w->set_zoom(qEnvironmentVariableIntValue("ZK_ZOOM_PERCENT"));
     Session& s = w->session();
     s.fields.Text2 = "1964";
     w->run("DTransit");
@@ -228,6 +239,9 @@ TEST(Zoom, ScreenshotsOfEveryWindow) {
         if (!top) return;
         QApplication::processEvents();
         top->grab().save(shots + "/" + name + ".png");
+        // And where it stands on the screen.
+        top->screen()->grabWindow(0).save(shots + "/" + name + "_screen.png");
+        if (top != w.get() && name != "Dialogt1t2") top->hide();
     };
     keep(w.get(), "glava");
     for (const char* command : {"year_trans", "ymon_trns", "yden_trans"}) {

@@ -1,0 +1,51 @@
+#!/bin/bash
+# The fixed cost of a batch run: zodikon-cli on an empty script against
+# swetest started for a date and no body (it prints its heading and ends),
+# each started BATCH times in a row per sample, the two interleaved for RUNS
+# samples.  Prints the medians per start and the ratios zodikon-cli / swetest
+# (CPU = user + system of the children, by the shell's own timer).
+#
+#   bench/start_vs_swetest.sh [BUILD_DIR] [RUNS] [BATCH]
+set -euo pipefail
+
+build=${1:-build}
+runs=${2:-15}
+batch=${3:-100}
+cli=$(cd "$build" && pwd)/zodikon-cli
+[ -x "$cli" ] || { echo "no $cli: build zodikon-cli first" >&2; exit 2; }
+command -v swetest >/dev/null || { echo "swetest is not installed" >&2; exit 2; }
+
+work=$(mktemp -d)
+export XDG_CACHE_HOME="$work/cache"
+trap 'rm -rf "$work"' EXIT
+: >"$work/empty.zk"
+# Both must start and end cleanly.
+(cd "$work" && "$cli" empty.zk >/dev/null)
+swetest -b1.1.2000 -n0 >/dev/null
+
+# "wall CPU" seconds of BATCH starts.
+measure() {
+    local TIMEFORMAT='%R %U %S' out
+    out=$({ time for ((i = 0; i < batch; i++)); do "$@" >/dev/null 2>&1; done; } 2>&1)
+    awk -v n="$batch" '{ printf "%.6f %.6f\n", $1 / n, ($2 + $3) / n }' <<<"$out"
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+cd "$work"
+measure "$cli" empty.zk >/dev/null  # warm the page cache
+: >cli.times
+: >swetest.times
+for ((r = 1; r <= runs; r++)); do
+    measure "$cli" empty.zk >>cli.times
+    measure swetest -b1.1.2000 -n0 >>swetest.times
+done
+
+cli_wall=$(cut -d' ' -f1 cli.times | median)
+cli_cpu=$(cut -d' ' -f2 cli.times | median)
+swe_wall=$(cut -d' ' -f1 swetest.times | median)
+swe_cpu=$(cut -d' ' -f2 swetest.times | median)
+echo "empty script against swetest's start, $runs interleaved samples of $batch starts, medians per start"
+awk -v w="$cli_wall" -v c="$cli_cpu" 'BEGIN { printf "  zodikon-cli  wall %6.2f ms  CPU %6.2f ms\n", w * 1000, c * 1000 }'
+awk -v w="$swe_wall" -v c="$swe_cpu" 'BEGIN { printf "  swetest      wall %6.2f ms  CPU %6.2f ms\n", w * 1000, c * 1000 }'
+awk -v a="$cli_cpu" -v b="$swe_cpu" 'BEGIN { printf "CPU ratio  (zodikon-cli / swetest): %.2f\n", a / b }'
+awk -v a="$cli_wall" -v b="$swe_wall" 'BEGIN { printf "wall ratio (zodikon-cli / swetest): %.2f\n", a / b }'
