@@ -14,6 +14,9 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -177,4 +180,29 @@ TEST(StatusWindow, FirstAndLastTimeLabelsShownWhole) {
         }
     }
     set_app_zoom(1.0);
+}
+
+// Opened before any natal chart, the dialog says so once, and opens.
+TEST(StatusWindow, DialogSaysAtOpeningThatThereIsNoNatalChart) {
+    test_app();
+    glava w;
+    QStringList told;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told << box->text();
+            if (const QByteArray shots = qgetenv("ZK_STATUS_SCREENSHOT_DIR"); !shots.isEmpty())
+                box->screen()->grabWindow(0).save(shots + "/no_chart.png");
+            box->accept();
+        }
+    });
+    answer.start(20);
+    w.run("direct1t2");
+    QApplication::processEvents();
+    answer.stop();
+    ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+    EXPECT_TRUE(told[0].contains(QString::fromUtf8("Първо изчислете рождената карта"))) << told[0].toStdString();
+    auto* dialog = dynamic_cast<Dialogt1t2View*>(w.view("Dialogt1t2"));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
 }
