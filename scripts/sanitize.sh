@@ -28,6 +28,7 @@ else
   for d in tests/*/; do
     name=$(basename "$d")
     case "$name" in ui|help) continue ;; esac             # need a window
+    [ "$name" = support ] && continue                     # helpers of the other tests
     compgen -G "$d*.cpp" >/dev/null || continue           # support, data
     tests+=("test_$name")
   done

@@ -48,11 +48,7 @@ std::string natal_file_text(const ChartState& st) {
     return text;
 }
 
-bool NATAL(Session& s) {
-    const std::optional<FieldData> checked = read_checked_data(s);
-    if (!checked) return false;
-    const FieldData d = *checked;
-    ChartState st = s.st;
+std::string cast_natal_chart(ChartState& st, const FieldData& d) {
     st.yy_radix = d.yy;
     st.mm_radix = d.mm;
     st.dd_radix = d.dd;
@@ -60,20 +56,27 @@ bool NATAL(Session& s) {
     st.tgr_radix = d.tgr;
     st.fi_radix = d.fi;
     st.psi_radix = d.psi;
-    st.mjd_radix = chart_mjd(d, s.st.delta_t_kind);
-    // The file is written from the finished chart; the order of the steps
-    // within this command is not visible outside it.
+    st.mjd_radix = chart_mjd(d, st.delta_t_kind);
     compute_natal_chart(st);
     keep_longitudes_in_circle(st);
     // A chart from a data file the ephemeris refused is neither shown nor
     // written.
-    if (const std::string why = ephemeris_failure_message(); !why.empty()) {
-        s.tell(why, "Zodikon");
+    if (std::string why = ephemeris_failure_message(); !why.empty()) {
         clear_ephemeris_failure();
-        return false;
+        return why;
     }
-    if (!chart_is_finite(st)) {
-        s.tell(kNotFiniteMessage, "Zodikon");
+    if (!chart_is_finite(st)) return kNotFiniteMessage;
+    return {};
+}
+
+bool NATAL(Session& s) {
+    const std::optional<FieldData> checked = read_checked_data(s);
+    if (!checked) return false;
+    ChartState st = s.st;
+    // The file is written from the finished chart; the order of the steps
+    // within this command is not visible outside it.
+    if (const std::string why = cast_natal_chart(st, *checked); !why.empty()) {
+        s.tell(why, "Zodikon");
         return false;
     }
     s.List1_visible = false;

@@ -152,19 +152,11 @@ public:
         ChartState st;
         st.house_system = s_.st.house_system;
         st.delta_t_kind = s_.st.delta_t_kind;
-        st.yy_radix = d.yy;
-        st.mm_radix = d.mm;
-        st.dd_radix = d.dd;
-        st.zone_radix = d.zone;
-        st.tgr_radix = d.tgr;
-        st.fi_radix = d.fi;
-        st.psi_radix = d.psi;
-        st.mjd_radix = chart_mjd(d, st.delta_t_kind);
-        if (!ephemeris_covers(st.mjd_radix) || !ephemeris_covers(st.mjd_radix + 1))
-            return error_row(f.Text11, kMomentOutOfRangeMessage);
-        compute_natal_chart(st);
-        keep_longitudes_in_circle(st);
-        if (!chart_is_finite(st)) return error_row(f.Text11, kNotFiniteMessage);
+        const double mjd = chart_mjd(d, st.delta_t_kind);
+        if (!ephemeris_covers(mjd) || !ephemeris_covers(mjd + 1)) return error_row(f.Text11, kMomentOutOfRangeMessage);
+        // A row from a data file the ephemeris refused is an error row too.
+        if (const std::string refused = cast_natal_chart(st, d); !refused.empty())
+            return error_row(f.Text11, refused);
         row_.clear();
         row_ += csv_field(f.Text11);
         row_ += ',';

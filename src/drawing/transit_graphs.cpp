@@ -26,9 +26,12 @@ constexpr double kSymbolLineEm = 1.3;
 constexpr double kSymbolPitchEm = 1.1;
 // The smallest label a person reads without a lens, in pixels (its em).
 constexpr double kMinLabelPx = 8;
-// Room for a label in the strip left of the first column (x 2 to 60) and
-// right of the last (782 to 840), in user units.
-constexpr double kLabelRoomUnits = 58;
+// Where the row labels start: in the strip left of the first column (x 1 to
+// 60) and right of the last (780 to 842), a little in from the picture's
+// edge and from the columns' lines; and the room they may take, in user units.
+constexpr double kLeftLabelX = 4;
+constexpr double kRightLabelX = 784;
+constexpr double kLabelRoomUnits = 54;
 
 // Width of a label in ems, for the widest of the fonts it may be drawn in
 // (digits 0.64 em, points and colons 0.34 em).
@@ -172,7 +175,8 @@ const std::array<GraphAspect, kGraphAspectCount>& graph_aspects() {
         {150, {233, 3, 192}},
         {90, {0, 0, 0}},
         {120, {184, 11, 1}},
-        {180, {0, 0, 0}},
+        // Blue, as black is the square's.
+        {180, {0, 0, 255}},
         {0, {192, 135, 58}},
     }};
     return table;
@@ -297,24 +301,47 @@ void build_transit_graph(GraphWindow& w, GraphKind kind, const FieldData& d, con
     w.bars.reserve(samples.size() * 12 * lay.bodies / 4);
     Surface g(pic);
     const double H = lay.bottom;
-    g.width(1);
-    for (int y = 1; y <= lay.last_line; ++y) g.line(1, y, 840, y);
+    const double ux = 841 / kGraphWidthPx, uy = (H - 1) / kGraphHeightPx;
     const GraphLabelFit fit = graph_label_fit(kind, static_cast<int>(samples.size()));
     const std::vector<bool> labelled = labelled_samples(kind, samples, fit.stride);
+    // The rows whose top carries a label; the month graph's last one (day
+    // N + 1) lies on the bottom edge.
+    std::vector<int> label_tops;
+    for (std::size_t k = 0; k < samples.size(); ++k)
+        if (labelled[k]) label_tops.push_back(samples[k].n + 1);
+    if (kind == GraphKind::Month) label_tops.push_back(lay.last_line + 1);
+    // The labels stand on a clear strip: there a grid line marks only the
+    // row a label names (and the grid's top and bottom), and none runs
+    // through a label; across the columns every line is drawn.
+    const double label_height = fit.size_pt * kPxPerPt * uy;
+    const auto clear_strip_line = [&](int y) {
+        bool marks = y == 1 || y == lay.last_line;
+        for (int top : label_tops) {
+            if (y > top && y < top + label_height) return false;
+            marks = marks || y == top;
+        }
+        return marks;
+    };
+    g.width(1);
+    for (int y = 1; y <= lay.last_line; ++y) {
+        if (clear_strip_line(y))
+            g.line(1, y, 840, y);
+        else
+            g.line(60, y, 780, y);
+    }
     if (kind == GraphKind::Month) {
         // Day N + 1 closes the last row: the first of the next month.
         for (int r = 1; r <= lay.last_line; ++r) {
             if (r <= static_cast<int>(samples.size()) && !labelled[static_cast<std::size_t>(r - 1)]) continue;
             const std::string label = r <= static_cast<int>(samples.size()) ? samples[r - 1].label
                                                                              : day_month(1, d.mm % 12 + 1);
-            g.label(2, r + 1, label, fit.size_pt);
-            g.label(782, r + 1, label, fit.size_pt);
+            g.label(kLeftLabelX, r + 1, label, fit.size_pt);
+            g.label(kRightLabelX, r + 1, label, fit.size_pt);
         }
     }
     // Symbols large enough to read: the header's above the grid, centred
     // on their columns; the bodies' under their own sub-columns, on three
     // staggered lines so that neighbours do not touch.
-    const double ux = 841 / kGraphWidthPx, uy = (H - 1) / kGraphHeightPx;
     const double header_pt = std::max(lay.header_size, kGraphSymbolPt);
     const double header_em_px = header_pt * kPxPerPt * kSymbolScale;
     for (int k = 1; k <= 14; ++k) {
@@ -346,8 +373,8 @@ void build_transit_graph(GraphWindow& w, GraphKind kind, const FieldData& d, con
     for (const GraphSample& smp : samples) {
         const double n = smp.n;
         if (kind != GraphKind::Month && labelled[static_cast<std::size_t>(smp.n - 1)]) {
-            g.label(2, n + 1, smp.label, fit.size_pt);
-            g.label(782, n + 1, smp.label, fit.size_pt);
+            g.label(kLeftLabelX, n + 1, smp.label, fit.size_pt);
+            g.label(kRightLabelX, n + 1, smp.label, fit.size_pt);
         }
         planets(smp.mjd, transit, latitude);
         // The transiting angles complete the sample's chart; the graph does

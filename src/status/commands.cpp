@@ -122,6 +122,10 @@ std::optional<StatusParams> dialog_params(Session& s) {
     return p;
 }
 
+void tell_no_natal_chart(const Session& s) {
+    s.tell(no_natal_chart_message("статусът се смята спрямо нея."), kDialogTitle);
+}
+
 // The status window's load: the table of the Session's own natal chart for
 // the dialog's choices, "status_d.txt" and the chart.  The hand-off files are
 // written for other programs but not read back: another window, a batch run
@@ -176,13 +180,15 @@ void direct1t2(Session& s) {
     }
     d.visible = true;
     d.hide_request = false;
+    // Said as the dialog opens, not only when OK finds nothing to compute.
+    if (!has_natal_chart(s.st)) tell_no_natal_chart(s);
 }
 
 void Dialogt1t2_Command1(Session& s) {
     const std::optional<StatusParams> p = dialog_params(s);
     if (!p) return;
     if (!has_natal_chart(s.st)) {
-        s.tell(no_natal_chart_message("статусът се смята спрямо нея."), kDialogTitle);
+        tell_no_natal_chart(s);
         return;
     }
     if (std::count(p->izbor.begin(), p->izbor.end(), 1) == 0) {

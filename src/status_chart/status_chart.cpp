@@ -3,11 +3,13 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 ZK_MODULE_ABI(kStatusChartModuleAbi);
 
@@ -21,8 +23,7 @@ __attribute__((visibility("default"))) void zk_draw_status_chart(QWidget* view, 
     auto* chart = new QChart;
     chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignBottom);
-    // Room for the last time label, which stands centred on the right end.
-    chart->setMargins(QMargins(10, 10, 40, 10));
+    chart->setMargins(QMargins(10, 10, 10, 10));
     if (!picture->title.isEmpty()) chart->setTitle(picture->title);
 
     auto* time_axis = new QCategoryAxis;
@@ -61,6 +62,31 @@ __attribute__((visibility("default"))) void zk_draw_status_chart(QWidget* view, 
     if (high - low < 1e-9) low -= 1, high += 1;
     value_axis->setRange(low, high);
     value_axis->applyNiceNumbers();
+
+    // The first and last time labels stand centred on the ends of the time
+    // axis.  The axis runs on past both ends by half a label (and some air),
+    // so that the first is never dropped for want of room beside the value
+    // axis, whose width changes with its numbers, nor the last cut at the
+    // chart's edge.  The plot's width changes with the window's.
+    const QFontMetricsF metrics(time_axis->labelsFont());
+    const auto half_width = [&metrics](const QString& label) {
+        qreal w = 0;
+        for (const QString& line : label.split(QStringLiteral("<br>")))
+            w = std::max(w, metrics.horizontalAdvance(line));
+        return w / 2 + metrics.averageCharWidth();
+    };
+    const qreal half_first = picture->time_labels.empty() ? 0 : half_width(picture->time_labels.front().first);
+    const qreal half_last = picture->time_labels.empty() ? 0 : half_width(picture->time_labels.back().first);
+    const int last_row = picture->last_row;
+    const auto fit_time_axis = [time_axis, half_first, half_last, last_row](const QRectF& plot) {
+        const qreal room = plot.width() - half_first - half_last;
+        if (room <= 1) return;
+        const qreal rows_per_px = last_row / room;
+        const qreal low_row = -half_first * rows_per_px, high_row = last_row + half_last * rows_per_px;
+        if (std::abs(time_axis->min() - low_row) > 1e-9 || std::abs(time_axis->max() - high_row) > 1e-9)
+            time_axis->setRange(low_row, high_row);
+    };
+    QObject::connect(chart, &QChart::plotAreaChanged, time_axis, fit_time_axis);
 
     auto* chart_view = static_cast<QChartView*>(view);
     QChart* old = chart_view->chart();

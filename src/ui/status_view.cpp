@@ -173,7 +173,6 @@ void Dialogt1t2View::show_state() {
 Formt1t2View::Formt1t2View(ViewHost& host) : QMainWindow(host.host_widget(), Qt::Window), host_(host) {
     setObjectName("formt1t2");
     setWindowTitle(window_caption_of(host.session(), "formt1t2"));
-    setFont(QFont("Courier New", 12));
     QMenu* print = menuBar()->addMenu(caption_of("formt1t2", "Print"));
     print->setObjectName("Print");
     QAction* print_graph = print->addAction(caption_of("formt1t2", "Print_Graph"));
@@ -182,7 +181,11 @@ Formt1t2View::Formt1t2View(ViewHost& host) : QMainWindow(host.host_widget(), Qt:
     QAction* copy = print->addAction(caption_of("formt1t2", "CopyCLB"));
     copy->setObjectName("CopyCLB");
     connect(copy, &QAction::triggered, this, [this] { copy_picture({{}, MSChart1}); });
-    setCentralWidget(new QWidget(this));
+    // The window's typewriter font is the chart area's; the menu keeps the
+    // program's own.
+    auto* area = new QWidget(this);
+    area->setFont(QFont("Courier New", 12));
+    setCentralWidget(area);
     resize(10935 / kTwipsPerPixel, 9180 / kTwipsPerPixel);
 }
 

@@ -190,3 +190,22 @@ TEST_F(EphemerisData, RandomlyDamagedDataFilesGiveAChartOrAMessage) {
         }
     }
 }
+
+// The chart table refuses a record's row as NATAL refuses its chart: with the
+// damaged file named in the row's error column and a failing exit status.
+TEST_F(EphemerisData, TheChartTableGivesAnErrorRowForADamagedDataFile) {
+    copy_data_files();
+    fs::resize_file(ephe / "sepl_18.se1", fs::file_size(ephe / "sepl_18.se1") - 1);
+    std::ofstream(dir / "records.txt", std::ios::binary) << "\"Иван Петров\",1963,03,17,05.00,-2,-24.45,42.09\r\n";
+    const std::string cmd = "cd '" + dir.string() + "' && timeout 20 env SE_EPHE_PATH='" + ephe.string() +
+                            "' XDG_CACHE_HOME='" + (dir / "cache").string() + "' '" + ZK_CLI_BINARY +
+                            "' --table records.txt > out.txt 2> err.txt";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 1) << "a row failed";
+    const std::string table = read_all(dir / "out.txt");
+    const std::size_t row = table.find("\r\n") + 2;
+    ASSERT_NE(row, std::string::npos + 2) << table;
+    EXPECT_EQ(table.compare(row, std::string("Иван Петров,,").size(), "Иван Петров,,"), 0) << "no positions: " << table;
+    EXPECT_NE(table.find("sepl_18.se1", row), std::string::npos) << "the error column names the file: " << table;
+}

@@ -176,14 +176,16 @@ TEST_F(MidpointScript, NothingShownBeforeTheChartsItNeeds) {
     struct Case {
         std::string script;
         const char* says;
+        int lines = 1;  // how many times it is said
     } cases[] = {
         {"yden_trans\n", first_natal},       {"ymon_trns\n", first_natal},
         {"year_trans\n", first_natal},       {"tab_midpoints\n", first_natal},
         {"tabmidpoints1\n", first_natal},    {"midpp\n", first_natal},
         {"click glava.Command1\n", first_natal}, {"PPtoRadix\n", first_natal},
         {"click glava.Command2\n", first_natal}, {"CombinInfluence\n", first_natal},
+        // The status dialog says it as it opens, and again when OK is pressed.
         {"direct1t2\nset Dialogt1t2.Check4 1\nclick Dialogt1t2.Command1\n",
-         "[Статус t1-t2: избор] Първо изчислете рождената карта (\"Рождение\"): "},
+         "[Статус t1-t2: избор] Първо изчислете рождената карта (\"Рождение\"): ", 2},
         {natal + "tabmidpoints1\n", first_current}, {natal + "midpp\n", first_current},
         {natal + "click glava.Command1\n", first_current}, {natal + "PPtoRadix\n", first_current},
     };
@@ -191,7 +193,10 @@ TEST_F(MidpointScript, NothingShownBeforeTheChartsItNeeds) {
         const auto r = run(c.script);
         ASSERT_EQ(r->status, 0) << r->err;
         EXPECT_EQ(r->err.rfind(c.says, 0), 0u) << c.script << r->err;
-        EXPECT_EQ(std::count(r->err.begin(), r->err.end(), '\n'), 1) << r->err;
+        EXPECT_EQ(std::count(r->err.begin(), r->err.end(), '\n'), c.lines) << r->err;
+        if (c.lines == 2) {
+            EXPECT_NE(r->err.find(c.says, r->err.find('\n')), std::string::npos) << r->err;
+        }
         const Session& s = r->s;
         EXPECT_FALSE(s.Form1.created || s.midpoints.created || s.danni.created || s.tablemidpoints.created ||
                      s.Forse_point.created || s.formt1t2.created)
@@ -204,6 +209,7 @@ TEST_F(MidpointScript, BadLinesStopWithStatusTwo) {
     struct Case {
         std::string script;
         const char* says;
+        int lines = 1;  // how many times it is said
     } cases[] = {
         {"print Forse_point.Text3\n", "has not been opened yet"},
         {"print midpoints.Text1\n", "has not been opened yet"},

@@ -115,7 +115,8 @@ TEST(TransitGraph, AspectRowsHaveOpenOrbsOfOneDegree) {
         const int row = graph_aspect_row(c.natal, c.transit);
         EXPECT_EQ(row < 0 ? -1 : graph_aspects()[row].angle, c.angle) << c.natal << " " << c.transit;
     }
-    EXPECT_EQ(graph_aspects()[graph_aspect_row(0, 180)].color, (Rgb{0, 0, 0}));
+    EXPECT_EQ(graph_aspects()[graph_aspect_row(0, 90)].color, (Rgb{0, 0, 0}));
+    EXPECT_EQ(graph_aspects()[graph_aspect_row(0, 180)].color, (Rgb{0, 0, 255}));
     EXPECT_EQ(graph_aspects()[graph_aspect_row(0, 0.5)].color, (Rgb{192, 135, 58}));
 }
 
@@ -162,7 +163,8 @@ TEST(TransitGraph, LayoutOfEachGraph) {
             } else if (q.width == 1) {
                 if (q.y1 == q.y2) {
                     ++horizontal;
-                    EXPECT_EQ(q.x2, 840);
+                    // Through the label strips, or across the columns only.
+                    EXPECT_TRUE(q.x1 == 1 && q.x2 == 840 || q.x1 == 60 && q.x2 == 780) << q.x1 << " " << q.x2;
                 } else {
                     ++vertical;
                     EXPECT_EQ(q.y2, c.bottom);
@@ -215,8 +217,8 @@ TEST(TransitGraph, LabelsFitTheirRowsAndStrip) {
             // Digits 0.64 em at most (DejaVu Sans, the widest at hand), points 0.34.
             double em = 0;
             for (char ch : q.text) em += ch >= '0' && ch <= '9' ? 0.64 : 0.34;
-            EXPECT_LE(q.x1 + em * em_px / px_per_unit, q.x1 == 2 ? 60 : 842) << q.text;
-            if (q.x1 == 2) rows.push_back(q.y1);
+            EXPECT_LE(q.x1 + em * em_px / px_per_unit, q.x1 < 60 ? 60 : 842) << q.text;
+            if (q.x1 < 60) rows.push_back(q.y1);
         }
         ASSERT_GE(rows.size(), 2u);
         for (std::size_t k = 1; k < rows.size(); ++k) EXPECT_GE(rows[k] - rows[k - 1], fit.stride);
@@ -228,6 +230,70 @@ TEST(TransitGraph, LabelsFitTheirRowsAndStrip) {
         if (c.kind == GraphKind::Day) {
             EXPECT_EQ(fit.stride, 3) << "every hour";
         }
+    }
+}
+
+// The row labels stand on a clear strip: no grid line runs through a label,
+// and every label lies inside the picture, some pixels clear of its edges.
+// The legend gives each aspect a colour of its own.
+TEST(TransitGraph, LabelsOnAClearStripInsideThePictureAndColoursApart) {
+    PointArray lg{};
+    for (int i = 1; i <= 12; ++i) lg[i] = 29.0 * i + 1.5;
+    const struct {
+        GraphKind kind;
+        int mm;
+    } cases[] = {{GraphKind::Day, 3}, {GraphKind::Month, 2}, {GraphKind::Month, 12}, {GraphKind::Year, 1}};
+    for (const auto& c : cases) {
+        GraphWindow w;
+        build_transit_graph(w, c.kind, fields(2024, c.mm, 15), lg, -2, 5, 42.15, -1.65);
+        const DisplayList pic = graph_picture(w);
+        const double ux = (pic.right - pic.left) / pic.width_px, uy = (pic.bottom - pic.top) / pic.height_px;
+        // A label's box: as wide as its digits and points at their widest
+        // (0.64 and 0.34 em), one em high, from its top-left anchor.
+        struct Box {
+            double left, top, right, bottom;
+            std::string text;
+        };
+        std::vector<Box> boxes;
+        for (const Primitive& q : w.picture.items) {
+            if (q.kind != Primitive::Kind::Text || q.font != "Arial") continue;
+            const double em_px = q.size * 96 / 72;
+            double em = 0;
+            for (char ch : q.text) em += ch >= '0' && ch <= '9' ? 0.64 : 0.34;
+            boxes.push_back({q.x1, q.y1, q.x1 + em * em_px * ux, q.y1 + em_px * uy, q.text});
+        }
+        ASSERT_GE(boxes.size(), 20u);
+        int strip_lines = 0;
+        for (const Box& b : boxes) {
+            const std::string what = std::to_string(static_cast<int>(c.kind)) + " " + b.text + " at " +
+                                     std::to_string(b.left) + ", " + std::to_string(b.top);
+            EXPECT_GE(b.left, pic.left + 2 * ux) << what;
+            EXPECT_LE(b.right, pic.right - 2 * ux) << what;
+            EXPECT_GE(b.top, pic.top) << what;
+            EXPECT_LE(b.bottom, pic.bottom) << what;
+            for (const Primitive& q : pic.items) {
+                if (q.kind != Primitive::Kind::Line) continue;
+                const double x1 = std::min(q.x1, q.x2), x2 = std::max(q.x1, q.x2);
+                const double y1 = std::min(q.y1, q.y2), y2 = std::max(q.y1, q.y2);
+                const bool across = y1 > b.top && y1 < b.bottom && x1 < b.right && x2 > b.left;
+                const bool down = x1 > b.left && x1 < b.right && y1 < b.bottom && y2 > b.top;
+                EXPECT_FALSE(y1 == y2 ? across : x1 == x2 && down)
+                    << what << ": line " << q.x1 << "," << q.y1 << " - " << q.x2 << "," << q.y2;
+                strip_lines += y1 == y2 && x1 < b.left && x2 > b.right;
+            }
+        }
+        EXPECT_GT(strip_lines, 0) << "the strips keep lines beside their labels";
+
+        std::vector<Rgb> legend;
+        for (std::size_t k = w.picture.items.size(); k < pic.items.size(); ++k)
+            if (pic.items[k].kind == Primitive::Kind::Line) legend.push_back(pic.items[k].color);
+        ASSERT_EQ(legend.size(), static_cast<std::size_t>(kGraphAspectCount));
+        for (std::size_t i = 0; i < legend.size(); ++i)
+            for (std::size_t k = i + 1; k < legend.size(); ++k) {
+                const Rgb a = legend[i], b = legend[k];
+                EXPECT_GE(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 60)
+                    << graph_aspects()[i].angle << "° and " << graph_aspects()[k].angle << "° look alike";
+            }
     }
 }
 
@@ -245,7 +311,7 @@ TEST(TransitGraph, MonthClosesWithTheFirstOfTheNextMonth) {
         build_transit_graph(w, GraphKind::Month, fields(c.yy, c.mm, 1), lg, -2, 5, 42.15, -1.65);
         std::vector<std::string> left;
         for (const Primitive& q : w.picture.items)
-            if (q.font == "Arial" && q.x1 == 2) left.push_back(q.text);
+            if (q.font == "Arial" && q.x1 < 60) left.push_back(q.text);
         ASSERT_GE(left.size(), 2u);
         EXPECT_EQ(left[left.size() - 2], c.last_day);
         EXPECT_EQ(left.back(), c.closing);
@@ -353,7 +419,7 @@ TEST_F(GraphSession, GraphsLeaveTheChartAloneAndReplaceThePicture) {
     EXPECT_EQ(s.Form1.picture.bottom, 75);
     EXPECT_LT(s.Form1.picture.items.size(), year_items + 10);
     for (const Primitive& q : s.Form1.picture.items)
-        if (q.kind == Primitive::Kind::Text && q.x1 == 2) {
+        if (q.kind == Primitive::Kind::Text && q.x1 < 60) {
             EXPECT_EQ(q.text.find(".2024"), std::string::npos);
         }
     EXPECT_NE(s.Form1.caption.find("UT"), std::string::npos);

@@ -282,11 +282,20 @@ TEST_F(StatusDialog, FilledFromTheClockOnceThenKept) {
 }
 
 TEST_F(StatusDialog, RefusesWhatItCannotComputeAndWritesNothing) {
+    // No natal chart yet: the dialog opens and says so, once, and OK
+    // computes nothing.
     run_command(s, "direct1t2");
-    ok();  // no natal chart yet
+    EXPECT_TRUE(s.Dialogt1t2.visible);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("рождената карта"), std::string::npos) << dialogs.messages[0];
+    dialogs.messages.clear();
+    ok();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("рождената карта"), std::string::npos) << dialogs.messages[0];
     run_command(s, "NATAL");
+    dialogs.messages.clear();
+    run_command(s, "direct1t2");
+    EXPECT_TRUE(dialogs.messages.empty()) << "with a chart the dialog just opens";
     struct Case {
         std::vector<std::pair<const char*, std::string>> values;
         const char* says;

@@ -10,7 +10,13 @@
 #include <QLegendMarker>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -19,6 +25,7 @@
 #include "support/natal_window.h"
 #include "ui/main_window.h"
 #include "ui/status_view.h"
+#include "ui/zoom.h"
 
 TEST(StatusWindow, DialogOkDrawsTheTickedPointsInPointOrder) {
     test_app();
@@ -91,4 +98,111 @@ TEST(StatusWindow, DialogOkDrawsTheTickedPointsInPointOrder) {
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), window->chart_view()->size());
 
     if (!shots.isEmpty()) window->grab().save(shots + "/window.png");
+
+    // The menu is in the program's font, not the typewriter font.
+    for (QWidget* menu : {static_cast<QWidget*>(window->menuBar()), window->findChild<QWidget*>("Print")}) {
+        ASSERT_TRUE(menu);
+        EXPECT_NE(menu->font().family(), "Courier New");
+        EXPECT_EQ(menu->font().family(), QApplication::font(menu).family());
+    }
+}
+
+namespace {
+
+// The time axis's labels as drawn in the chart's view: the first and the
+// last, with where they stand in the view's pixels (null when not shown).
+struct AxisEnds {
+    QGraphicsTextItem* first = nullptr;
+    QGraphicsTextItem* last = nullptr;
+};
+AxisEnds axis_ends(QChartView* view) {
+    auto* axis = qobject_cast<QCategoryAxis*>(view->chart()->axes(Qt::Horizontal).value(0));
+    const QStringList labels = axis ? axis->categoriesLabels() : QStringList();
+    AxisEnds ends;
+    if (labels.isEmpty()) return ends;
+    const QString first = labels.first().section("<br>", 0, 0), last = labels.last().section("<br>", 0, 0);
+    for (QGraphicsItem* item : view->scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (!text) continue;
+        if (text->toPlainText().startsWith(first)) ends.first = text;
+        if (text->toPlainText().startsWith(last)) ends.last = text;
+    }
+    return ends;
+}
+
+}  // namespace
+
+// The first and last time labels are shown whole, on screen and in the saved
+// picture (the view's own image), from the window's own width to a desktop
+// screen's, at 100 % and 150 %, and whatever the values' range.
+TEST(StatusWindow, FirstAndLastTimeLabelsShownWhole) {
+    test_app();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray shots = qgetenv("ZK_STATUS_SCREENSHOT_DIR");
+    for (double zoom : {1.5, 1.0}) {
+        glava w;
+        compute_reference_natal(w, dir);
+        set_app_zoom(zoom);
+        w.run("direct1t2");
+        auto* dialog = dynamic_cast<Dialogt1t2View*>(w.view("Dialogt1t2"));
+        ASSERT_TRUE(dialog);
+        // One point at a time: the value axis's labels, and so the room left
+        // of the time axis, differ with the range.
+        for (const char* tick : {"Check10", "Check5"}) {  // Mars, then the Moon alone
+            for (QCheckBox* c : dialog->findChildren<QCheckBox*>())
+                if (c->objectName() != "Check1" && c->objectName() != "Check2" && c->isChecked()) c->click();
+            dialog->findChild<QCheckBox*>(tick)->click();
+            dialog->findChild<QPushButton*>("Command1")->click();
+            auto* window = dynamic_cast<Formt1t2View*>(w.view("formt1t2"));
+            ASSERT_TRUE(window);
+            // The window's own width at 100 %, and wider.
+            for (int width : {static_cast<int>(729 * zoom), 1000, 1366, 1600}) {
+                window->resize(width, 700);
+                QApplication::processEvents();
+                QChartView* view = window->chart_view();
+                const QImage saved = view->grab().toImage();
+                const AxisEnds ends = axis_ends(view);
+                const std::string what = std::string(tick) + " at " + std::to_string(width) + " px, zoom " +
+                                         std::to_string(zoom);
+                if (!shots.isEmpty())
+                    saved.save(shots + QString("/status_%1_%2_%3.png").arg(tick).arg(width).arg(zoom));
+                for (QGraphicsTextItem* label : {ends.first, ends.last}) {
+                    ASSERT_TRUE(label) << what;
+                    EXPECT_TRUE(label->isVisible()) << what << ": " << label->toPlainText().toStdString();
+                    const QRect at = view->mapFromScene(label->sceneBoundingRect()).boundingRect();
+                    EXPECT_TRUE(QRect(QPoint(0, 0), saved.size()).contains(at))
+                        << what << ": " << label->toPlainText().toStdString() << " at " << at.left() << ".."
+                        << at.right() << " of " << saved.width();
+                }
+            }
+            w.run("direct1t2");
+        }
+    }
+    set_app_zoom(1.0);
+}
+
+// Opened before any natal chart, the dialog says so once, and opens.
+TEST(StatusWindow, DialogSaysAtOpeningThatThereIsNoNatalChart) {
+    test_app();
+    glava w;
+    QStringList told;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told << box->text();
+            if (const QByteArray shots = qgetenv("ZK_STATUS_SCREENSHOT_DIR"); !shots.isEmpty())
+                box->screen()->grabWindow(0).save(shots + "/no_chart.png");
+            box->accept();
+        }
+    });
+    answer.start(20);
+    w.run("direct1t2");
+    QApplication::processEvents();
+    answer.stop();
+    ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+    EXPECT_TRUE(told[0].contains(QString::fromUtf8("Първо изчислете рождената карта"))) << told[0].toStdString();
+    auto* dialog = dynamic_cast<Dialogt1t2View*>(w.view("Dialogt1t2"));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
 }
