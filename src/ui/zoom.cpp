@@ -308,7 +308,10 @@ namespace {
 // linked a second time.
 double x_server_dpi() {
 #if QT_CONFIG(xcb)
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // Only on an X server's own platform: the off-screen one answers too,
+    // opening a connection of its own, late, in a program with threads.
+    if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return 0;
     void* lib = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
     if (!lib) return 0;
