@@ -6,6 +6,9 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
+#include <QTextCursor>
+#include <QTextCharFormat>
+#include <QTextBlock>
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +137,31 @@ void TableWindowView::fit_width() {
     setFixedSize(std::min(width, room.width()), std::min(height, room.height()));
 }
 
+void TableWindowView::enlarge_heading_symbols() {
+    // The points' symbols of the fixed-width font are drawn smaller than its
+    // signs; in the column headings they are set a quarter larger, and the
+    // blank after each a quarter smaller, so every column keeps its place.
+    const double size = Text1->font().pointSizeF();
+    QTextCharFormat larger, smaller;
+    larger.setFontPointSize(size * 1.25);
+    smaller.setFontPointSize(size * 0.75);
+    for (QTextBlock b = Text1->document()->begin(); b.isValid(); b = b.next()) {
+        const QString line = b.text();
+        if (!line.startsWith(QString::fromUtf8("    Дата"))) continue;
+        for (qsizetype i = 8; i < line.size(); ++i) {
+            if (!line[i].isSymbol()) continue;
+            QTextCursor cursor(b);
+            cursor.setPosition(b.position() + static_cast<int>(i));
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(larger);
+            if (i + 1 >= line.size() || line[i + 1] != ' ') continue;
+            cursor.clearSelection();
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(smaller);
+        }
+    }
+}
+
 TextPages TableWindowView::pages() const {
     TextPages p;
     p.heading = qstr(heading_);
@@ -153,6 +181,7 @@ void TableWindowView::show_state(const TableWindow& state) {
         shown_font_ = state.font;
         show_font();
         Text1->setPlainText(table_shown_text(state.text, state.font));
+        if (is_glyph_font(state.font)) enlarge_heading_symbols();
         shown_text_ = state.text;
         shown_runs_ = state.runs;
         fit_width();

@@ -27,6 +27,7 @@ public:
 private:
     void show_font();
     void fit_width();
+    void enlarge_heading_symbols();
 
     QPlainTextEdit* Text1;
     std::string shown_text_, shown_font_, heading_;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QPrinterInfo>
@@ -483,6 +484,11 @@ TEST_F(MainWindow, EphemerisTableShowsSymbolsInColumns) {
         const double centre = (x_at(header, at) + x_at(header, at + 1)) / 2;
         EXPECT_GT(centre, x_at(first, from)) << "body " << body + 1;
         EXPECT_LT(centre, x_at(first, to)) << "body " << body + 1;
+        // The points' symbols are set larger than the rows' text (the font
+        // draws them small beside its signs).
+        QTextCursor symbol(header);
+        symbol.setPosition(header.position() + static_cast<int>(at) + 1);
+        EXPECT_GT(symbol.charFormat().fontPointSize(), text->font().pointSizeF()) << "body " << body + 1;
         ++body;
     }
     EXPECT_EQ(body, 10);
