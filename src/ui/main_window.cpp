@@ -521,8 +521,11 @@ void glava::print_window(QWidget* what) {
         return print_page(prints_landscape(pages), [&pages](QPainter& p) { draw_text_pages(p, pages); },
                           [&pages](const QString& file) { return write_pdf(pages, file); });
     }
-    print_page(prints_landscape(what), [what](QPainter& p) { draw_on_page(p, what); },
-               [what](const QString& file) { return write_pdf(what, file); });
+    // A window that is no drawing of ours (the status chart) is headed with
+    // the person and the birth data.
+    const QString caption = qstr(chart_caption(s_));
+    print_page(prints_landscape(what), [what, caption](QPainter& p) { draw_on_page(p, what, caption); },
+               [what, caption](const QString& file) { return write_pdf(what, file, caption); });
 }
 
 void glava::print_picture(const DisplayList& picture) {

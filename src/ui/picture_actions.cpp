@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 #include "render/paint.h"
+#include "ui/print.h"
 
 namespace {
 
@@ -24,24 +26,54 @@ int width_of(const DisplayList& list, const QWidget* widget) {
     return std::max({w, static_cast<int>(list.width_px > 0 ? list.width_px : kPictureBoxPx), 1});
 }
 
+// The height of the caption strip over a widget's picture (0 without one).
+int caption_strip_px(const QString& caption) {
+    if (caption.isEmpty()) return 0;
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSizeF(9);
+    return static_cast<int>(QFontMetricsF(f).lineSpacing() * 1.8 + 0.5);
+}
+
+// A widget drawing itself, under its caption.
+void draw_widget(QPainter& p, QWidget* widget, const QString& caption) {
+    const int strip = caption_strip_px(caption);
+    if (strip > 0) draw_caption_line(p, QRectF(4, 0, widget->width() - 8, strip), caption);
+    p.save();
+    p.translate(0, strip);
+    widget->render(&p);
+    p.restore();
+}
+
+QImage widget_image(QWidget* widget, const QString& caption) {
+    if (caption.isEmpty()) return widget->grab().toImage();
+    QImage image(widget->width(), widget->height() + caption_strip_px(caption), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    draw_widget(p, widget, caption);
+    return image;
+}
+
 // A widget drawing itself into the file's format.
-QString save_widget(QWidget* widget, const QString& file) {
+QString save_widget(QWidget* widget, const QString& caption, const QString& file) {
     const QString suffix = QFileInfo(file).suffix().toLower();
-    const QSize size = widget->size();
+    const QSize size(widget->width(), widget->height() + caption_strip_px(caption));
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
     bool drawn = false;
     QString why;
     if (suffix == "png") {
-        drawn = widget->grab().toImage().save(&out, "PNG");
+        drawn = widget_image(widget, caption).save(&out, "PNG");
     } else {
-        drawn = draw_vector_picture(suffix, size, [widget](QPainter& p) { widget->render(&p); }, out, &why);
+        drawn = draw_vector_picture(suffix, size, [widget, &caption](QPainter& p) { draw_widget(p, widget, caption); },
+                                    out, &why);
     }
     out.close();
     if (!drawn || bytes.isEmpty()) return why.isEmpty() ? QStringLiteral("drawing failed") : why;
     return qstr(write_file_atomically(file, bytes));
 }
+
+QString caption_of(const PictureSource& picture) { return picture.caption ? picture.caption() : QString(); }
 
 }  // namespace
 
@@ -53,7 +85,7 @@ QString save_picture(const PictureSource& picture, const QString& file) {
         const DisplayList list = picture.list();
         return qstr(export_wheel(list, file.toStdString(), std::min(width_of(list, picture.widget), kMaxPngSidePx)));
     }
-    return picture.widget ? save_widget(picture.widget, file) : QStringLiteral("nothing to draw");
+    return picture.widget ? save_widget(picture.widget, caption_of(picture), file) : QStringLiteral("nothing to draw");
 }
 
 void copy_picture(const PictureSource& picture) {
@@ -62,7 +94,7 @@ void copy_picture(const PictureSource& picture) {
         const DisplayList list = picture.list();
         image = render_wheel_image(list, width_of(list, picture.widget));
     } else {
-        image = picture.widget->grab().toImage();
+        image = widget_image(picture.widget, caption_of(picture));
     }
     QGuiApplication::clipboard()->setImage(image);
 }

@@ -22,14 +22,34 @@ bool prints_landscape(QWidget* window) {
     return size.width() > size.height();
 }
 
-void draw_on_page(QPainter& painter, QWidget* window) {
+void draw_caption_line(QPainter& painter, const QRectF& box, const QString& caption) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSizeF(9);
+    painter.save();
+    painter.setFont(f);
+    painter.fillRect(box, Qt::white);
+    painter.setPen(Qt::black);
+    const QFontMetricsF fm(f, painter.device());
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(caption, Qt::ElideRight, box.width()));
+    painter.restore();
+}
+
+void draw_on_page(QPainter& painter, QWidget* window, const QString& caption) {
     QWidget* content = printed_content(window);
     const QSize size = content->size();
     if (size.isEmpty()) return;
     const QRect page = painter.viewport();
+    double top = 0;
+    if (!caption.isEmpty()) {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPointSizeF(9);
+        top = QFontMetricsF(f, painter.device()).lineSpacing() * 1.8;
+        draw_caption_line(painter, QRectF(0, 0, page.width(), top), caption);
+    }
     const double scale = std::min(static_cast<double>(page.width()) / size.width(),
-                                  static_cast<double>(page.height()) / size.height());
+                                  (page.height() - top) / size.height());
     painter.save();
+    painter.translate(0, top);
     painter.scale(scale, scale);
     // The widgets paint themselves through this painter: fonts and lines are
     // drawn for the device, not copied from the screen.
@@ -73,8 +93,9 @@ qsizetype widest_line(const QStringList& lines) {
 
 }  // namespace
 
-QString write_pdf(QWidget* window, const QString& file) {
-    return write_pdf_drawn(prints_landscape(window), [window](QPainter& p) { draw_on_page(p, window); }, file);
+QString write_pdf(QWidget* window, const QString& file, const QString& caption) {
+    return write_pdf_drawn(prints_landscape(window), [window, caption](QPainter& p) { draw_on_page(p, window, caption); },
+                           file);
 }
 
 bool picture_prints_landscape(const DisplayList& picture) { return picture.width_px > picture.height_px; }

@@ -18,10 +18,14 @@ QWidget* printed_content(QWidget* window);
 bool prints_landscape(QWidget* window);
 // Draws `window`'s content on the painter's device from the page's top-left
 // corner, scaled to fit the page, proportions kept.
-void draw_on_page(QPainter& painter, QWidget* window);
+// With a `caption` (the person and the birth data), it heads the page.
+void draw_on_page(QPainter& painter, QWidget* window, const QString& caption = {});
 // Writes `window`'s content as one A4 page of PDF to `file`, completely or
 // not at all.  Empty on success, else the reason.
-QString write_pdf(QWidget* window, const QString& file);
+QString write_pdf(QWidget* window, const QString& file, const QString& caption = {});
+// A caption line drawn in `box` (black on white, elided to fit), for the
+// pictures and printouts of windows that are no drawing of ours.
+void draw_caption_line(QPainter& painter, const QRectF& box, const QString& caption);
 
 // A text window's whole text as printed pages: the heading (who, what table,
 // the period) and the page number on each page, the lines in a fixed-width

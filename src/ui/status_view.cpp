@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "drawing/report.h"
 #include "render/paint.h"
 #include "ui/picture_actions.h"
 #include "ui/zoom.h"
@@ -180,13 +181,17 @@ Formt1t2View::Formt1t2View(ViewHost& host) : QMainWindow(host.host_widget(), Qt:
     connect(print_graph, &QAction::triggered, this, [this] { host_.print_widget(this); });
     QAction* copy = print->addAction(caption_of("formt1t2", "CopyCLB"));
     copy->setObjectName("CopyCLB");
-    connect(copy, &QAction::triggered, this, [this] { copy_picture({{}, MSChart1}); });
+    connect(copy, &QAction::triggered, this, [this] { copy_picture(chart_picture()); });
     // The window's typewriter font is the chart area's; the menu keeps the
     // program's own.
     auto* area = new QWidget(this);
     area->setFont(QFont("Courier New", 12));
     setCentralWidget(area);
     resize(10935 / kTwipsPerPixel, 9180 / kTwipsPerPixel);
+}
+
+PictureSource Formt1t2View::chart_picture() {
+    return {{}, MSChart1, [this] { return qstr(chart_caption(host_.session())); }};
 }
 
 // The chart comes from its module, loaded when the window is first asked
@@ -204,7 +209,7 @@ bool Formt1t2View::make_chart() {
     MSChart1 = chart_module_->make(centralWidget());
     MSChart1->setObjectName("MSChart1");
     // Its menu copies the chart already.
-    add_picture_actions(menuBar(), this, {{}, MSChart1}, false);
+    add_picture_actions(menuBar(), this, chart_picture(), false);
     fit_chart();
     return true;
 }

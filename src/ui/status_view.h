@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "status_chart/status_chart.h"
+#include "ui/picture_actions.h"
 #include "ui/window_views.h"
 
 class QChartView;
@@ -43,6 +44,8 @@ protected:
 
 private:
     bool make_chart();
+    // The chart as saved and copied: with the person and the birth data above it.
+    PictureSource chart_picture();
     void fit_chart();
     void fill_chart();
 

@@ -17,13 +17,16 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include "drawing/report.h"
 #include "support/qt_app.h"
 #include "support/natal_window.h"
 #include "ui/main_window.h"
+#include "ui/print.h"
 #include "ui/status_view.h"
 #include "ui/zoom.h"
 
@@ -91,11 +94,27 @@ TEST(StatusWindow, DialogOkDrawsTheTickedPointsInPointOrder) {
     window->resize(900, 700);
     EXPECT_EQ(window->chart_view()->height(), 700 - 40);
 
-    // Copy to ClipBoard puts the chart's picture there.
+    // Copy to ClipBoard puts the chart's picture there, under a strip with
+    // the person and the birth data.
     QGuiApplication::clipboard()->clear();
     for (QAction* a : window->findChildren<QAction*>())
         if (a->objectName() == "CopyCLB") a->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), window->chart_view()->size());
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.width(), window->chart_view()->width());
+    const int strip = copied.height() - window->chart_view()->height();
+    EXPECT_GT(strip, 10) << "a caption strip above the chart";
+    int ink = 0;
+    for (int y = 0; y < strip; ++y)
+        for (int x = 0; x < copied.width(); ++x) ink += qGray(copied.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 50) << "the caption is written in it";
+    // The printout is headed with them too (as a PDF, with no printer here).
+    const QString pdf = dir.filePath("status.pdf");
+    ASSERT_EQ(write_pdf(window, pdf, QString::fromStdString(chart_caption(w.session()))), QString());
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QString::fromUtf8("Тук и Сега!!!"))) << printed.toStdString();
 
     if (!shots.isEmpty()) window->grab().save(shots + "/window.png");
 
