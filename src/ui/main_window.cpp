@@ -306,11 +306,13 @@ void glava::build_controls() {
     label("Label3d", 4800, 5880, "    h   m");
     label("Label5", 1800, 6420, "Име:");
 
-    for (auto [name, x, command] :
-         {std::tuple{"Command1", 5400, "midpp"}, std::tuple{"Command2", 5640, "PPtoRadix"}}) {
+    // One above the other beside the natal pane, so that neither covers
+    // the start of its last line.
+    for (auto [name, y, command] :
+         {std::tuple{"Command1", 3585, "midpp"}, std::tuple{"Command2", 3840, "PPtoRadix"}}) {
         auto* b = new QPushButton(central_);
         b->setObjectName(name);
-        place(b, QRect(x, 3840, 135, 255), base);
+        place(b, QRect(5400, y, 135, 255), base);
         b->setEnabled(find_command(command) != nullptr);
         connect(b, &QPushButton::clicked, this, [this, n = std::string("glava.") + name] { click(n); });
     }

@@ -119,6 +119,9 @@ TEST(ScreenFit, EveryWindowInsideA1366x768Screen) {
         const QWidget* natal = w->findChild<QWidget*>("Text1");
         const QWidget* aspects = w->findChild<QWidget*>("Text10");
         EXPECT_LE(natal->geometry().bottom(), aspects->geometry().top()) << "the natal pane's last line is covered";
+        for (const char* over : {"Command1", "Command2", "Text10"})
+            EXPECT_FALSE(w->findChild<QWidget*>(over)->geometry().intersects(natal->geometry()))
+                << over << " covers the natal pane";
         for (const Opening& o : openings()) {
             o.open(*w);
             QApplication::processEvents();
