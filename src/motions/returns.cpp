@@ -95,7 +95,16 @@ void revolution(Session& s, int p) {
     const int zone = at ? at->zone : d.zone;
     write_moment_fields(s.fields, r.mjd, zone, st.delta_t_kind);
     const char* what = p == kSun ? "Моментът на слънчевата революция" : "Моментът на лунната революция";
-    if (!at) return;
+    if (!at) {
+        // Said once a run: the zone may be another at the return's moment.
+        if (!s.return_zone_told)
+            s.tell(std::string(what) + " е записан в зона " + std::to_string(zone) +
+                       ", зоната в полетата. Ако на мястото тогава е било друго часово време, изберете мястото от "
+                       "атласа (\"Място...\"): моментът ще се запише в зоната в сила тогава.",
+                   "Революции");
+        s.return_zone_told = true;
+        return;
+    }
     s.fields.Text6 = std::to_string(zone);
     kept_place_zone_written(s, *at);
     if (!at->whole_hours)

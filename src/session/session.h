@@ -111,6 +111,7 @@ struct Session {
     BrowserState frmBrowser;
     PlaceWindow frmPlace;  // place and time zone from the atlas
     std::optional<KeptPlace> kept_place;  // the place the fields were last given
+    bool return_zone_told = false;  // a return without an atlas place said its zone once
 
     Dialogs* dialogs = nullptr;
     std::function<LocalTime()> clock;

@@ -356,6 +356,24 @@ TEST_F(PlaceWindowTest, ReturnMomentInTheZoneInForceThen) {
     EXPECT_NEAR(lg[kSun], s.st.lg_radix[kSun], 0.001);
 }
 
+// Without a place from the atlas a return's moment stays in the fields'
+// zone, and the first return of a run says so.
+TEST_F(PlaceWindowTest, ReturnWithoutAPlaceSaysItsZoneOnce) {
+    set_moment({"1985", "07", "01", "12.00"});
+    ASSERT_TRUE(run_command(s, "NATAL"));
+    for (int k = 0; k < 2; ++k) {
+        dialogs.messages.clear();
+        set_moment({"2027", "03", "01", "12.00"});
+        ASSERT_TRUE(run_command(s, "sun_revol"));
+        EXPECT_EQ(s.fields.Text6, "-2") << "the zone the fields held";
+        EXPECT_EQ(dialogs.messages.size(), k == 0 ? 1u : 0u) << "said once a run";
+        if (k == 0) {
+            ASSERT_FALSE(dialogs.messages.empty());
+            EXPECT_NE(dialogs.messages[0].find("зона -2, зоната в полетата"), std::string::npos) << dialogs.messages[0];
+        }
+    }
+}
+
 TEST_F(PlaceWindowTest, FaultsChangeNothing) {
     struct Case {
         const char* name;

@@ -36,6 +36,9 @@ struct MotionSession {
         s.workdir = dir;
         s.clock = [] { return LocalTime{2020, 3, 17, 5, 0}; };
         start_session(s);
+        // These tests are about the moments found; the once-a-run note on
+        // a return's zone has its own test.
+        s.return_zone_told = true;
     }
     ~MotionSession() {
         std::error_code ec;
