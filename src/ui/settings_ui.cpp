@@ -85,6 +85,9 @@ bool edit_orbs(QWidget* parent, Session& s) {
     layout->addLayout(grid);
     layout->addWidget(defaults);
     layout->addWidget(buttons);
+    // As large as its rows need at the zoom's fonts: a dialog sized for other
+    // fonts spreads its rows over empty space.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     if (dialog.exec() != QDialog::Accepted || chosen == s.orbs) return false;
     s.orbs = chosen;
     return true;

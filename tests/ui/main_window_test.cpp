@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -584,6 +585,24 @@ TEST_F(MainWindow, TableWindowPrintsItsWholeTextOnNumberedPages) {
     ASSERT_EQ(days.size(), 365);
     EXPECT_EQ(days.front(), "01-01-1963");
     EXPECT_EQ(days.back(), "31-12-1963");
+}
+
+// The orbs dialog is as large as its rows need at the zoom's fonts: no rows
+// spread over empty space at 150 %.
+TEST_F(MainWindow, OrbsDialogHasNoEmptyGapWhenZoomed) {
+    w->set_zoom(150);
+    int height = 0, needed = 0;
+    QTimer::singleShot(200, [&] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->objectName() == "Set_asp_dialog") {
+                height = t->height();
+                needed = t->layout()->sizeHint().height();
+                static_cast<QDialog*>(t)->reject();
+            }
+    });
+    edit_orbs(w.get(), w->session());
+    ASSERT_GT(needed, 0);
+    EXPECT_LE(height, needed + 2);
 }
 
 // Menus where one item of many is chosen show option marks: their items form
