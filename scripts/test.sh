@@ -14,4 +14,21 @@ fi
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 cd build
+# A web engine helper process that outlives the test program which started it
+# keeps the test's output pipe open, and ctest would wait on it for ever after
+# every test has ended: such orphans are ended while the tests run.
+(
+  while sleep 15; do
+    for pid in $(pgrep -f 'QtWebEngineProcess.*--application-name=zodikon_test' || true); do
+      parent=$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ' || true)
+      [ -n "$parent" ] || continue
+      case "$(ps -o comm= -p "$parent" 2>/dev/null || true)" in
+        test_*|QtWebEngineProc*|zodikon*) ;;
+        *) kill "$pid" 2>/dev/null || true ;;
+      esac
+    done
+  done
+) &
+orphan_watch=$!
+trap 'kill "$orphan_watch" 2>/dev/null || true' EXIT
 ctest --output-on-failure -j2
