@@ -81,6 +81,7 @@ bool NATAL(Session& s) {
     }
     s.List1_visible = false;
     s.st = st;
+    ++s.natal_casts;
     const std::filesystem::path file = s.workdir / kNatalFileName;
     const std::string why = write_file_atomically(file, natal_file_text(st), FileKind::Regenerated);
     printr_koor(s, st.lg_radix, st.sb_chart, st.house_radix);

@@ -14,6 +14,7 @@
 #include "chart/natal.h"
 #include "chart/read_data.h"
 #include "core/astro32.h"
+#include "core/ephemeris_files.h"
 #include "core/textnum.h"
 #include "records/exchange.h"
 
@@ -202,10 +203,7 @@ public:
 private:
     static bool has_control(const Fields& f) {
         for (const std::string* t : {&f.Text11, &f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text6, &f.Text7, &f.Text8})
-            for (const char ch : *t) {
-                const auto c = static_cast<unsigned char>(ch);
-                if ((c < 0x20 && c != '\t') || c == 0x7F) return true;
-            }
+            if (has_control_text(*t)) return true;
         return false;
     }
     // The moment in Universal Time, ISO 8601 to the minute.
@@ -394,6 +392,9 @@ int run_table(int fd, const Session& s, const TableOptions& options, std::FILE* 
             table.error_row(items.front(), "Последният запис е непълен (" + std::to_string(items.size()) +
                                                " от 8 елемента).");
     }
+    // What the ephemeris had to say (data files that did not serve, a delta T
+    // table refused), as a script's messages say it.
+    for (const std::string& notice : take_ephemeris_notices()) err << "[Zodikon] " << notice << "\n";
     if (!source.error.empty()) {
         err << "zodikon-cli: cannot read the table's records: " << source.error << "\n";
         return 2;

@@ -466,7 +466,7 @@ std::vector<std::string> folders_from_environment() {
     std::string all = env;
     std::size_t start = 0;
     while (start <= all.size()) {
-        std::size_t end = all.find(':', start);
+        std::size_t end = all.find_first_of(";:", start);  // the library takes either
         if (end == std::string::npos) end = all.size();
         std::string f = all.substr(start, end - start);
         while (f.size() > 1 && f.back() == '/') f.pop_back();

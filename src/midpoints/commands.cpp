@@ -88,25 +88,39 @@ void PPtoRadix(Session& s) {
     s.danni.visible = true;
 }
 
+namespace {
+
+// The force centre's second half from the current chart.
+void fill_current_half(Session& s) {
+    ForsePointWindow& w = s.Forse_point;
+    w.current_offered = true;
+    w.Text4.clear();
+    for (int k = 0; k < 15; ++k) {
+        w.Check2[k] = k < 12;
+        w.Text2[k] = k < 12 ? format_mask(s.st.lg_current[k + 1], "000.0000000") : "";
+    }
+}
+
+}  // namespace
+
 void CombinInfluence(Session& s) {
     if (!have_charts(s, false, "точките на силовия център")) return;
     ForsePointWindow& w = s.Forse_point;
     // The rows are refilled: a result of the rows before would not be theirs.
     w.Text3.clear();
-    w.Text4.clear();
-    // Without a current chart its half has nothing to show.
-    w.current_offered = has_second_chart(s.st);
     for (int k = 0; k < 15; ++k) {
-        w.Check1[k] = true;
-        w.Check2[k] = w.current_offered;
-        if (k < 12) {
-            w.Text1[k] = format_mask(s.st.lg_radix[k + 1], "000.0000000");
-            w.Text2[k] = w.current_offered ? format_mask(s.st.lg_current[k + 1], "000.0000000") : "";
-        } else {
-            w.Text1[k].clear();
-            w.Text2[k].clear();
-            w.Check1[k] = false;
+        w.Check1[k] = k < 12;
+        w.Text1[k] = k < 12 ? format_mask(s.st.lg_radix[k + 1], "000.0000000") : "";
+    }
+    // Without a current chart its half has nothing to show.
+    if (has_second_chart(s.st)) {
+        fill_current_half(s);
+    } else {
+        w.current_offered = false;
+        w.Text4.clear();
+        for (int k = 0; k < 15; ++k) {
             w.Check2[k] = false;
+            w.Text2[k].clear();
         }
     }
     w.created = true;
@@ -123,9 +137,14 @@ void forse_point_natal(Session& s) {
 }
 
 void forse_point_current(Session& s) {
-    if (!s.Forse_point.current_offered)
-        return s.tell(no_second_chart_message("половината \"Текущи\" се попълва от нея."), kForceTitle);
-    compute_half(s, kHalfNames[1], s.Forse_point.Check2, s.Forse_point.Text2, s.Forse_point.Text4);
+    ForsePointWindow& w = s.Forse_point;
+    if (!w.current_offered) {
+        if (!has_second_chart(s.st))
+            return s.tell(no_second_chart_message("половината \"Текущи\" се попълва от нея."), kForceTitle);
+        // A current chart came after the window opened: its half is filled now.
+        fill_current_half(s);
+    }
+    compute_half(s, kHalfNames[1], w.Check2, w.Text2, w.Text4);
 }
 
 void add_midpoint_commands(CommandTable& table) {

@@ -21,14 +21,6 @@ constexpr std::size_t kNamesShown = 3;
 
 bool blank(const std::string& t) { return t.find_first_not_of(" \t") == std::string::npos; }
 
-bool has_control(std::string_view text) {
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c < 0x20 && c != '\t') || c == 0x7F) return true;
-    }
-    return false;
-}
-
 std::filesystem::path store_path(const Session& s) { return s.workdir / kPersonStoreName; }
 
 std::filesystem::path user_path(const Session& s, const std::string& file) {
@@ -142,7 +134,7 @@ std::string import_aaf_file(const std::filesystem::path& file, const std::filesy
         const std::string first = a.a93.size() > 1 && a.a93[1] != "*" ? a.a93[1] : std::string();
         const std::string name = first.empty() ? last : first + " " + last;
         std::optional<PersonRow> r = aaf_record_row(a, group, why, note);
-        if (r && (has_control(r->cells[0]) || has_control(r->cells[1]))) {
+        if (r && (has_control_text(r->cells[0]) || has_control_text(r->cells[1]))) {
             r.reset();
             why = "с управляващ знак в името";
         }
@@ -201,7 +193,7 @@ std::string import_csv_file(const std::filesystem::path& file, const std::filesy
         }
         Fields f;
         std::string refused = person_row_fields(r, f);
-        if (refused.empty() && (has_control(r.cells[0]) || has_control(r.cells[1]))) refused = "управляващ знак в името";
+        if (refused.empty() && (has_control_text(r.cells[0]) || has_control_text(r.cells[1]))) refused = "управляващ знак в името";
         if (!refused.empty()) {
             if (first_refusal.empty()) first_refusal = "първият на ред " + std::to_string(i + 1) + ": " + refused;
             skip(report, refused_reason, r.cells[1]);

@@ -190,6 +190,9 @@ inline constexpr std::size_t kMaxListedRecords = 10000;
 // True when the record holds a control character (NUL and the like; tab is
 // text): such a record is not read, as a script may not hold one either.
 bool has_control_character(const TextRecord& record);
+// The same for one text: C0 controls but tab, DEL, and the C1 controls as
+// UTF-8 encodes them.
+bool has_control_text(std::string_view text);
 
 // `in_txtfile`, `save_txtfile`, and a line of `List1` clicked.  The list keeps
 // the records it was filled from: a click reads no file.  Records without a

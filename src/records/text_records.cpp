@@ -252,10 +252,7 @@ std::string decode_text(std::string_view bytes, TextEncoding encoding) {
     return out;
 }
 
-namespace {
-
-// C0 controls but tab, DEL, and the C1 controls as UTF-8 encodes them.
-bool has_control(std::string_view text) {
+bool has_control_text(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if ((c < 0x20 && c != '\t') || c == 0x7F) return true;
@@ -264,11 +261,9 @@ bool has_control(std::string_view text) {
     return false;
 }
 
-}  // namespace
-
 bool has_control_character(const TextRecord& record) {
     for (const std::string& item : record)
-        if (has_control(item)) return true;
+        if (has_control_text(item)) return true;
     return false;
 }
 
@@ -290,7 +285,7 @@ std::optional<std::string> format_text_record(const Fields& f, std::string& why)
         why = "Името не е текст в UTF-8 и не може да бъде записано във файла.";
         return std::nullopt;
     }
-    if (has_control(name)) {
+    if (has_control_text(name)) {
         why = "Името съдържа управляващ знак и не може да бъде записано във файла.";
         return std::nullopt;
     }

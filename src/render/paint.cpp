@@ -277,7 +277,7 @@ std::string export_wheel(const DisplayList& list, const std::string& file, int s
     }
     out.close();
     if (!drawn || bytes.isEmpty())
-        return why_not_written(file, why_not.isEmpty() ? QStringLiteral("drawing failed") : why_not);
+        return why_not_written(file, why_not.isEmpty() ? QString::fromUtf8("изображението не можа да бъде начертано") : why_not);
     // The name's own bytes: one that is not UTF-8 must not become another name.
     const std::string why = write_file_atomically(
         std::filesystem::path(file), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

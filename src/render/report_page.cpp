@@ -76,7 +76,7 @@ std::string export_report(const ChartReport& report, const std::string& file, co
         }
     }
     out.close();
-    if (!drawn || bytes.isEmpty()) return why.isEmpty() ? std::string("drawing failed") : why.toStdString();
+    if (!drawn || bytes.isEmpty()) return why.isEmpty() ? std::string("изображението не можа да бъде начертано") : why.toStdString();
     // The name's own bytes: one that is not UTF-8 must not become another name.
     return write_file_atomically(std::filesystem::path(file),
                                  std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

@@ -98,11 +98,14 @@ ChartLabel label_from_fields(const Session& s, bool house_fallback) {
 }
 
 // Keeps with each chart what it was computed from, when the command replaced it.
-void label_charts(Session& s, std::string_view name, const PointArray& radix_before, const PointArray& current_before) {
+void label_charts(Session& s, std::string_view name, const PointArray& radix_before, const PointArray& current_before,
+                  int casts_before) {
     const bool fallback = house_fallback_happened();
-    // The same chart again may come with another name.
-    const bool natal_again = name == "NATAL" && has_natal_chart(s.st) && check_fields(s.fields).empty();
-    if (s.st.lg_radix != radix_before || natal_again) {
+    // A natal chart cast from the fields takes their label, even the same
+    // chart again under another name; one refused keeps the label it had,
+    // and so does the stored chart recomputed ("Графика" -> "Рожден").
+    const bool cast = s.natal_casts != casts_before;
+    if (cast || (s.st.lg_radix != radix_before && name != "graph_radix")) {
         // "Текущ->Рожден" makes the second chart the natal one.
         s.radix_label = name == "Graph_curtorad" ? s.current_label : label_from_fields(s, fallback);
         s.radix_label.technique.clear();
@@ -122,6 +125,7 @@ bool run_command(Session& s, std::string_view name) {
     clear_ephemeris_failure();
     clear_house_fallback();
     const PointArray radix_before = s.st.lg_radix, current_before = s.st.lg_current;
+    const int casts_before = s.natal_casts;
     // A file or a request too large for the memory left ends the command with
     // a message, not the program with the user's unsaved work.
     try {
@@ -130,7 +134,7 @@ bool run_command(Session& s, std::string_view name) {
         s.tell(kOutOfMemoryMessage, "Zodikon");
         return true;
     }
-    label_charts(s, name, radix_before, current_before);
+    label_charts(s, name, radix_before, current_before, casts_before);
     if (house_fallback_happened())
         s.tell(std::string("Системата домове \"") + house_system_info(s.st.house_system).caption +
                    "\" не е определена на тази географска ширина (отвъд полярния кръг): домовете са изчислени по "

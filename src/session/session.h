@@ -112,6 +112,7 @@ struct Session {
     PlaceWindow frmPlace;  // place and time zone from the atlas
     std::optional<KeptPlace> kept_place;  // the place the fields were last given
     bool return_zone_told = false;  // a return without an atlas place said its zone once
+    int natal_casts = 0;            // natal charts cast from the fields so far
 
     Dialogs* dialogs = nullptr;
     std::function<LocalTime()> clock;

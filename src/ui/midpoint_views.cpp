@@ -266,10 +266,12 @@ public:
         set_text(results_[1], w.Text4);
         signs_[0]->setText(qstr(result_in_sign(w.Text3)));
         signs_[1]->setText(qstr(result_in_sign(w.Text4)));
-        // No current chart: its half is not offered.
-        frames_[1]->setEnabled(w.current_offered);
-        frames_[1]->setToolTip(w.current_offered ? QString()
-                                                 : QString::fromUtf8("Няма текуща карта: изчислете я от менюто „Движения“."));
+        // No current chart: its half is not offered (one computed while the
+        // window is open fills it at its button).
+        const bool offered = w.current_offered || has_second_chart(host_.session().st);
+        frames_[1]->setEnabled(offered);
+        frames_[1]->setToolTip(offered ? QString()
+                                       : QString::fromUtf8("Няма текуща карта: изчислете я от менюто „Движения“."));
         show_requested(this, w.visible);
     }
 

@@ -69,7 +69,7 @@ QString save_widget(QWidget* widget, const QString& caption, const QString& file
                                     out, &why);
     }
     out.close();
-    if (!drawn || bytes.isEmpty()) return why.isEmpty() ? QStringLiteral("drawing failed") : why;
+    if (!drawn || bytes.isEmpty()) return why.isEmpty() ? QString::fromUtf8("изображението не можа да бъде начертано") : why;
     return qstr(write_file_atomically(file, bytes));
 }
 

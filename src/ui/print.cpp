@@ -81,7 +81,7 @@ QString write_pdf_drawn(bool landscape, const std::function<void(QPainter&)>& dr
             drawn = p.end();
         }
     }
-    if (!drawn || bytes.isEmpty()) return QStringLiteral("drawing failed");
+    if (!drawn || bytes.isEmpty()) return QString::fromUtf8("изображението не можа да бъде начертано");
     return qstr(write_file_atomically(file, bytes));
 }
 

@@ -209,3 +209,28 @@ TEST_F(EphemerisData, TheChartTableGivesAnErrorRowForADamagedDataFile) {
     EXPECT_EQ(table.compare(row, std::string("Иван Петров,,").size(), "Иван Петров,,"), 0) << "no positions: " << table;
     EXPECT_NE(table.find("sepl_18.se1", row), std::string::npos) << "the error column names the file: " << table;
 }
+
+// The chart table says what the program says elsewhere when the data files
+// did not serve; and a folder list may be separated by ';' as the library
+// takes it.
+TEST_F(EphemerisData, TheChartTableTellsWhichEphemerisServedAndFoldersMaySplitOnSemicolons) {
+    std::ofstream(dir / "records.txt", std::ios::binary) << "\"Иван Петров\",1963,03,17,05.00,-2,-24.45,42.09\r\n";
+    auto table = [&](const std::string& path) {
+        const std::string cmd = "cd '" + dir.string() + "' && timeout 20 env SE_EPHE_PATH='" + path + "' XDG_CACHE_HOME='" +
+                                (dir / "cache").string() + "' '" + ZK_CLI_BINARY + "' --table records.txt > out.txt 2> err.txt";
+        const int rc = std::system(cmd.c_str());
+        err = read_all(dir / "err.txt");
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    };
+    EXPECT_EQ(table(ephe.string()), 0);
+    EXPECT_NE(err.find("не са намерени"), std::string::npos) << "no data files in the folder: " << err;
+    // The data files in a second folder after ';': found, and checked (a
+    // damaged copy is named).
+    const fs::path second = dir / "second";
+    fs::create_directories(second);
+    for (const char* f : {"sepl_18.se1", "semo_18.se1"}) fs::copy_file(kPackageFolder / f, second / f);
+    fs::resize_file(second / "sepl_18.se1", fs::file_size(second / "sepl_18.se1") - 1);
+    EXPECT_EQ(table(ephe.string() + ";" + second.string()), 1);
+    EXPECT_NE(read_all(dir / "out.txt").find((second / "sepl_18.se1").string()), std::string::npos)
+        << read_all(dir / "out.txt");
+}

@@ -9,6 +9,7 @@
 #include "chart/listing.h"
 #include "chart/natal.h"
 #include "drawing/display_json.h"
+#include "drawing/report.h"
 #include "session/commands.h"
 #include "session/session.h"
 #include "support/test_session.h"
@@ -239,5 +240,29 @@ TEST(ChartViewsHeading, NamesTheChartListedAndANewNatalClearsTheSecond) {
     ASSERT_TRUE(run_command(s, "NATAL"));
     EXPECT_EQ(s.Label4, "РОЖДЕНИ    ЕКЛИПТИЧНИ КООРДИНАТИ   ТЕКУЩИ");
     EXPECT_EQ(s.Text9, "") << "the previous chart's transits are gone";
+    std::filesystem::remove_all(dir);
+}
+
+// The birth data a chart's pictures and report carry are those it was cast
+// from: a refused natal command, or the stored chart recomputed, keeps them.
+TEST(ChartViewsHeading, TheChartKeepsTheLabelItWasCastWith) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zk_views_label_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Session s;
+    start_test_session(s, dir);
+    set_birth_1963(s.fields);
+    s.fields.Text11 = "Иван Петров";
+    ASSERT_TRUE(run_command(s, "NATAL"));
+    ASSERT_NE(chart_caption(s).find("Иван Петров"), std::string::npos) << chart_caption(s);
+    const std::string ivan = chart_caption(s);
+    s.fields.Text11 = "Мария";
+    s.fields.Text2 = "5000";  // beyond the ephemeris: refused
+    ASSERT_TRUE(run_command(s, "NATAL"));
+    EXPECT_EQ(chart_caption(s), ivan);
+    ASSERT_TRUE(run_command(s, "graph_radix"));
+    EXPECT_EQ(chart_caption(s), ivan);
+    s.fields.Text2 = "1970";
+    ASSERT_TRUE(run_command(s, "NATAL"));
+    EXPECT_NE(chart_caption(s).find("Мария"), std::string::npos) << chart_caption(s);
     std::filesystem::remove_all(dir);
 }

@@ -10,6 +10,7 @@
 
 #include "chart/listing.h"
 #include "core/angles.h"
+#include "core/textnum.h"
 #include "midpoints/midpoints.h"
 #include "session/commands.h"
 #include "session/windows.h"
@@ -245,8 +246,17 @@ TEST(ForceCentreWindow, ResultInSignAndNoCurrentHalfWithoutACurrentChart) {
     ASSERT_EQ(click_control(s, "Forse_point.Command3"), "");
     ASSERT_FALSE(w.Text3.empty());
     EXPECT_EQ(result_in_sign(w.Text3), sign_position_text(std::stod(w.Text3)));
-    // With a current chart the half is offered again.
+    // A current chart computed while the window is open fills its half at
+    // the half's button.
     ASSERT_TRUE(run_command(s, "DTransit"));
+    dialogs.messages.clear();
+    ASSERT_EQ(click_control(s, "Forse_point.Command1"), "");
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(w.current_offered);
+    EXPECT_TRUE(w.Check2[0]);
+    EXPECT_EQ(w.Text2[9], format_mask(s.st.lg_current[10], "000.0000000"));
+    EXPECT_FALSE(w.Text4.empty());
+    // Reopened, the half is offered at once.
     ASSERT_TRUE(run_command(s, "CombinInfluence"));
     EXPECT_TRUE(w.current_offered);
     EXPECT_TRUE(w.Check2[0]);
