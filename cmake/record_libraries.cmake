@@ -47,7 +47,7 @@ function(zk_record_library_stubs out)
   string(CONCAT text "// Made by cmake/record_libraries.cmake from the libraries' export lists.\n"
     "#include <cstddef>\n\n"
     "extern \"C\" {\n"
-    "extern const char* const zk_record_sonames[] = {\n${sonames}};\n"
+    "extern const char* const zk_record_sonames[] = {\n${sonames}    nullptr};\n"
     "extern const char* const zk_record_names[] = {\n${names}};\n"
     "extern const unsigned char zk_record_library[] = {${libraries}};\n"
     "extern const std::size_t zk_record_count = ${count};\n"

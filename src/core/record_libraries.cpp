@@ -6,6 +6,8 @@
 // looks the function up, binds the stub and jumps on to the function as if
 // it had been called directly.  A run that opens no record loads neither
 // library, nor GLib and PCRE2 that mdbtools brings.
+#include "core/record_libraries.h"
+
 #if ZK_RECORD_STUBS
 #include <dlfcn.h>
 #include <unistd.h>
@@ -37,13 +39,30 @@ namespace {
 
 }  // namespace
 
+namespace {
+std::mutex g_mutex;
+void* g_handles[8] = {};
+}  // namespace
+
+std::string load_record_library(const std::string& soname_start) {
+    const std::lock_guard lock(g_mutex);
+    for (unsigned library = 0; zk_record_sonames[library]; ++library) {
+        if (std::string(zk_record_sonames[library]).rfind(soname_start, 0) != 0) continue;
+        void*& handle = g_handles[library];
+        if (!handle) handle = ::dlopen(zk_record_sonames[library], RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return std::string("библиотеката ") + zk_record_sonames[library] + " не може да се зареди (" + ::dlerror() +
+                   ")";
+        return {};
+    }
+    return {};
+}
+
 extern "C" __attribute__((visibility("hidden"), used)) void* zk_record_resolve(unsigned index) {
-    static std::mutex mutex;
-    static void* handles[8] = {};
-    const std::lock_guard lock(mutex);
+    const std::lock_guard lock(g_mutex);
     if (void* bound = __atomic_load_n(&zk_record_slots[index], __ATOMIC_ACQUIRE)) return bound;
     const unsigned library = zk_record_library[index];
-    void*& handle = handles[library];
+    void*& handle = g_handles[library];
     if (!handle) handle = ::dlopen(zk_record_sonames[library], RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         cannot_load(std::string("библиотеката ") + zk_record_sonames[library] + " не може да се зареди (" +
@@ -105,4 +124,8 @@ zk_record_bind:
     jmp *%r11
     .size zk_record_bind, .-zk_record_bind
 )");
+#else
+#include <string>
+
+std::string load_record_library(const std::string&) { return {}; }
 #endif

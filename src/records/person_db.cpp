@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/record_libraries.h"
 #include "core/system_error.h"
 #include "core/textnum.h"
 #include "records/child_run.h"
@@ -696,6 +697,11 @@ std::string check_mdb_file(const std::filesystem::path& file) {
 std::optional<MdbTable> read_mdb_table(const std::filesystem::path& file, const std::string& name,
                                        std::string& error) {
     if (error = check_mdb_file(file); !error.empty()) return std::nullopt;
+    // The library is loaded here, not in the child that reads the file.
+    if (const std::string missing = load_record_library("libmdb"); !missing.empty()) {
+        error = "\"" + file.filename().string() + "\" не може да бъде прочетен: " + missing + ".";
+        return std::nullopt;
+    }
     std::string answer;
     const std::string why = run_in_child(
         [&] {

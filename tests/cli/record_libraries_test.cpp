@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/batch_program.h"
+#include "support/jet_example.h"
 
 namespace {
 
@@ -44,6 +45,28 @@ TEST_F(RecordLibraries, AMissingLibraryIsNamed) {
     EXPECT_NE(read_all(dir / "err.txt").find("zodikon: библиотеката libsqlite3.so.0 не може да се зареди ("),
               std::string::npos)
         << read_all(dir / "err.txt");
+}
+
+// The old records' library is loaded before the child that reads the file
+// is started: a missing one is named in the message, not taken for a lack of
+// memory in the child.
+TEST_F(RecordLibraries, AMissingJetLibraryIsNamedBeforeTheFileIsRead) {
+    char real[4096] = {};
+    const ssize_t n = ::readlink("/lib/x86_64-linux-gnu/libmdb.so.3", real, sizeof real - 1);
+    if (n <= 0 || std::system("unshare -m true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no mount namespace to hide the library in";
+    const std::string jet = gunzip(kJet3Example);
+    if (jet.empty()) GTEST_SKIP() << "the Jet example file is not installed";
+    std::ofstream(dir / "Kartica.mdb", std::ios::binary) << jet;
+    const std::string library = "/lib/x86_64-linux-gnu/" + std::string(real);
+    std::ofstream(dir / "script.txt") << "load\n";
+    const std::string cmd = "cd '" + dir.string() + "' && unshare -m sh -c 'mount --bind /dev/null " + library +
+                            " && exec " + ZK_CLI_BINARY + " script.txt' > out.txt 2> err.txt";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    const std::string err = read_all(dir / "err.txt");
+    EXPECT_NE(err.find("библиотеката libmdb.so.3 не може да се зареди"), std::string::npos) << err;
+    EXPECT_EQ(err.find("недостиг на памет"), std::string::npos) << err;
 }
 
 }  // namespace
