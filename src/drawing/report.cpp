@@ -437,8 +437,9 @@ DisplayList report_wheel(const Session& s, bool spread) {
     return w;
 }
 
+// The settings the natal chart was cast with, not those chosen since.
 std::string house_system_text(const Session& s) {
-    std::string t = std::string("Домове: ") + house_system_info(s.st.house_system).caption;
+    std::string t = std::string("Домове: ") + house_system_info(s.radix_label.house_system).caption;
     if (s.radix_label.house_fallback) t += " (отвъд полярния кръг: по Порфирий)";
     return t;
 }
@@ -535,7 +536,7 @@ ChartReport layout_chart_report(const Session& s, const TextMeasure& measure, co
         "Роден(а): " + moment_text(l) + "; " + universal_time_text(l),
         "Място: " + place_text(l),
         house_system_text(s) + "; делта T: " +
-            (s.st.delta_t_kind == DeltaT::Measured ? "измерена (Swiss Ephemeris)" : "по формулата"),
+            (s.radix_label.delta_t_kind == DeltaT::Measured ? "измерена (Swiss Ephemeris)" : "по формулата"),
     };
     const bool two = s.wheel_inputs.drawn && s.wheel_inputs.cur_flag != 0 && has_second_chart(s.st);
     if (two && s.current_label.set)

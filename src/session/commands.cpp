@@ -84,6 +84,8 @@ ChartLabel label_from_fields(const Session& s, bool house_fallback) {
     l.psi = d.psi;
     l.fi = d.fi;
     l.house_fallback = house_fallback;
+    l.house_system = s.st.house_system;
+    l.delta_t_kind = s.st.delta_t_kind;
     l.sb = s.st.sb_chart;
     // The place's name only while the fields still hold its coordinates.
     const PlaceWindow& w = s.frmPlace;

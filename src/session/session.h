@@ -70,6 +70,8 @@ struct ChartLabel {
     int zone = 0;    // whole hours, east negative
     double psi = 0, fi = 0;
     bool house_fallback = false;  // Porphyry stood in for the chosen system
+    HouseSystem house_system = HouseSystem::Described;  // the settings it was cast with
+    DeltaT delta_t_kind = DeltaT::Described;
     PointArray sb{};  // the chart's latitudes: sb_chart is every command's scratch
     // Where the place window wrote the moment in Universal Time (its zone's
     // offset was no whole hours): that offset, east positive, and whether it

@@ -262,7 +262,12 @@ TEST(ChartViewsHeading, TheChartKeepsTheLabelItWasCastWith) {
     ASSERT_TRUE(run_command(s, "graph_radix"));
     EXPECT_EQ(chart_caption(s), ivan);
     s.fields.Text2 = "1970";
+    ASSERT_TRUE(run_command(s, "house_placidus"));
     ASSERT_TRUE(run_command(s, "NATAL"));
     EXPECT_NE(chart_caption(s).find("Мария"), std::string::npos) << chart_caption(s);
+    // The house system chosen after the chart is not the one it was cast with.
+    ASSERT_TRUE(run_command(s, "house_koch"));
+    EXPECT_EQ(s.radix_label.house_system, HouseSystem::Placidus);
+    EXPECT_EQ(s.radix_label.delta_t_kind, DeltaT::Described);
     std::filesystem::remove_all(dir);
 }
