@@ -22,6 +22,7 @@
 
 #include "core/atomic_file.h"
 #include "core/ephemeris.h"
+#include "core/system_error.h"
 #include "core/user_file.h"
 
 namespace {
@@ -146,17 +147,7 @@ std::set<std::string> g_notices_given;
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // A system error in the user's words, the system's own in parentheses.
-std::string system_reason(int err) {
-    switch (err) {
-    case EACCES:
-    case EPERM:
-        return std::string("нямате право да го четете (") + std::strerror(err) + ")";
-    case EIO:
-        return std::string("грешка при четене от диска (") + std::strerror(err) + ")";
-    default:
-        return std::string("не може да бъде отворен (") + std::strerror(err) + ")";
-    }
-}
+std::string system_reason(int err) { return "не може да бъде прочетен: " + system_error_text(err); }
 
 void refuse(const std::string& path, const std::string& reason) {
     if (g_fault.empty())

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/system_error.h"
+
 std::vector<std::filesystem::path> module_candidates(const char* file_name) {
     std::vector<std::filesystem::path> places;
     std::error_code ec;
@@ -74,11 +76,11 @@ std::string module_file_fault(const std::filesystem::path& path) {
     const std::string name = path.string();
     // Not blocking: a FIFO opened for reading would wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return name + " не може да се отвори (" + std::strerror(errno) + ")";
+    if (fd < 0) return name + " не може да се отвори: " + system_error_text(errno);
     struct stat st {};
     std::string fault;
     if (::fstat(fd, &st) != 0)
-        fault = name + " не може да се прочете (" + std::strerror(errno) + ")";
+        fault = name + " не може да се прочете: " + system_error_text(errno);
     else if (!S_ISREG(st.st_mode))
         fault = name + " не е обикновен файл";
     else

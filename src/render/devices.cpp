@@ -45,8 +45,9 @@ PrintResult print_on_default_printer(bool landscape, const std::function<void(QP
     }
 }
 
-bool printer_installed() {
+bool printer_installed(QString* why) {
     static const Entry<HasPrinterFn> e = look_up<HasPrinterFn>(kHasPrinterSymbol);
+    if (!e.fn && why) *why = e.why;
     return e.fn && e.fn();
 }
 

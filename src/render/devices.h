@@ -38,7 +38,8 @@ bool draw_svg(QSize size_px, const std::function<void(QPainter&)>& draw, QIODevi
 
 enum class PrintResult { Printed, NoPrinter, NotStarted, NoModule, Cancelled };
 // Whether any printer is installed.
-bool printer_installed();
+// Without the module (`why` then says why it could not be loaded), none.
+bool printer_installed(QString* why = nullptr);
 // Asks for the printer in its dialog, then prints one portrait page.
 PrintResult print_with_dialog(void* parent, const QString& title, const std::function<void(QPainter&)>& draw,
                               QString& why);

@@ -590,7 +590,11 @@ void glava::print_report() {
     const ChartReport report = chart_report(s_);
     const auto draw = [&report](QPainter& p) { paint_report_on_device(report, p); };
     QString why;
-    if (printer_installed()) {
+    const bool printer = printer_installed(&why);
+    // Without the devices module there is no printing to offer at all.
+    if (!printer && !why.isEmpty())
+        return (void)QMessageBox::warning(this, "Печат", QString("Печатът не може да започне: %1").arg(why));
+    if (printer) {
         switch (print_with_dialog(this, qstr(kReportTitle), draw, why)) {
         case PrintResult::NotStarted: QMessageBox::warning(this, "Печат", "Печатът не може да започне."); return;
         case PrintResult::NoModule:
