@@ -261,9 +261,18 @@ std::string zone_result(const Session& s, const std::string& zone) {
 std::string longitude_field(double longitude_deg) { return degrees_minutes_field(-longitude_deg); }
 std::string latitude_field(double latitude_deg) { return degrees_minutes_field(latitude_deg); }
 
+std::string place_list_line(const Place& p) {
+    std::string where = p.name;
+    for (const std::string* part : {&p.region, &p.country})
+        if (!part->empty()) where += ", " + *part;
+    return where + " — " + degrees_minutes_words(p.latitude_deg, "с.ш.", "ю.ш.") + ", " +
+           degrees_minutes_words(p.longitude_deg, "и.д.", "з.д.") + " (в полетата " + longitude_field(p.longitude_deg) +
+           " и " + latitude_field(p.latitude_deg) + ") — " + p.zone;
+}
+
 std::vector<std::string> place_list_lines(const PlaceWindow& w) {
     std::vector<std::string> lines;
-    for (const Place& p : w.places) lines.push_back(place_line(p));
+    for (const Place& p : w.places) lines.push_back(place_list_line(p));
     if (lines.empty() && !trim_blanks(w.txtQuery).empty() && !atlas_unavailable().empty())
         lines.push_back(unloaded_message());
     else if (lines.empty() && !trim_blanks(w.txtQuery).empty())

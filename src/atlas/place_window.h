@@ -41,6 +41,11 @@ inline constexpr const char* kPlaceTitle = "Място и часова зона"
 std::string longitude_field(double longitude_deg);
 std::string latitude_field(double latitude_deg);
 
+// A match as the list shows it: the place, its latitude and longitude in
+// degrees and minutes, the same as the longitude and latitude fields will
+// receive them, and its zone ("Пловдив, Пловдив, Република България —
+// 42°09' с.ш., 24°45' и.д. (в полетата -24.45 и 42.09) — Europe/Sofia").
+std::string place_list_line(const Place& p);
 // The list's lines: one per match, or one saying there is none.
 std::vector<std::string> place_list_lines(const PlaceWindow& w);
 // What OK would write, in words.

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 #include <functional>
@@ -87,6 +88,12 @@ PlaceDialog::PlaceDialog(ViewHost& host, QWidget* parent) : QDialog(parent), hos
         if (updating_) return;
         host_.set_value("frmPlace.cboZone", t.toStdString());
     });
+    // Enter with one match takes it (the default button then writes it).
+    connect(txtQuery, &QLineEdit::returnPressed, this, [this] {
+        if (host_.session().frmPlace.places.size() == 1 && host_.session().frmPlace.selected < 0)
+            host_.select("frmPlace.lstPlaces", 0, false);
+    });
+    txtQuery->installEventFilter(this);
     connect(cmdOK, &QPushButton::clicked, this, [this] { host_.click("frmPlace.cmdOK"); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { host_.click("frmPlace.cmdCancel"); });
 }
@@ -134,6 +141,16 @@ void PlaceDialog::show_state() {
         txtQuery->setFocus();
     }
     if (!w.open && isVisible()) hide();
+}
+
+bool PlaceDialog::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == txtQuery && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Down &&
+        lstPlaces->isEnabled() && lstPlaces->count() > 0) {
+        lstPlaces->setFocus();
+        if (lstPlaces->currentRow() < 0) lstPlaces->setCurrentRow(0);
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void PlaceDialog::changeEvent(QEvent* e) {

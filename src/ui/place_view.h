@@ -18,6 +18,7 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;  // Down from the query into the list
     void reject() override;  // Esc and the title bar's close: Cancel
 
 private:

@@ -65,7 +65,7 @@ std::string other_name(const std::string& name) {
 
 TEST_F(AtlasCache, BuiltByTheFirstLookUpAndReadByTheNext) {
     const std::string list = query(cache());
-    ASSERT_NE(list.find("42.15, 24.75 — Europe/Sofia"), std::string::npos) << list;
+    ASSERT_NE(list.find("42°09' с.ш., 24°45' и.д. (в полетата -24.45 и 42.09) — Europe/Sofia"), std::string::npos) << list;
     ASSERT_TRUE(std::filesystem::is_regular_file(index()));
     const Image built = read_all(index());
     EXPECT_EQ(std::memcmp(built.data(), atlas_index::kMagic, sizeof atlas_index::kMagic), 0);

@@ -31,7 +31,7 @@ TEST_F(PlaceScript, DumpAndResult) {
         << err;
     EXPECT_NE(out.find("; 01.07.1985 12.00 е лятно часово време (EEST), зона -3"), std::string::npos) << out;
     for (const char* part : {"\"name\": \"lstPlaces\", \"kind\": \"list\", \"value\": \"",
-                             "42.15, 24.75 — Europe/Sofia\\u000d\\u000a\"", "\"name\": \"cboZone\", \"kind\": \"text\", "
+                             "42°09' с.ш., 24°45' и.д. (в полетата -24.45 и 42.09) — Europe/Sofia\\u000d\\u000a\"", "\"name\": \"cboZone\", \"kind\": \"text\", "
                              "\"value\": \"Europe/Sofia\"", "\"zone\": \"Europe/Sofia\"}"})
         EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
     // Naming the window before it is opened stops the script.

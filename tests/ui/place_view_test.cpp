@@ -48,7 +48,12 @@ TEST(PlaceView, TypedPlaceFillsTheFields) {
         QCoreApplication::sendEvent(query, &press);
     }
     ASSERT_GE(list->count(), 1);
-    EXPECT_TRUE(list->item(0)->text().endsWith(QString::fromUtf8("42.15, 24.75 — Europe/Sofia")));
+    EXPECT_TRUE(list->item(0)->text().endsWith(QString::fromUtf8("42°09' с.ш., 24°45' и.д. (в полетата -24.45 и 42.09) — Europe/Sofia")))
+        << list->item(0)->text().toStdString();
+    // Down goes from the query into the list, at its first line.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(query, &down);
+    EXPECT_EQ(list->currentRow(), 0);
     list->setCurrentRow(0);
     EXPECT_EQ(zone->currentText(), "Europe/Sofia");
     EXPECT_TRUE(dialog->findChild<QLabel*>("lblResult")->text().endsWith(QString::fromUtf8("(EEST), зона -3")));
