@@ -16,6 +16,7 @@
 #include "core/astro32.h"
 #include "core/ephemeris_files.h"
 #include "core/textnum.h"
+#include "drawing/wheel.h"
 #include "records/exchange.h"
 
 namespace {
@@ -33,24 +34,11 @@ constexpr Body kBodies[12] = {{"Sun", kSun},     {"Moon", kMoon},     {"Mercury"
                               {"Mars", 3},       {"Jupiter", 4},      {"Saturn", 5},  {"Uranus", 6},
                               {"Neptune", 7},    {"Pluto", 8},        {"Asc", 11},    {"MC", 12}};
 
-// The aspects the wheel draws, tested in its order with its orbs: the first
-// angle of a row with the orb inclusive, the others strictly.
-struct AspectKind {
-    double angles[4];
-    const char* names[4];
-    int n;
-};
-constexpr AspectKind kAspects[10] = {
-    {{180}, {"opp"}, 1},
-    {{90}, {"squ"}, 1},
-    {{120}, {"tri"}, 1},
-    {{60}, {"sex"}, 1},
-    {{45}, {"ssq"}, 1},
-    {{135}, {"sqq"}, 1},
-    {{30}, {"ssx"}, 1},
-    {{150, 30}, {"qcx", "ssx"}, 2},
-    {{144, 72, 36, 108}, {"bqi", "qui", "dec", "tdc"}, 4},
-    {{140, 40, 80, 100}, {"140", "nov", "bnv", "100"}, 4},
+// The names of the wheel's aspect rows' angles (kAspectRowAngles), as the
+// `--aspects` column writes them.
+constexpr const char* kAspectNames[kAspectRowCount][4] = {
+    {"opp"}, {"squ"}, {"tri"}, {"sex"}, {"ssq"}, {"sqq"}, {"ssx"},
+    {"qcx", "ssx"}, {"bqi", "qui", "dec", "tdc"}, {"140", "nov", "bnv", "100"},
 };
 
 // Input read from a file descriptor a block at a time.
@@ -223,27 +211,17 @@ private:
         bool first = true;
         for (int a = 0; a < 12; ++a)
             for (int b = a + 1; b < 12; ++b) {
-                double d = std::fabs(lg[kBodies[a].slot] - lg[kBodies[b].slot]);
-                if (d > 180) d = 360 - d;
-                for (int r = 0; r < 10; ++r) {
-                    const AspectKind& k = kAspects[r];
-                    int hit = -1;
-                    for (int i = 0; i < k.n && hit < 0; ++i) {
-                        const double off = std::fabs(k.angles[i] - d);
-                        if (i == 0 ? off <= s_.orbs[r] : off < s_.orbs[r]) hit = i;
-                    }
-                    if (hit < 0) continue;
-                    if (!first) row_ += "; ";
-                    first = false;
-                    row_ += kBodies[a].name;
-                    row_ += ' ';
-                    row_ += k.names[hit];
-                    row_ += ' ';
-                    row_ += kBodies[b].name;
-                    row_ += ' ';
-                    append_fixed(row_, std::fabs(k.angles[hit] - d), 2);
-                    break;
-                }
+                const AspectMatch m = first_aspect(lg[kBodies[a].slot], lg[kBodies[b].slot], s_.orbs);
+                if (m.row < 0) continue;
+                if (!first) row_ += "; ";
+                first = false;
+                row_ += kBodies[a].name;
+                row_ += ' ';
+                row_ += kAspectNames[m.row][m.angle];
+                row_ += ' ';
+                row_ += kBodies[b].name;
+                row_ += ' ';
+                append_fixed(row_, m.orb_deg, 2);
             }
     }
     void flush_row() {

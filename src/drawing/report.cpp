@@ -40,37 +40,8 @@ constexpr const char* kSignSymbol[12] = {"♈", "♉", "♊", "♋", "♌", "♍
 constexpr const char* kSignName[12] = {"Овен", "Телец",    "Близнаци", "Рак",      "Лъв",     "Дева",
                                        "Везни", "Скорпион", "Стрелец",  "Козирог", "Водолей", "Риби"};
 
-// The aspects the wheel draws, in the order it tests them, with the symbol the
-// grid shows.  The first angle of a row is tested with its orb inclusive, the
-// others strictly, as on the wheel.
-struct GridAspect {
-    std::array<double, 4> angles;
-    int n_angles;
-    const char* symbol;
-};
-constexpr GridAspect kGridAspects[kAspectRowCount] = {
-    {{180}, 1, "☍"},           {{90}, 1, "□"},           {{120}, 1, "△"},
-    {{60}, 1, "⚹"},            {{45}, 1, "∠"},           {{135}, 1, "⚼"},
-    {{30}, 1, "⚺"},            {{150, 30}, 2, "⚻"},      {{144, 72, 36, 108}, 4, "Q"},
-    {{140, 40, 80, 100}, 4, "N"},
-};
-
-// The aspect of two longitudes: its row (-1 for none) and the orb in degrees.
-int aspect_of(double a, double b, const AspectOrbs& orbs, double& orb) {
-    double d = std::abs(a - b);
-    if (d > 180) d = 360 - d;
-    for (int r = 0; r < kAspectRowCount; ++r) {
-        const GridAspect& g = kGridAspects[r];
-        for (int i = 0; i < g.n_angles; ++i) {
-            const double off = std::abs(g.angles[static_cast<std::size_t>(i)] - d);
-            if (i == 0 ? off <= orbs[r] : off < orbs[r]) {
-                orb = off;
-                return r;
-            }
-        }
-    }
-    return -1;
-}
+// The symbol the grid shows for each of the wheel's aspect rows.
+constexpr const char* kGridSymbol[kAspectRowCount] = {"☍", "□", "△", "⚹", "∠", "⚼", "⚺", "⚻", "Q", "N"};
 
 std::string two(int v) {
     char b[16];
@@ -315,12 +286,11 @@ public:
     AspectGrid(const Session& s) {
         for (int i = 2; i <= 12; ++i)
             for (int j = 1; j < i; ++j) {
-                double orb = 0;
-                const int a = aspect_of(s.st.lg_radix[static_cast<std::size_t>(i)],
-                                        s.st.lg_radix[static_cast<std::size_t>(j)], s.orbs, orb);
-                if (a < 0) continue;
+                const AspectMatch m = first_aspect(s.st.lg_radix[static_cast<std::size_t>(i)],
+                                                   s.st.lg_radix[static_cast<std::size_t>(j)], s.orbs);
+                if (m.row < 0) continue;
                 ++count;
-                cells_[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = {kGridAspects[a].symbol, deg_min(orb)};
+                cells_[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = {kGridSymbol[m.row], deg_min(m.orb_deg)};
             }
     }
 
@@ -591,15 +561,15 @@ ChartReport layout_chart_report(const Session& s, const TextMeasure& measure, co
     // What the grid's symbols stand for, in as many lines as it takes.
     double lx = left;
     for (int a = 0; a < kAspectRowCount; ++a) {
-        if (a > 0 && kGridAspects[a].symbol == std::string(kGridAspects[a - 1].symbol)) continue;
-        const TextExtent se = page.size_of(kGridAspects[a].symbol, kFooterSizePt, kSymbolFont);
+        if (a > 0 && kGridSymbol[a] == std::string(kGridSymbol[a - 1])) continue;
+        const TextExtent se = page.size_of(kGridSymbol[a], kFooterSizePt, kSymbolFont);
         const std::string name = std::string(kAspectRowNames[a].name) + " " + kAspectRowNames[a].angles;
         const TextExtent ne = page.size_of(name, kFooterSizePt);
         if (lx > left && lx + se.width_mm + 0.8 + ne.width_mm > right) {
             lx = left;
             bottom += std::max(se.height_mm, ne.height_mm);
         }
-        const ReportBox sym = page.text(lx, bottom, kGridAspects[a].symbol, kFooterSizePt, kSymbolFont);
+        const ReportBox sym = page.text(lx, bottom, kGridSymbol[a], kFooterSizePt, kSymbolFont);
         lx = page.text(sym.right + 0.8, bottom, name, kFooterSizePt, kTextFont, kGrey).right + 3;
     }
     bottom += page.size_of("0", kFooterSizePt).height_mm;

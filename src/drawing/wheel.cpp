@@ -11,6 +11,24 @@ void polar_xy(double& x, double& y, double ang, double r) {
     y = r * std::sin(ang);
 }
 
+int aspect_row_angle(int r, double d, double orb) {
+    const AspectRowAngles& row = kAspectRowAngles[r];
+    for (int i = 0; i < row.count; ++i) {
+        const double off = std::abs(row.angles[i] - d);
+        if (i == 0 ? off <= orb : off < orb) return i;
+    }
+    return -1;
+}
+
+AspectMatch first_aspect(double a_deg, double b_deg, const AspectOrbs& orbs) {
+    double d = std::abs(a_deg - b_deg);
+    if (d > 180) d = 360 - d;
+    for (int r = 0; r < kAspectRowCount; ++r)
+        if (const int i = aspect_row_angle(r, d, orbs[static_cast<std::size_t>(r)]); i >= 0)
+            return {r, i, std::abs(kAspectRowAngles[r].angles[i] - d)};
+    return {};
+}
+
 namespace {
 
 // The picture box as the wheel sees it: a drawing state (colour, width,
@@ -119,36 +137,19 @@ std::string nth_letter(const char* letters, int p) {
 // An integer in print form: sign position (blank or minus), digits, blank.
 std::string print_form(int v) { return (v < 0 ? "-" : " ") + std::to_string(std::abs(v)) + " "; }
 
+// How the wheel draws each row (its angles are kAspectRowAngles).
 struct AspectRow {
-    // The row's first angle is tested with its orb inclusive, the others of
-    // its group strictly.
-    double angles[4];
-    int n_angles;
     Rgb color;
     int width;  // 0: leave as it is
     int style;  // -1: leave as it is
     const char* mark;
-
-    bool holds(double d, double orb) const {
-        if (std::abs(angles[0] - d) <= orb) return true;
-        for (int i = 1; i < n_angles; ++i)
-            if (std::abs(angles[i] - d) < orb) return true;
-        return false;
-    }
 };
 
 // In the order tested; each row's orb is the setting of the same row.
 constexpr AspectRow kAspectRows[kAspectRowCount] = {
-    {{180}, 1, kBlack, 1, -1, "\""},
-    {{90}, 1, kBlue, 1, -1, "#"},
-    {{120}, 1, kRed, 1, -1, "$"},
-    {{60}, 1, kRed, 1, -1, "'"},
-    {{45}, 1, kBlue, 1, 1, "("},
-    {{135}, 1, kBlue, 1, 1, ")"},
-    {{30}, 1, kRed, 0, -1, "%"},
-    {{150, 30}, 2, kRed, 1, 2, "&"},
-    {{144, 72, 36, 108}, 4, kGreen, 1, 0, "&"},
-    {{140, 40, 80, 100}, 4, kBlack, 1, 0, "&"},
+    {kBlack, 1, -1, "\""}, {kBlue, 1, -1, "#"},  {kRed, 1, -1, "$"},  {kRed, 1, -1, "'"},
+    {kBlue, 1, 1, "("},    {kBlue, 1, 1, ")"},   {kRed, 0, -1, "%"},  {kRed, 1, 2, "&"},
+    {kGreen, 1, 0, "&"},   {kBlack, 1, 0, "&"},
 };
 
 // Points within 6 degrees of point j among points 1..j (j itself included).
@@ -221,7 +222,7 @@ void draw_chart(DisplayList& out, const CuspArray& shouse, const PointArray& lg,
             if (d > 180) d = 360 - d;
             for (int r = 0; r < kAspectRowCount; ++r) {
                 const AspectRow& row = kAspectRows[r];
-                if (!row.holds(d, orbs[r])) continue;
+                if (aspect_row_angle(r, d, orbs[r]) < 0) continue;
                 if (row.width > 0) pic.draw_width(row.width);
                 if (row.style >= 0) pic.draw_style(row.style);
                 polar_xy(x1, y1, wheel_angle(lg[j]), R / 1.9);

@@ -23,6 +23,28 @@ inline constexpr AspectRowName kAspectRowNames[kAspectRowCount] = {
 };
 inline constexpr double kMaxOrbDeg = 15;
 
+// Each row's angles in degrees: the first is tested with the row's orb
+// inclusive, the others strictly (the wheel, the report's grid and the chart
+// table all judge aspects by these).
+struct AspectRowAngles {
+    double angles[4];
+    int count;
+};
+inline constexpr AspectRowAngles kAspectRowAngles[kAspectRowCount] = {
+    {{180}, 1}, {{90}, 1}, {{120}, 1}, {{60}, 1}, {{45}, 1}, {{135}, 1}, {{30}, 1},
+    {{150, 30}, 2}, {{144, 72, 36, 108}, 4}, {{140, 40, 80, 100}, 4},
+};
+// Which of row `r`'s angles a separation of `d` degrees (0..180) holds with
+// the orb `orb`, or -1.
+int aspect_row_angle(int r, double d, double orb);
+// The first row, in the order tested, that two longitudes make, with the
+// angle matched and how far from it they are; row -1 when none.
+struct AspectMatch {
+    int row = -1, angle = -1;
+    double orb_deg = 0;
+};
+AspectMatch first_aspect(double a_deg, double b_deg, const AspectOrbs& orbs);
+
 void polar_xy(double& x, double& y, double ang, double r);
 
 // Inner chart `lg` with its houses `shouse` and aspects; with `cur_flag`

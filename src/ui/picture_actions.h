@@ -15,7 +15,7 @@ struct PictureSource {
     std::function<DisplayList()> list;  // empty when `widget` draws it
     QWidget* widget = nullptr;          // its size is the picture's size
     // For a widget: the person and the birth data, in a strip above it.
-    std::function<QString()> caption;
+    std::function<QString()> caption = {};
 };
 
 // Writes the picture to `file` through the one writer, completely or not at
