@@ -12,6 +12,7 @@ packages=(
   libsqlite3-dev mdbtools-dev libfontconfig-dev
   dpkg-dev file lintian desktop-file-utils appstream libxcb1-dev
   fp-units-db valgrind  # a real Jet file for the old-data tests; the sanitizer script
+  procps  # pgrep and ps for the test command's watch over orphaned helpers
   libgeonames-dev libgeonames-common libhowardhinnant-date-dev tzdata
   parallel  # the chart table split over cores and machines (its test)
 )
