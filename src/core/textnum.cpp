@@ -227,3 +227,11 @@ std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
     return extra + 1;
 }
+
+void append_date(std::string& out, int day, int month, int year) {
+    append_whole(out, day, 2);
+    out += '-';
+    append_whole(out, month, 2);
+    out += '-';
+    append_whole(out, year, 4);
+}

@@ -16,6 +16,8 @@ std::string format_mask(double value, std::string_view mask);
 // zeros gives, without building strings: the listings format hundreds of
 // cells a chart.
 void append_whole(std::string& out, double value, int min_digits);
+// "17-03-1963": the tables' date, through append_whole.
+void append_date(std::string& out, int day, int month, int year);
 
 // The leading decimal number of a text: blanks skipped, optional sign, digits,
 // '.' and decimals; 0 when the text starts with no number.

@@ -36,11 +36,7 @@ bool months_covered(Session& s, int first, int last, int year) {
 std::string ephemeris_line(int day, int month, int year, const PointArray& lg) {
     std::string line;
     line.reserve(160);
-    append_whole(line, day, 2);
-    line += '-';
-    append_whole(line, month, 2);
-    line += '-';
-    append_whole(line, year, 4);
+    append_date(line, day, month, year);
     line += "  ";
     for (int i = 1; i <= 10; ++i) {
         const SignPosition p = sign_position(lg[i]);

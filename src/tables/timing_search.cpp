@@ -83,11 +83,7 @@ void append_line(std::string& out, double moment, const std::string& fixed_label
         mjd_date(moment + 1.0 / 1440, day, month, year, h);
     }
     const int shown_angle = angle <= 180 ? angle : 360 - angle;
-    append_whole(out, day, 2);
-    out += '-';
-    append_whole(out, month, 2);
-    out += '-';
-    append_whole(out, year, 4);
+    append_date(out, day, month, year);
     out += ' ';
     append_whole(out, hour, 2);
     out += ':';
