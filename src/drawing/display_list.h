@@ -44,3 +44,33 @@ struct DisplayList {
     std::vector<Primitive> items;
     void clear() { items.clear(); }
 };
+
+// A line or a text appended to a list, for the drawings that build one.
+inline Primitive& add_line(DisplayList& list, double x1, double y1, double x2, double y2, Rgb color, int width = 1,
+                           int style = 0) {
+    Primitive p;
+    p.kind = Primitive::Kind::Line;
+    p.x1 = x1;
+    p.y1 = y1;
+    p.x2 = x2;
+    p.y2 = y2;
+    p.color = color;
+    p.width = width;
+    p.style = style;
+    list.items.push_back(std::move(p));
+    return list.items.back();
+}
+// A text with its top-left corner at (x, y).
+inline Primitive& add_text(DisplayList& list, double x, double y, std::string font, double size, std::string text,
+                           Rgb color = Rgb{}) {
+    Primitive p;
+    p.kind = Primitive::Kind::Text;
+    p.x1 = x;
+    p.y1 = y;
+    p.font = std::move(font);
+    p.size = size;
+    p.text = std::move(text);
+    p.color = color;
+    list.items.push_back(std::move(p));
+    return list.items.back();
+}

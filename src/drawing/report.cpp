@@ -138,29 +138,12 @@ public:
     ReportBox text(double x, double y, const std::string& s, double size, const char* font = kTextFont,
                    Rgb color = kInk) {
         const TextExtent e = m_.measure(font, size, s);
-        Primitive p;
-        p.kind = Primitive::Kind::Text;
-        p.x1 = x;
-        p.y1 = y;
-        p.font = font;
-        p.size = size;
-        p.text = s;
-        p.color = color;
-        r_.page.items.push_back(p);
+        add_text(r_.page, x, y, font, size, s, color);
         ReportBox b{x, y, x + e.width_mm, y + e.height_mm, s};
         r_.texts.push_back(b);
         return b;
     }
-    void line(double x1, double y1, double x2, double y2, Rgb color = kRule) {
-        Primitive p;
-        p.kind = Primitive::Kind::Line;
-        p.x1 = x1;
-        p.y1 = y1;
-        p.x2 = x2;
-        p.y2 = y2;
-        p.color = color;
-        r_.page.items.push_back(p);
-    }
+    void line(double x1, double y1, double x2, double y2, Rgb color = kRule) { add_line(r_.page, x1, y1, x2, y2, color); }
     TextExtent size_of(const std::string& s, double size, const char* font = kTextFont) const {
         return m_.measure(font, size, s);
     }
@@ -462,15 +445,7 @@ DisplayList captioned_picture(const DisplayList& picture, const Session& s) {
     const std::string name = trim_blanks(l.name);
     const std::string data = moment_text(l) + ", " + place_text(l);
     for (const auto& [text, y, pt] : {std::tuple{name, name_y, kNamePt}, std::tuple{data, data_y, kDataPt}}) {
-        if (text.empty()) continue;
-        Primitive p;
-        p.kind = Primitive::Kind::Text;
-        p.x1 = shaped ? x : picture.left;
-        p.y1 = y;
-        p.font = kTextFont;
-        p.size = pt;
-        p.text = text;
-        out.items.push_back(p);
+        if (!text.empty()) add_text(out, shaped ? x : picture.left, y, kTextFont, pt, text);
     }
     return out;
 }

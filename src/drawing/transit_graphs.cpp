@@ -65,33 +65,13 @@ public:
     void width(int w) { width_ = w; }
     void font_size(double size) { size_ = size; }
     void line(double x1, double y1, double x2, double y2, Rgb color = kForeground) {
-        Primitive p;
-        p.kind = Primitive::Kind::Line;
-        p.x1 = x1;
-        p.y1 = y1;
-        p.x2 = x2;
-        p.y2 = y2;
-        p.color = color;
-        p.width = width_;
-        out_.items.push_back(std::move(p));
+        add_line(out_, x1, y1, x2, y2, color, width_);
     }
     // A row label: plain digits, in a text font.
     void label(double x, double y, std::string t, double size) {
-        text(x, y, std::move(t));
-        out_.items.back().font = kLabelFont;
-        out_.items.back().size = size;
+        add_text(out_, x, y, kLabelFont, size, std::move(t), kForeground);
     }
-    void text(double x, double y, std::string t) {
-        Primitive p;
-        p.kind = Primitive::Kind::Text;
-        p.x1 = x;
-        p.y1 = y;
-        p.color = kForeground;
-        p.font = kGraphFont;
-        p.size = size_;
-        p.text = std::move(t);
-        out_.items.push_back(std::move(p));
-    }
+    void text(double x, double y, std::string t) { add_text(out_, x, y, kGraphFont, size_, std::move(t), kForeground); }
 
 private:
     DisplayList& out_;

@@ -84,23 +84,11 @@ constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kGrid{215, 215, 215};
 
 void line(DisplayList& d, double x1, double y1, double x2, double y2, Rgb color, int width = 1, int style = 0) {
-    Primitive p;
-    p.kind = Primitive::Kind::Line;
-    p.x1 = x1, p.y1 = y1, p.x2 = x2, p.y2 = y2;
-    p.color = color;
-    p.width = width;
-    p.style = style;
-    d.items.push_back(p);
+    add_line(d, x1, y1, x2, y2, color, width, style);
 }
 
 void text(DisplayList& d, double x, double y, const std::string& t, double size = kTextPt) {
-    Primitive p;
-    p.kind = Primitive::Kind::Text;
-    p.x1 = x, p.y1 = y;
-    p.font = "Arial";
-    p.size = size;
-    p.text = t;
-    d.items.push_back(p);
+    add_text(d, x, y, "Arial", size, t);
 }
 
 // Characters of a UTF-8 text (for placing it).
