@@ -164,7 +164,7 @@ TEST(TransitGraph, LayoutOfEachGraph) {
                 if (q.y1 == q.y2) {
                     ++horizontal;
                     // Through the label strips, or across the columns only.
-                    EXPECT_TRUE(q.x1 == 1 && q.x2 == 840 || q.x1 == 60 && q.x2 == 780) << q.x1 << " " << q.x2;
+                    EXPECT_TRUE((q.x1 == 1 && q.x2 == 840) || (q.x1 == 60 && q.x2 == 780)) << q.x1 << " " << q.x2;
                 } else {
                     ++vertical;
                     EXPECT_EQ(q.y2, c.bottom);

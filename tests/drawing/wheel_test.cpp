@@ -434,8 +434,9 @@ TEST(Wheel, SpreadGlyphsApartAlongTheRing) {
     }
     // The signs in the middle of their signs.
     for (const Primitive& p : spread.items)
-        if (p.kind == Primitive::Kind::Text && p.ring == 0 && p.size == 14 && !p.text.empty())
+        if (p.kind == Primitive::Kind::Text && p.ring == 0 && p.size == 14 && !p.text.empty()) {
             EXPECT_TRUE(same_direction(centre_angle(p), wheel_angle(30.0 * (p.text[0] - 'A') + 15))) << p.text;
+        }
 }
 
 // Aspect marks that would cover one another are left out; their lines stay.
