@@ -27,12 +27,7 @@ int width_of(const DisplayList& list, const QWidget* widget) {
 }
 
 // The height of the caption strip over a widget's picture (0 without one).
-int caption_strip_px(const QString& caption) {
-    if (caption.isEmpty()) return 0;
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(9);
-    return static_cast<int>(QFontMetricsF(f).lineSpacing() * 1.8 + 0.5);
-}
+int caption_strip_px(const QString& caption) { return static_cast<int>(caption_strip_height(caption) + 0.5); }
 
 // A widget drawing itself, under its caption.
 void draw_widget(QPainter& p, QWidget* widget, const QString& caption) {

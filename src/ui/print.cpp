@@ -22,9 +22,21 @@ bool prints_landscape(QWidget* window) {
     return size.width() > size.height();
 }
 
-void draw_caption_line(QPainter& painter, const QRectF& box, const QString& caption) {
+QFont caption_font() {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPointSizeF(9);
+    return f;
+}
+
+double caption_strip_height(const QString& caption, const QPaintDevice* device) {
+    if (caption.isEmpty()) return 0;
+    const QFont f = caption_font();
+    const QFontMetricsF fm = device ? QFontMetricsF(f, device) : QFontMetricsF(f);
+    return fm.lineSpacing() * 1.8;
+}
+
+void draw_caption_line(QPainter& painter, const QRectF& box, const QString& caption) {
+    const QFont f = caption_font();
     painter.save();
     painter.setFont(f);
     painter.fillRect(box, Qt::white);
@@ -39,13 +51,8 @@ void draw_on_page(QPainter& painter, QWidget* window, const QString& caption) {
     const QSize size = content->size();
     if (size.isEmpty()) return;
     const QRect page = painter.viewport();
-    double top = 0;
-    if (!caption.isEmpty()) {
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPointSizeF(9);
-        top = QFontMetricsF(f, painter.device()).lineSpacing() * 1.8;
-        draw_caption_line(painter, QRectF(0, 0, page.width(), top), caption);
-    }
+    const double top = caption_strip_height(caption, painter.device());
+    if (top > 0) draw_caption_line(painter, QRectF(0, 0, page.width(), top), caption);
     const double scale = std::min(static_cast<double>(page.width()) / size.width(),
                                   (page.height() - top) / size.height());
     painter.save();

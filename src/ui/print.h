@@ -26,6 +26,9 @@ QString write_pdf(QWidget* window, const QString& file, const QString& caption =
 // A caption line drawn in `box` (black on white, elided to fit), for the
 // pictures and printouts of windows that are no drawing of ours.
 void draw_caption_line(QPainter& painter, const QRectF& box, const QString& caption);
+// Its font, and the height of the strip it takes on `device` (0 without one).
+QFont caption_font();
+double caption_strip_height(const QString& caption, const QPaintDevice* device = nullptr);
 
 // A text window's whole text as printed pages: the heading (who, what table,
 // the period) and the page number on each page, the lines in a fixed-width
