@@ -11,9 +11,8 @@ set -euo pipefail
 build=${1:-build}
 runs=${2:-15}
 batch=${3:-100}
-cli=$(cd "$build" && pwd)/zodikon-cli
-[ -x "$cli" ] || { echo "no $cli: build zodikon-cli first" >&2; exit 2; }
-command -v swetest >/dev/null || { echo "swetest is not installed" >&2; exit 2; }
+source "$(dirname "$0")/common.sh"
+bench_programs "$build"
 
 work=$(mktemp -d)
 export XDG_CACHE_HOME="$work/cache"

@@ -12,29 +12,15 @@ build=${1:-build}
 runs=${2:-5}
 records=${3:-100000}
 shift $(($# < 3 ? $# : 3))
-cli=$(cd "$build" && pwd)/zodikon-cli
-[ -x "$cli" ] || { echo "no $cli: build zodikon-cli first" >&2; exit 2; }
-command -v swetest >/dev/null || { echo "swetest is not installed" >&2; exit 2; }
+source "$(dirname "$0")/common.sh"
+bench_programs "$build"
 
-work=$(cd "$build" && pwd)/bench-table
-rm -rf "$work"
-mkdir -p "$work"
+bench_work_folder "$build" bench-table
 
 # Park-Miller generator: the same records with any awk.  Longitude and zone
 # east negative, the zone in whole hours, as the fields take them; the swetest
 # moments are the same instants as Julian Days of Universal Time.
-awk -v n="$records" -v table="$work/births.csv" -v moments="$work/moments.txt" '
-function rnd() { state = (state * 16807) % 2147483647; return state / 2147483647 }
-function pick(lo, hi) { return lo + int(rnd() * (hi - lo + 1)) }
-function days(m, y) {
-    if (m == 2) return (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 29 : 28
-    return (m == 4 || m == 6 || m == 9 || m == 11) ? 30 : 31
-}
-function jd(y, m, d, h,   a, b) {
-    if (m < 3) { y -= 1; m += 12 }
-    a = int(y / 100); b = 2 - a + int(a / 4)
-    return int(365.25 * (y + 4716)) + int(30.6001 * (m + 1)) + d + b - 1524.5 + h / 24
-}
+awk -v n="$records" -v table="$work/births.csv" -v moments="$work/moments.txt" "$bench_random_awk"'
 BEGIN {
     state = 20270103
     print "name,year,month,day,time,zone,longitude,latitude" > table

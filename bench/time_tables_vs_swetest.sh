@@ -29,15 +29,13 @@ shift $(($# < 4 ? $# : 4))
 commands=("$@")
 [ ${#commands[@]} -gt 0 ] ||
     commands=(start NATAL dir_year prog_year prog_prog trans_year trans_trans year_trans ymon_trns yden_trans)
-cli=$(cd "$build" && pwd)/zodikon-cli
-[ -x "$cli" ] || { echo "no $cli: build zodikon-cli first" >&2; exit 2; }
-command -v swetest >/dev/null || { echo "swetest is not installed" >&2; exit 2; }
+source "$(dirname "$0")/common.sh"
+bench_programs "$build"
 
 # A folder on the ordinary disk for the scripts and moments, and in it the
 # folder the runs work in (natal$.txt is written there on every chart, after
 # a look through the folder's entries, so it holds nothing else).
-work=$(cd "$build" && pwd)/bench-tables
-rm -rf "$work"
+bench_work_folder "$build" bench-tables
 mkdir -p "$work/run"
 
 # The scripts of one command, <command>.<p>.zk with the place of its first
@@ -47,13 +45,7 @@ mkdir -p "$work/run"
 write_scripts() {
     local command=$1 answer=$2
     awk -v n="$((processes * each))" -v each="$each" -v command="$command" -v answer="$answer" \
-        -v base="$work/$command" '
-function rnd() { state = (state * 16807) % 2147483647; return state / 2147483647 }
-function pick(lo, hi) { return lo + int(rnd() * (hi - lo + 1)) }
-function days(m, y) {
-    if (m == 2) return (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 29 : 28
-    return (m == 4 || m == 6 || m == 9 || m == 11) ? 30 : 31
-}
+        -v base="$work/$command" "$bench_random_awk"'
 BEGIN {
     state = 20270103
     for (i = 0; i < n; i++) {

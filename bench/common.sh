@@ -1,0 +1,33 @@
+# Sourced by the benchmarks against swetest: the two programs checked, a
+# fresh work folder in the build, and the awk functions of the random charts.
+
+# BUILD: sets `cli` to the build's zodikon-cli; both programs must be there.
+bench_programs() {
+    cli=$(cd "$1" && pwd)/zodikon-cli
+    [ -x "$cli" ] || { echo "no $cli: build zodikon-cli first" >&2; exit 2; }
+    command -v swetest >/dev/null || { echo "swetest is not installed" >&2; exit 2; }
+}
+
+# BUILD NAME: sets `work` to an empty folder NAME of the build (the ordinary
+# disk, where natal$.txt is written on every chart).
+bench_work_folder() {
+    work=$(cd "$1" && pwd)/$2
+    rm -rf "$work"
+    mkdir -p "$work"
+}
+
+# Park-Miller generator (the same charts with any awk), the days of a month
+# and the Julian Day of a Gregorian date and hour; put before an awk program.
+bench_random_awk='
+function rnd() { state = (state * 16807) % 2147483647; return state / 2147483647 }
+function pick(lo, hi) { return lo + int(rnd() * (hi - lo + 1)) }
+function days(m, y) {
+    if (m == 2) return (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 29 : 28
+    return (m == 4 || m == 6 || m == 9 || m == 11) ? 30 : 31
+}
+function jd(y, m, d, h,   a, b) {
+    if (m < 3) { y -= 1; m += 12 }
+    a = int(y / 100); b = 2 - a + int(a / 4)
+    return int(365.25 * (y + 4716)) + int(30.6001 * (m + 1)) + d + b - 1524.5 + h / 24
+}
+'
