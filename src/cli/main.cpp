@@ -163,6 +163,9 @@ int main(int argc, char** argv) {
     }
     if (table_options.aspects || !table_options.header) return usage();
     start_session(s);
+    // Nothing shows the wheel while a script runs: it is drawn when a
+    // command exports or dumps it.
+    s.wheel_on_demand = true;
     if (script.empty() || script == "-") {
         FdInput stdin_buf(STDIN_FILENO);
         std::istream in(&stdin_buf);

@@ -14,6 +14,7 @@
 #include "core/glyphs.h"
 #include "drawing/display_json.h"
 #include "drawing/report.h"
+#include "drawing/views.h"
 #include "cli/wheel_export.h"
 #include "records/exchange.h"
 #include "session/commands.h"
@@ -71,6 +72,16 @@ std::string* field_by_name(Fields& f, const std::string& name) {
     if (name == "longitude") return &f.Text7;
     if (name == "latitude") return &f.Text8;
     return nullptr;
+}
+
+// The word of `line` from `at` on, between white space as the C locale knows
+// it (blank, tab, line and page ends); `at` is left after it.  Empty at the end.
+std::string next_blank_separated_word(const std::string& line, std::size_t& at) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (at < line.size() && blank(line[at])) ++at;
+    const std::size_t from = at;
+    while (at < line.size() && !blank(line[at])) ++at;
+    return line.substr(from, at - from);
 }
 
 // The rest of the line after the first `n` words, verbatim.
@@ -147,11 +158,11 @@ int picture_size(const std::string& word) {
 
 void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::ostream& out) {
     // `set` takes the rest of its line verbatim, double quotes included.
-    std::istringstream head(line);
-    std::string first, name;
-    head >> first;
+    std::size_t at = 0;
+    const std::string first = next_blank_separated_word(line, at);
     if (first == "set") {
-        if (!(head >> name)) throw ScriptError("set needs a field name");
+        const std::string name = next_blank_separated_word(line, at);
+        if (name.empty()) throw ScriptError("set needs a field name");
         if (name.find('.') != std::string::npos) {
             check(set_control(s, name, rest_after_words(line, 2)));
             return;
@@ -193,7 +204,7 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
         const int size = w.size() == 4 ? picture_size(w[3]) : 800;
         // A picture carries the person's name and birth data.
         if (w[1] == "wheel") {
-            check(export_wheel_file(captioned_picture(s.wheel, s), w[2], size));
+            check(export_wheel_file(captioned_picture(wheel_picture(s), s), w[2], size));
             return;
         }
         const WindowDef& window = existing_window(s, w[1]);
@@ -203,7 +214,7 @@ void run_line(const std::string& line, Session& s, ScriptDialogs& dialogs, std::
         return;
     }
     if (verb == "dump" && w.size() == 2 && w[1] == "wheel") {
-        out << display_list_json(s.wheel) << "\n";
+        out << display_list_json(wheel_picture(s)) << "\n";
         return;
     }
     if (verb == "dump") {

@@ -5,14 +5,15 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
-#include <random>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 
@@ -57,12 +58,28 @@ constexpr char kTempSuffix[] = ".tmp";
 constexpr int kTempLetters = 6;
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-std::string temporary_name() {
-    static thread_local std::mt19937_64 gen(std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) ^
-                                            static_cast<std::uint64_t>(
-                                                std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::string name = kTempPrefix + std::to_string(::getpid()) + "-";
-    for (int i = 0; i < kTempLetters; ++i) name += kLetters[gen() % (sizeof kLetters - 1)];
+// A short random tail for the name: a mix of the clock, the process and an
+// address (the program's layout differs per run), stepped per name.  The
+// exclusive create catches the rare name that is taken anyway.
+std::uint64_t next_random() {
+    static thread_local std::uint64_t state = [] {
+        timespec ts{};
+        ::clock_gettime(CLOCK_MONOTONIC, &ts);
+        int local = 0;
+        return static_cast<std::uint64_t>(ts.tv_nsec) ^ (static_cast<std::uint64_t>(ts.tv_sec) << 32) ^
+               (static_cast<std::uint64_t>(::getpid()) << 17) ^ reinterpret_cast<std::uintptr_t>(&local);
+    }();
+    // splitmix64
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+std::string temporary_name(pid_t pid) {
+    std::string name = kTempPrefix + std::to_string(pid) + "-";
+    std::uint64_t bits = next_random();
+    for (int i = 0; i < kTempLetters; ++i, bits >>= 10) name += kLetters[(bits & 1023) % (sizeof kLetters - 1)];
     return name + kTempSuffix;
 }
 
@@ -125,13 +142,13 @@ void install_signal_handlers() {
     });
 }
 
-int arm(int dirfd, const std::string& name) {
+int arm(int dirfd, const std::string& name, pid_t pid) {
     if (name.size() >= sizeof PendingTemporary::name) return -1;
     for (int i = 0; i < kPendingSlots; ++i) {
         int expected = 0;
         if (!g_pending[i].state.compare_exchange_strong(expected, 1)) continue;
         PendingTemporary& p = g_pending[i];
-        p.owner = ::getpid();
+        p.owner = pid;
         p.dirfd = dirfd;
         std::memcpy(p.name, name.c_str(), name.size() + 1);
         p.state.store(2);
@@ -144,51 +161,65 @@ void disarm(int slot) {
     if (slot >= 0) g_pending[slot].state.store(0);
 }
 
-// Creates the temporary file and arms its slot with SIGINT and SIGTERM held
-// back, so that a signal never finds the file made but not yet known.
-int create_temporary(int dirfd, const std::string& name, mode_t mode, int& slot) {
-    sigset_t held, before;
-    sigemptyset(&held);
-    sigaddset(&held, SIGINT);
-    sigaddset(&held, SIGTERM);
-    ::pthread_sigmask(SIG_BLOCK, &held, &before);
+// Creates the temporary file with its slot armed first, so that a signal
+// never finds the file made but not yet known (one that comes before the
+// file exists removes nothing: the name is this process's own).
+int create_temporary(int dirfd, const std::string& name, pid_t pid, mode_t mode, int& slot) {
+    slot = arm(dirfd, name, pid);
     const int fd = ::openat(dirfd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-    const int err = errno;
-    slot = fd >= 0 ? arm(dirfd, name) : -1;
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    errno = err;
+    if (fd < 0) {
+        const int err = errno;
+        disarm(slot);
+        slot = -1;
+        errno = err;
+    }
     return fd;
 }
 
+// The folder opened for listing, without touching its access time where the
+// user may ask so (the folder is written on every chart, so each listing
+// would otherwise write its inode again).
+int open_listing(int dirfd) {
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    const int fd = ::openat(dirfd, ".", kFlags | O_NOATIME);
+    return fd >= 0 || errno != EPERM ? fd : ::openat(dirfd, ".", kFlags);
+}
+
 int remove_stale_in(int dirfd) {
-    const int listing = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return 0;  // a folder the user may write but not list
-    DIR* d = ::fdopendir(listing);
-    if (d == nullptr) {
-        ::close(listing);
-        return 0;
-    }
+    const Fd listing(open_listing(dirfd));
+    if (listing.get() < 0) return 0;  // a folder the user may write but not list
     int removed = 0;
     const pid_t self = ::getpid();
     const uid_t user = ::geteuid();
-    while (const dirent* e = ::readdir(d)) {
-        const pid_t owner = temporary_owner(e->d_name);
-        if (owner == 0 || owner == self) continue;
-        // Alive, or alive under another user (EPERM): not stale.
-        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
-        struct stat st {};
-        if (::fstatat(dirfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!S_ISREG(st.st_mode) || st.st_uid != user) continue;
-        if (::unlinkat(dirfd, e->d_name, 0) == 0) ++removed;
+    alignas(dirent64) char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::getdents64(listing.get(), buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+            at += e->d_reclen;
+            const pid_t owner = temporary_owner(e->d_name);
+            if (owner == 0 || owner == self) continue;
+            // Alive, or alive under another user (EPERM): not stale.
+            if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+            struct stat st {};
+            if (::fstatat(dirfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (!S_ISREG(st.st_mode) || st.st_uid != user) continue;
+            if (::unlinkat(dirfd, e->d_name, 0) == 0) ++removed;
+        }
     }
-    ::closedir(d);
     return removed;
+}
+
+// The folder held open as `dirfd`, or the working folder (AT_FDCWD).
+int stat_folder(int dirfd, struct stat& st) {
+    return dirfd == AT_FDCWD ? ::fstatat(AT_FDCWD, ".", &st, 0) : ::fstat(dirfd, &st);
 }
 
 // The first write of this process into a folder clears what killed runs left.
 void clean_folder_once(int dirfd) {
     struct stat st {};
-    if (::fstat(dirfd, &st) != 0) return;
+    if (stat_folder(dirfd, st) != 0) return;
     static std::mutex m;
     static std::set<std::pair<dev_t, ino_t>> cleaned;
     {
@@ -204,7 +235,9 @@ void clean_folder_once(int dirfd) {
 // every later step works on that folder whatever happens to the path.
 struct Target {
     Fd dir;
+    bool working_folder = false;  // the file is in the working folder: no descriptor of its own
     std::string name;
+    int folder() const { return working_folder ? AT_FDCWD : dir.get(); }
     bool exists = false;  // a regular file stands at the name
     struct stat st {};
 };
@@ -221,7 +254,7 @@ int open_folder(const std::filesystem::path& folder) {
 // are followed.
 bool may_follow(int dirfd, const struct stat& link) {
     struct stat folder {};
-    if (::fstat(dirfd, &folder) != 0) return false;
+    if (stat_folder(dirfd, folder) != 0) return false;
     if ((folder.st_mode & S_ISVTX) == 0 || (folder.st_mode & S_IWOTH) == 0) return true;
     return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
@@ -235,37 +268,44 @@ std::string find_target(const std::filesystem::path& path, FileKind kind, Target
         if (name.empty() || name == "." || name == "..") return reason(EISDIR);
         std::filesystem::path folder = current.parent_path();
         if (folder.empty()) folder = ".";
-        Fd dir(open_folder(folder));
-        if (dir.get() < 0) return reason(errno);
-        struct stat st {};
-        if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) return reason(errno);
+        // The working folder needs no descriptor: the process holds it, by
+        // what it is and not by its path, whatever is renamed meanwhile.
+        const bool working_folder = folder == ".";
+        Fd dir(working_folder ? -1 : open_folder(folder));
+        if (!working_folder && dir.get() < 0) return reason(errno);
+        const int dirfd = working_folder ? AT_FDCWD : dir.get();
+        const auto take = [&] {
             t.dir = std::move(dir);
+            t.working_folder = working_folder;
             t.name = std::move(name);
+        };
+        struct stat st {};
+        if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return reason(errno);
+            take();
             return {};
         }
         if (S_ISLNK(st.st_mode) && kind == FileKind::UserData) {
             if (hops == 40) return reason(ELOOP);
-            if (!may_follow(dir.get(), st))
+            if (!may_follow(dirfd, st))
                 return "символната връзка \"" + name + "\" е на друг потребител в споделена папка; през нея не се пише";
             char link[PATH_MAX + 1];
-            const ssize_t n = ::readlinkat(dir.get(), name.c_str(), link, sizeof link - 1);
+            const ssize_t n = ::readlinkat(dirfd, name.c_str(), link, sizeof link - 1);
             if (n < 0) return reason(errno);
             link[n] = '\0';
             const std::filesystem::path next(link);
             current = next.is_absolute() ? next : folder / next;
             continue;
         }
-        t.dir = std::move(dir);
-        t.name = std::move(name);
+        take();
         // A regenerated file's name holding a link: the link is replaced.
         if (S_ISLNK(st.st_mode)) return {};
         t.exists = true;
         t.st = st;
         if (S_ISDIR(st.st_mode)) return reason(EISDIR);
         if (!S_ISREG(st.st_mode)) return kNotRegular;
-        if (::faccessat(t.dir.get(), t.name.c_str(), W_OK, 0) != 0) return reason(errno);
-        if (::geteuid() == 0 && (st.st_mode & 0222) == 0) return reason(EACCES) + ": файлът е само за четене";
+        if (::faccessat(t.folder(), t.name.c_str(), W_OK, 0) != 0) return reason(errno);
+        if ((st.st_mode & 0222) == 0 && ::geteuid() == 0) return reason(EACCES) + ": файлът е само за четене";
         return {};
     }
 }
@@ -285,7 +325,15 @@ int write_all(int fd, std::string_view content) {
     return 0;
 }
 
-// Gives the finished temporary file the old file's mode and owner.
+// Whether the file `fd` was made with the mode and owner of `old` (not so
+// where the umask took bits, or a set-group-ID folder gave another group).
+bool made_as(int fd, const struct stat& old) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_uid == old.st_uid && st.st_gid == old.st_gid &&
+           (st.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// Gives the temporary file the old file's mode and owner.
 int take_over_mode(int fd, const Target& t) {
     if (t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) {
         // Allowed only where the user may give the file away; else it stays ours.
@@ -304,7 +352,7 @@ int take_over_mode(int fd, const Target& t) {
 // per chart for a file that is rewritten a moment later anyway.  Either way
 // the name always holds a whole file, the old or the new.
 int put_in_place(const std::string& tmp, const Target& t, FileKind kind) {
-    const int dir = t.dir.get();
+    const int dir = t.folder();
     if (kind == FileKind::Regenerated && t.exists) {
         if (::renameat2(dir, tmp.c_str(), dir, t.name.c_str(), RENAME_EXCHANGE) == 0) {
             ::unlinkat(dir, tmp.c_str(), 0);  // the old file now
@@ -346,8 +394,8 @@ std::string locked_append(const std::filesystem::path& path, std::optional<std::
     for (int attempt = 0; attempt < 20; ++attempt) {
         Target t;
         if (std::string why = find_target(path, FileKind::UserData, t); !why.empty()) return why;
-        clean_folder_once(t.dir.get());
-        const int dir = t.dir.get();
+        clean_folder_once(t.folder());
+        const int dir = t.folder();
         const char* name = t.name.c_str();
         constexpr int kFlags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         bool created = false;
@@ -404,26 +452,35 @@ std::string locked_append(const std::filesystem::path& path, std::optional<std::
 std::string write_file_atomically(const std::filesystem::path& path, std::string_view content, FileKind kind) {
     Target target;
     if (std::string why = find_target(path, kind, target); !why.empty()) return why;
-    const int dir = target.dir.get();
+    const int dir = target.folder();
     clean_folder_once(dir);
     install_signal_handlers();
 
-    // A new file is created with the mode the umask allows.  A replacement is
-    // private while it is written and takes the old file's mode at the end,
-    // so it never shows more than the old file did.
-    const mode_t create_mode = target.exists ? 0600 : 0666;
+    // A new file is created with the mode the umask allows.  A replacement
+    // never shows more than the old file did: it is made with the old file's
+    // permission bits (less the umask), or where the old file has set-id or
+    // sticky bits, private; it takes the old file's mode and owner at the end
+    // where it did not get them at its making.
+    const bool plain_mode = (target.st.st_mode & 07000) == 0;
+    const mode_t create_mode = !target.exists ? 0666 : plain_mode ? (target.st.st_mode & 0777) : 0600;
     std::string tmp;
     int slot = -1;
     int fd = -1;
+    const pid_t pid = ::getpid();
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = temporary_name();
-        fd = create_temporary(dir, tmp, create_mode, slot);
+        tmp = temporary_name(pid);
+        fd = create_temporary(dir, tmp, pid, create_mode, slot);
         if (fd < 0 && errno != EEXIST) return reason(errno);
     }
     if (fd < 0) return reason(EEXIST);
 
-    int err = write_all(fd, content);
-    if (err == 0 && target.exists) err = take_over_mode(fd, target);
+    int err = 0;
+    if (target.exists && !(plain_mode && made_as(fd, target.st))) {
+        // Private before the first byte, then the old file's mode and owner.
+        if (plain_mode && ::fchmod(fd, 0600) != 0) err = errno;
+        if (err == 0) err = take_over_mode(fd, target);
+    }
+    if (err == 0) err = write_all(fd, content);
     if (err == 0 && kind == FileKind::UserData && ::fsync(fd) != 0) err = errno;
     // The close is checked too: some file systems report a failed write only there.
     if (::close(fd) != 0 && err == 0) err = errno;

@@ -49,5 +49,19 @@ void draw_wheel(Session& s, const CuspArray& shouse, const PointArray& lg, const
 void redraw_wheel(Session& s) {
     const WheelInputs& w = s.wheel_inputs;
     if (!w.drawn) return;
+    if (s.wheel_on_demand) {
+        s.wheel_pending = true;
+        return;
+    }
+    s.wheel_pending = false;
     draw_chart(s.wheel, w.shouse, w.lg, w.vlg, w.shouse, w.sg, w.vsg, w.cur_flag, s.orbs);
+}
+
+const DisplayList& wheel_picture(Session& s) {
+    if (s.wheel_pending) {
+        const WheelInputs& w = s.wheel_inputs;
+        s.wheel_pending = false;
+        draw_chart(s.wheel, w.shouse, w.lg, w.vlg, w.shouse, w.sg, w.vsg, w.cur_flag, s.orbs);
+    }
+    return s.wheel;
 }

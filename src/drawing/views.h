@@ -16,5 +16,8 @@ void Graph_curtorad(Session& s);
 // so that a change of setting can draw it again.
 void draw_wheel(Session& s, const CuspArray& shouse, const PointArray& lg, const PointArray& vlg,
                 const PointArray& sg, const PointArray& vsg, int cur_flag);
-// Draws the last wheel again with the settings as they are now.
+// Draws the last wheel again with the settings as they are now (where the
+// wheel is drawn on demand: when it is next asked for).
 void redraw_wheel(Session& s);
+// The wheel as the last chart and the settings give it.
+const DisplayList& wheel_picture(Session& s);

@@ -98,6 +98,10 @@ struct Session {
     DisplayList wheel;     // Picture1
     AspectOrbs orbs = kDefaultOrbs;  // the wheel's aspect orbs (a setting)
     WheelInputs wheel_inputs;
+    // Where nothing shows the wheel as it changes (a batch run), it is drawn
+    // when it is first asked for (wheel_picture) rather than by every chart.
+    bool wheel_on_demand = false;
+    bool wheel_pending = false;  // `wheel` is behind `wheel_inputs` and the orbs
     // The secondary windows, each created on first use.
     TableWindow Form11;
     GraphWindow Form1;

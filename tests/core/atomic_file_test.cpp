@@ -219,25 +219,33 @@ TEST_F(AtomicFile, KeepsModesAndRefusesReadOnlyFiles) {
     };
     const std::string read_only = system_error_text(EACCES) + (::geteuid() == 0 ? ": файлът е само за четене" : "");
     // A regenerated file takes the other way into place (a swap with the old
-    // file, which is then removed): the same modes, nothing left behind.
+    // file, which is then removed): the same modes, nothing left behind.  A
+    // name without a folder is written in the working folder itself.
+    const fs::path previous_folder = fs::current_path();
     for (const FileKind kind : {FileKind::UserData, FileKind::Regenerated}) {
-        for (const Case& c : cases) {
-            const fs::path file = dir / "natal$.txt";
-            fs::remove(file);
-            if (c.old_mode >= 0) {
-                std::ofstream(file) << "old";
-                ::chmod(file.c_str(), static_cast<mode_t>(c.old_mode));
+        for (const bool in_working_folder : {false, true}) {
+            for (const Case& c : cases) {
+                const fs::path file = dir / "natal$.txt";
+                fs::remove(file);
+                if (c.old_mode >= 0) {
+                    std::ofstream(file) << "old";
+                    ::chmod(file.c_str(), static_cast<mode_t>(c.old_mode));
+                }
+                if (in_working_folder) fs::current_path(dir);
+                const mode_t previous_umask = ::umask(c.umask_bits);
+                const fs::path target = in_working_folder ? fs::path("natal$.txt") : file;
+                const std::string why = write_file_atomically(target, "new", kind);
+                ::umask(previous_umask);
+                fs::current_path(previous_folder);
+                const std::string label = "old mode " + std::to_string(c.old_mode) + ", umask " +
+                                          std::to_string(c.umask_bits) +
+                                          (kind == FileKind::Regenerated ? ", regenerated" : "") +
+                                          (in_working_folder ? ", in the working folder" : "");
+                EXPECT_EQ(why, c.refused ? read_only : "") << label;
+                EXPECT_EQ(read_all(file), c.refused ? "old" : "new") << label;
+                EXPECT_EQ(mode_of(file), c.mode_after) << label;
+                EXPECT_EQ(others(dir, {"natal$.txt"}), std::vector<std::string>{}) << label;
             }
-            const mode_t previous_umask = ::umask(c.umask_bits);
-            const std::string why = write_file_atomically(file, "new", kind);
-            ::umask(previous_umask);
-            const std::string label = "old mode " + std::to_string(c.old_mode) + ", umask " +
-                                      std::to_string(c.umask_bits) +
-                                      (kind == FileKind::Regenerated ? ", regenerated" : "");
-            EXPECT_EQ(why, c.refused ? read_only : "") << label;
-            EXPECT_EQ(read_all(file), c.refused ? "old" : "new") << label;
-            EXPECT_EQ(mode_of(file), c.mode_after) << label;
-            EXPECT_EQ(others(dir, {"natal$.txt"}), std::vector<std::string>{}) << label;
         }
     }
 }

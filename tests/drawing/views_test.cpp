@@ -10,8 +10,10 @@
 #include "chart/natal.h"
 #include "drawing/display_json.h"
 #include "drawing/report.h"
+#include "drawing/views.h"
 #include "session/commands.h"
 #include "session/session.h"
+#include "session/settings.h"
 #include "support/test_session.h"
 
 namespace {
@@ -269,5 +271,39 @@ TEST(ChartViewsHeading, TheChartKeepsTheLabelItWasCastWith) {
     ASSERT_TRUE(run_command(s, "house_koch"));
     EXPECT_EQ(s.radix_label.house_system, HouseSystem::Placidus);
     EXPECT_EQ(s.radix_label.delta_t_kind, DeltaT::Described);
+    std::filesystem::remove_all(dir);
+}
+
+// A batch run draws the wheel only when a command asks for it; what it then
+// gets is the wheel the commands so far would have drawn, settings included.
+TEST(ChartViewsHeading, AWheelDrawnOnDemandIsTheWheelDrawnAtOnce) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zk_views_demand_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Session at_once, on_demand;
+    start_test_session(at_once, dir);
+    start_test_session(on_demand, dir);
+    on_demand.wheel_on_demand = true;
+    const auto both = [&](const auto& step) {
+        step(at_once);
+        step(on_demand);
+        return display_list_json(wheel_picture(on_demand)) == display_list_json(at_once.wheel);
+    };
+    EXPECT_TRUE(both([](Session& s) {
+        set_birth_1963(s.fields);
+        ASSERT_TRUE(run_command(s, "NATAL"));
+    }));
+    // Nothing was drawn for the natal command itself.
+    ASSERT_TRUE(run_command(on_demand, "DTransit"));
+    EXPECT_TRUE(on_demand.wheel_pending);
+    ASSERT_TRUE(run_command(at_once, "DTransit"));
+    EXPECT_TRUE(both([](Session&) {}));
+    EXPECT_TRUE(both([](Session& s) { ASSERT_EQ(apply_setting(s, "orb.1", "2.5"), ""); }));
+    EXPECT_TRUE(both([](Session& s) { ASSERT_TRUE(run_command(s, "Graph_radcur")); }));
+    EXPECT_TRUE(both([](Session& s) {
+        ASSERT_EQ(apply_setting(s, "orb.3", "0"), "");
+        ASSERT_TRUE(run_command(s, "graph_current"));
+    }));
+    EXPECT_FALSE(on_demand.wheel_pending);
+    EXPECT_FALSE(on_demand.wheel.items.empty());
     std::filesystem::remove_all(dir);
 }
