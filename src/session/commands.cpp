@@ -18,6 +18,7 @@
 const CommandTable& command_table() {
     static const CommandTable table = [] {
         CommandTable t;
+        t.reserve(256);  // one block for the whole menu, never moved
         add_chart_commands(t);
         add_drawing_commands(t);
         add_motion_commands(t);
