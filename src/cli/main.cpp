@@ -16,6 +16,7 @@
 
 #include "cli/script.h"
 #include "cli/table.h"
+#include "core/atomic_file.h"
 #include "core/ephemeris.h"
 #include "session/session.h"
 #include "session/settings.h"
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
     // Nothing shows the wheel while a script runs: it is drawn when a
     // command exports or dumps it.
     s.wheel_on_demand = true;
+    // natal$.txt is rewritten by every chart of a script.
+    keep_spare_files_for_rewrites();
     if (script.empty() || script == "-") {
         FdInput stdin_buf(STDIN_FILENO);
         std::istream in(&stdin_buf);

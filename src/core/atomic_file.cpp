@@ -6,6 +6,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "core/system_error.h"
 #include "core/user_file.h"
@@ -447,6 +449,118 @@ std::string locked_append(const std::filesystem::path& path, std::optional<std::
     return reason(EAGAIN);
 }
 
+// ---- Spare files for rewrites ------------------------------------------------
+//
+// A batch run rewrites the same regenerated file once per chart.  Making a
+// new file for each and removing the old one is most of the cost, so where
+// the program asks for it, the file a rewrite puts out of place is kept
+// under its temporary name and written again for the next rewrite, then
+// swapped in.  It is written again only under a write lease, which the
+// kernel grants only while nobody else has the file open or mapped (a reader
+// of the old content keeps it whole: the spare is then given up), and which
+// holds back anyone who opens it meanwhile until it is whole again.  Only
+// files of the working folder that are the user's own are kept so.
+
+struct Spare {
+    std::string name;      // the target's name in the working folder
+    std::string tmp;       // the spare's temporary name there
+    int fd = -1;           // the spare, at `tmp`
+    int live_fd = -1;      // the file now at `name`, ours
+    struct stat live {};   // what stands at `name` after our last rewrite
+    std::size_t size = 0;  // bytes in the spare
+    int slot = -1;         // the signal handlers remove `tmp`
+};
+
+std::atomic<bool> g_keep_spares{false};
+std::mutex g_spares_mutex;
+std::vector<Spare> g_spares;
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// Gives a spare up: its temporary file removed if it still is ours.
+void drop(Spare& sp) {
+    struct stat st {}, at {};
+    if (sp.fd >= 0 && ::fstat(sp.fd, &st) == 0 && ::fstatat(AT_FDCWD, sp.tmp.c_str(), &at, AT_SYMLINK_NOFOLLOW) == 0 &&
+        at.st_dev == st.st_dev && at.st_ino == st.st_ino)
+        ::unlinkat(AT_FDCWD, sp.tmp.c_str(), 0);
+    close_fd(sp.fd);
+    close_fd(sp.live_fd);
+    disarm(sp.slot);
+    sp = Spare{};
+}
+
+pid_t g_spares_owner = 0;  // a forked child leaves the spares to its parent
+
+void drop_all_spares() {
+    if (::getpid() != g_spares_owner) return;
+    const std::lock_guard<std::mutex> lock(g_spares_mutex);
+    for (Spare& sp : g_spares) drop(sp);
+    g_spares.clear();
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mode == b.st_mode && a.st_uid == b.st_uid &&
+           a.st_gid == b.st_gid && a.st_nlink == b.st_nlink;
+}
+
+// Rewrites through the spare kept for `t`: 1 done, 0 not possible (nothing
+// changed at the target's name), or -errno.
+int rewrite_through_spare(Spare& sp, const Target& t, std::string_view content) {
+    if (!same_file(t.st, sp.live)) return 0;  // someone else's file stands there now
+    if (::fcntl(sp.fd, F_SETLEASE, F_WRLCK) != 0) return 0;
+    int err = 0;
+    std::size_t done = 0;
+    while (err == 0 && done < content.size()) {
+        const ssize_t n = ::pwrite(sp.fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) err = n < 0 ? errno : EIO;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (err == 0 && sp.size != content.size() && ::ftruncate(sp.fd, static_cast<off_t>(content.size())) != 0)
+        err = errno;
+    ::fcntl(sp.fd, F_SETLEASE, F_UNLCK);
+    if (err != 0) return -err;
+    sp.size = content.size();
+    if (::renameat2(AT_FDCWD, sp.tmp.c_str(), AT_FDCWD, t.name.c_str(), RENAME_EXCHANGE) != 0) return 0;
+    std::swap(sp.fd, sp.live_fd);
+    sp.size = static_cast<std::size_t>(t.st.st_size);
+    (void)::fstat(sp.live_fd, &sp.live);
+    return 1;
+}
+
+// After a swap put `tmp` (written through `fd`) at the target's name: keeps
+// the old file at `tmp` as the spare, where it is the user's own plain file.
+bool keep_as_spare(const Target& t, const std::string& tmp, int fd, int slot) {
+    if (!g_keep_spares.load() || !t.working_folder || !t.exists || !S_ISREG(t.st.st_mode) || t.st.st_nlink != 1 ||
+        t.st.st_uid != ::geteuid())
+        return false;
+    const int old = ::openat(AT_FDCWD, tmp.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (old < 0) return false;
+    struct stat st {};
+    // Lease breaks are told by SIGURG, which is ignored unless asked for.
+    if (::fstat(old, &st) != 0 || st.st_dev != t.st.st_dev || st.st_ino != t.st.st_ino ||
+        ::fcntl(old, F_SETSIG, SIGURG) != 0 || ::fcntl(fd, F_SETSIG, SIGURG) != 0) {
+        ::close(old);
+        return false;
+    }
+    Spare sp;
+    sp.name = t.name;
+    sp.tmp = tmp;
+    sp.fd = old;
+    sp.live_fd = fd;
+    sp.size = static_cast<std::size_t>(st.st_size);
+    sp.slot = slot;
+    if (::fstat(fd, &sp.live) != 0) {
+        ::close(old);
+        return false;
+    }
+    g_spares.push_back(std::move(sp));
+    return true;
+}
+
 }  // namespace
 
 std::string write_file_atomically(const std::filesystem::path& path, std::string_view content, FileKind kind) {
@@ -455,6 +569,21 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
     const int dir = target.folder();
     clean_folder_once(dir);
     install_signal_handlers();
+    const bool may_keep = kind == FileKind::Regenerated && target.working_folder && g_keep_spares.load();
+    std::unique_lock<std::mutex> spares(g_spares_mutex, std::defer_lock);
+    if (may_keep) {
+        spares.lock();
+        if (::getpid() != g_spares_owner) g_spares.clear();  // a forked child's copies are its parent's
+        for (std::size_t i = 0; i < g_spares.size(); ++i) {
+            if (g_spares[i].name != target.name) continue;
+            const int done = target.exists ? rewrite_through_spare(g_spares[i], target, content) : 0;
+            if (done > 0) return {};
+            drop(g_spares[i]);
+            g_spares.erase(g_spares.begin() + static_cast<std::ptrdiff_t>(i));
+            if (done < 0) return reason(-done);
+            break;
+        }
+    }
 
     // A new file is created with the mode the umask allows.  A replacement
     // never shows more than the old file did: it is made with the old file's
@@ -482,12 +611,33 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
     }
     if (err == 0) err = write_all(fd, content);
     if (err == 0 && kind == FileKind::UserData && ::fsync(fd) != 0) err = errno;
+    if (err == 0 && may_keep && target.exists &&
+        ::renameat2(dir, tmp.c_str(), dir, target.name.c_str(), RENAME_EXCHANGE) == 0) {
+        // The old file is at `tmp` now: kept for the next rewrite, or removed.
+        if (keep_as_spare(target, tmp, fd, slot)) return {};
+        ::unlinkat(dir, tmp.c_str(), 0);
+        ::close(fd);
+        disarm(slot);
+        return {};
+    }
     // The close is checked too: some file systems report a failed write only there.
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0) err = put_in_place(tmp, target, kind);
     if (err != 0) ::unlinkat(dir, tmp.c_str(), 0);
     disarm(slot);
     return err != 0 ? reason(err) : std::string();
+}
+
+void keep_spare_files_for_rewrites(bool keep) {
+    static std::once_flag at_exit;
+    if (!keep) {
+        g_keep_spares.store(false);
+        drop_all_spares();
+        return;
+    }
+    g_spares_owner = ::getpid();
+    std::call_once(at_exit, [] { std::atexit(drop_all_spares); });
+    g_keep_spares.store(true);
 }
 
 std::string append_file_atomically(const std::filesystem::path& path, std::string_view more) {

@@ -58,6 +58,15 @@ std::string append_file_atomically(const std::filesystem::path& path, std::strin
 std::string append_file_locked(const std::filesystem::path& path, std::size_t max_bytes,
                                const std::function<std::optional<std::string>(std::string_view content)>& make);
 
+// For a run that rewrites the same files many times (a batch run): from now
+// on a regenerated file of the working folder that a rewrite puts out of
+// place is kept under its temporary name and written again for the next
+// rewrite of that file, rather than a new file made each time.  It is
+// written again only while nobody else has it open (a write lease); the
+// files are removed at exit, by SIGINT and SIGTERM, and by the next run
+// after a kill.  Turned off, the files kept so are removed.
+void keep_spare_files_for_rewrites(bool keep = true);
+
 // Removes the temporary files of this writer in `folder` that belong to the
 // user and to processes that no longer exist; returns how many it removed.
 // The writer does this itself on its first write into a folder.

@@ -250,6 +250,39 @@ TEST_F(AtomicFile, KeepsModesAndRefusesReadOnlyFiles) {
     }
 }
 
+// A batch run writes natal$.txt again and again through the file the last
+// rewrite put out of place, but never one that somebody still reads.
+TEST_F(AtomicFile, RewritesThroughASpareFileNeverChangeAFileSomeoneHasOpen) {
+    const fs::path previous_folder = fs::current_path();
+    fs::current_path(dir);
+    keep_spare_files_for_rewrites();
+    const auto rewrite = [&](const std::string& text) {
+        EXPECT_EQ(write_file_atomically("natal$.txt", text, FileKind::Regenerated), "") << text;
+        EXPECT_EQ(read_all(dir / "natal$.txt"), text);
+        EXPECT_LE(others(dir, {"natal$.txt"}).size(), 1u) << "one spare at most, after " << text;
+    };
+    rewrite("A");
+    rewrite("B, longer");
+    struct stat before {};
+    ASSERT_EQ(::stat("natal$.txt", &before), 0);
+    std::ifstream reader(dir / "natal$.txt");  // holds B
+    rewrite("C");
+    rewrite("D, the longest of them");  // B's file is still open: a new one is made
+    rewrite("E");
+    std::string held;
+    std::getline(reader, held);
+    EXPECT_EQ(held, "B, longer");
+    reader.close();
+    for (const std::string text : {"F", "G, again longer", "H"}) rewrite(text);
+    struct stat after {};
+    ASSERT_EQ(::stat("natal$.txt", &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    keep_spare_files_for_rewrites(false);
+    EXPECT_EQ(others(dir, {"natal$.txt"}), std::vector<std::string>{});
+    EXPECT_EQ(read_all(dir / "natal$.txt"), "H");
+    fs::current_path(previous_folder);
+}
+
 TEST_F(AtomicFile, FullFileSystemKeepsTheOldFile) {
     SmallFileSystem small(dir / "small");
     if (!small.mounted()) GTEST_SKIP() << small.why_not();
