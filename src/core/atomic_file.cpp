@@ -510,7 +510,11 @@ bool same_file(const struct stat& a, const struct stat& b) {
 // changed at the target's name), or -errno.
 int rewrite_through_spare(Spare& sp, const Target& t, std::string_view content) {
     if (!same_file(t.st, sp.live)) return 0;  // someone else's file stands there now
-    if (::fcntl(sp.fd, F_SETLEASE, F_WRLCK) != 0) return 0;
+    if (::fcntl(sp.fd, F_SETLEASE, F_WRLCK) != 0) {
+        // Somebody has it open (EAGAIN); any other answer: no leases here.
+        if (errno != EAGAIN) g_keep_spares.store(false);
+        return 0;
+    }
     int err = 0;
     std::size_t done = 0;
     while (err == 0 && done < content.size()) {
