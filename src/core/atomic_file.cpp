@@ -474,6 +474,7 @@ struct Spare {
 std::atomic<bool> g_keep_spares{false};
 std::mutex g_spares_mutex;
 std::vector<Spare> g_spares;
+std::set<std::string> g_rewritten;  // names written once already: a second write keeps a spare
 
 void close_fd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -499,6 +500,7 @@ void drop_all_spares() {
     const std::lock_guard<std::mutex> lock(g_spares_mutex);
     for (Spare& sp : g_spares) drop(sp);
     g_spares.clear();
+    g_rewritten.clear();
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -615,7 +617,10 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
     }
     if (err == 0) err = write_all(fd, content);
     if (err == 0 && kind == FileKind::UserData && ::fsync(fd) != 0) err = errno;
-    if (err == 0 && may_keep && target.exists &&
+    // A file written once in a run is likely the only time: it is kept from
+    // the second write of its name on.
+    const bool keep = may_keep && !g_rewritten.insert(target.name).second;
+    if (err == 0 && keep && target.exists &&
         ::renameat2(dir, tmp.c_str(), dir, target.name.c_str(), RENAME_EXCHANGE) == 0) {
         // The old file is at `tmp` now: kept for the next rewrite, or removed.
         if (keep_as_spare(target, tmp, fd, slot)) return {};
