@@ -125,20 +125,24 @@ extern "C" void remove_temporaries_and_end(int sig) {
     ::raise(sig);
 }
 
-// Where the program has not chosen otherwise for SIGINT and SIGTERM (they
-// would end it at once), a temporary file being written is removed first.
+// The signals that end a program by default and that a user or a pipe
+// sends (Ctrl+C, kill, a closed terminal, Ctrl+Backslash, a reader gone).
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+// Where the program has not chosen otherwise for those signals (they would
+// end it at once), the temporary files being written or kept are removed
+// first.
 void install_signal_handlers() {
     static std::once_flag once;
     std::call_once(once, [] {
-        for (const int sig : {SIGINT, SIGTERM}) {
+        for (const int sig : kEndingSignals) {
             struct sigaction old {};
             if (::sigaction(sig, nullptr, &old) != 0) continue;
             if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) continue;
             struct sigaction sa {};
             sa.sa_handler = remove_temporaries_and_end;
             sigemptyset(&sa.sa_mask);
-            sigaddset(&sa.sa_mask, SIGINT);
-            sigaddset(&sa.sa_mask, SIGTERM);
+            for (const int held : kEndingSignals) sigaddset(&sa.sa_mask, held);
             ::sigaction(sig, &sa, nullptr);
         }
     });
@@ -218,17 +222,18 @@ int stat_folder(int dirfd, struct stat& st) {
     return dirfd == AT_FDCWD ? ::fstatat(AT_FDCWD, ".", &st, 0) : ::fstat(dirfd, &st);
 }
 
-// The first write of this process into a folder clears what killed runs left.
-void clean_folder_once(int dirfd) {
-    struct stat st {};
-    if (stat_folder(dirfd, st) != 0) return;
+// The first write of this process into a folder clears what killed runs
+// left; `st` is the folder as it is now (false where it cannot be seen).
+bool clean_folder_once(int dirfd, struct stat& st) {
+    if (stat_folder(dirfd, st) != 0) return false;
     static std::mutex m;
     static std::set<std::pair<dev_t, ino_t>> cleaned;
     {
         const std::lock_guard<std::mutex> lock(m);
-        if (!cleaned.insert({st.st_dev, st.st_ino}).second) return;
+        if (!cleaned.insert({st.st_dev, st.st_ino}).second) return true;
     }
     remove_stale_in(dirfd);
+    return true;
 }
 
 // ---- The file to write ------------------------------------------------------
@@ -396,7 +401,8 @@ std::string locked_append(const std::filesystem::path& path, std::optional<std::
     for (int attempt = 0; attempt < 20; ++attempt) {
         Target t;
         if (std::string why = find_target(path, FileKind::UserData, t); !why.empty()) return why;
-        clean_folder_once(t.folder());
+        struct stat folder {};
+        clean_folder_once(t.folder(), folder);
         const int dir = t.folder();
         const char* name = t.name.c_str();
         constexpr int kFlags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -508,16 +514,37 @@ bool same_file(const struct stat& a, const struct stat& b) {
            a.st_gid == b.st_gid && a.st_nlink == b.st_nlink;
 }
 
-// Rewrites through the spare kept for `t`: 1 done, 0 not possible (nothing
-// changed at the target's name), or -errno.
-int rewrite_through_spare(Spare& sp, const Target& t, std::string_view content) {
-    if (!same_file(t.st, sp.live)) return 0;  // someone else's file stands there now
+// What rewrite_through_spare did.
+enum class Rewrite {
+    Done,        // the content is in place, the spare kept for the next time
+    DoneGivenUp, // the content is in place; what the swap put out was not ours, removed
+    NotPossible, // nothing changed at the target's name
+    Failed,      // a write failed; nothing changed at the target's name
+};
+
+// Rewrites through the spare kept for `t`; `err` is set where it failed.
+Rewrite rewrite_through_spare(Spare& sp, const Target& t, std::string_view content, int& err) {
+    if (!same_file(t.st, sp.live)) return Rewrite::NotPossible;  // someone else's file stands there now
+    struct stat mine {}, at {};
+    if (::fstat(sp.fd, &mine) != 0 || ::fstatat(AT_FDCWD, sp.tmp.c_str(), &at, AT_SYMLINK_NOFOLLOW) != 0 ||
+        at.st_dev != mine.st_dev || at.st_ino != mine.st_ino)
+        return Rewrite::NotPossible;  // the spare is no longer at its name
+    // Lease breaks are told by SIGURG, ignored unless asked for; the signal
+    // goes back to SIGIO (which would end the program) at every unlock.
+    if (::fcntl(sp.fd, F_SETSIG, SIGURG) != 0) return Rewrite::NotPossible;
     if (::fcntl(sp.fd, F_SETLEASE, F_WRLCK) != 0) {
         // Somebody has it open (EAGAIN); any other answer: no leases here.
         if (errno != EAGAIN) g_keep_spares.store(false);
-        return 0;
+        return Rewrite::NotPossible;
     }
-    int err = 0;
+    const auto unlock = [&] { ::fcntl(sp.fd, F_SETLEASE, F_UNLCK); };
+    // As it is now, under the lease: nobody else holds it, nobody links it,
+    // and it still has the mode and owner of the file it will replace.
+    if (::fstat(sp.fd, &mine) != 0 || mine.st_nlink != 1 || mine.st_uid != t.st.st_uid ||
+        mine.st_gid != t.st.st_gid || (mine.st_mode & 07777) != (t.st.st_mode & 07777)) {
+        unlock();
+        return Rewrite::NotPossible;
+    }
     std::size_t done = 0;
     while (err == 0 && done < content.size()) {
         const ssize_t n = ::pwrite(sp.fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
@@ -525,16 +552,29 @@ int rewrite_through_spare(Spare& sp, const Target& t, std::string_view content) 
         if (n <= 0) err = n < 0 ? errno : EIO;
         else done += static_cast<std::size_t>(n);
     }
-    if (err == 0 && sp.size != content.size() && ::ftruncate(sp.fd, static_cast<off_t>(content.size())) != 0)
-        err = errno;
-    ::fcntl(sp.fd, F_SETLEASE, F_UNLCK);
-    if (err != 0) return -err;
-    sp.size = content.size();
-    if (::renameat2(AT_FDCWD, sp.tmp.c_str(), AT_FDCWD, t.name.c_str(), RENAME_EXCHANGE) != 0) return 0;
+    if (err == 0 && static_cast<std::uintmax_t>(mine.st_size) > content.size()) {
+        while (::ftruncate(sp.fd, static_cast<off_t>(content.size())) != 0)
+            if (errno != EINTR) {
+                err = errno;
+                break;
+            }
+    }
+    unlock();
+    if (err != 0) return Rewrite::Failed;
+    if (::renameat2(AT_FDCWD, sp.tmp.c_str(), AT_FDCWD, t.name.c_str(), RENAME_EXCHANGE) != 0)
+        return Rewrite::NotPossible;
     std::swap(sp.fd, sp.live_fd);
-    sp.size = static_cast<std::size_t>(t.st.st_size);
     (void)::fstat(sp.live_fd, &sp.live);
-    return 1;
+    // What the swap put out is the file that stood at the name then: ours,
+    // unless another program put its own there meanwhile; that one is
+    // removed, as any replaced file is.
+    struct stat out {};
+    if (::fstatat(AT_FDCWD, sp.tmp.c_str(), &out, AT_SYMLINK_NOFOLLOW) != 0 || out.st_dev != t.st.st_dev ||
+        out.st_ino != t.st.st_ino) {
+        ::unlinkat(AT_FDCWD, sp.tmp.c_str(), 0);
+        return Rewrite::DoneGivenUp;
+    }
+    return Rewrite::Done;
 }
 
 // After a swap put `tmp` (written through `fd`) at the target's name: keeps
@@ -546,9 +586,8 @@ bool keep_as_spare(const Target& t, const std::string& tmp, int fd, int slot) {
     const int old = ::openat(AT_FDCWD, tmp.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (old < 0) return false;
     struct stat st {};
-    // Lease breaks are told by SIGURG, which is ignored unless asked for.
-    if (::fstat(old, &st) != 0 || st.st_dev != t.st.st_dev || st.st_ino != t.st.st_ino ||
-        ::fcntl(old, F_SETSIG, SIGURG) != 0 || ::fcntl(fd, F_SETSIG, SIGURG) != 0) {
+    if (::fstat(old, &st) != 0 || st.st_dev != t.st.st_dev || st.st_ino != t.st.st_ino || st.st_nlink != 1 ||
+        !S_ISREG(st.st_mode)) {
         ::close(old);
         return false;
     }
@@ -573,30 +612,46 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
     Target target;
     if (std::string why = find_target(path, kind, target); !why.empty()) return why;
     const int dir = target.folder();
-    clean_folder_once(dir);
+    struct stat folder {};
+    const bool folder_seen = clean_folder_once(dir, folder);
     install_signal_handlers();
-    const bool may_keep = kind == FileKind::Regenerated && target.working_folder && g_keep_spares.load();
+    // A forked child writes as any other program would: the spares are its parent's.
+    const bool may_keep = kind == FileKind::Regenerated && target.working_folder && g_keep_spares.load() &&
+                          ::getpid() == g_spares_owner;
     std::unique_lock<std::mutex> spares(g_spares_mutex, std::defer_lock);
     if (may_keep) {
         spares.lock();
-        if (::getpid() != g_spares_owner) g_spares.clear();  // a forked child's copies are its parent's
         for (std::size_t i = 0; i < g_spares.size(); ++i) {
             if (g_spares[i].name != target.name) continue;
-            const int done = target.exists ? rewrite_through_spare(g_spares[i], target, content) : 0;
-            if (done > 0) return {};
-            drop(g_spares[i]);
+            int err = 0;
+            const Rewrite done =
+                target.exists ? rewrite_through_spare(g_spares[i], target, content, err) : Rewrite::NotPossible;
+            if (done == Rewrite::Done) return {};
+            if (done == Rewrite::DoneGivenUp) {
+                // Its temporary name now holds nothing of ours.
+                close_fd(g_spares[i].fd);
+                close_fd(g_spares[i].live_fd);
+                disarm(g_spares[i].slot);
+            } else {
+                drop(g_spares[i]);
+            }
             g_spares.erase(g_spares.begin() + static_cast<std::ptrdiff_t>(i));
-            if (done < 0) return reason(-done);
+            if (done == Rewrite::DoneGivenUp) return {};
+            if (done == Rewrite::Failed) return reason(err);
             break;
         }
     }
 
     // A new file is created with the mode the umask allows.  A replacement
-    // never shows more than the old file did: it is made with the old file's
-    // permission bits (less the umask), or where the old file has set-id or
-    // sticky bits, private; it takes the old file's mode and owner at the end
-    // where it did not get them at its making.
-    const bool plain_mode = (target.st.st_mode & 07000) == 0;
+    // never shows more than the old file did: where it gets the old file's
+    // owner and group at its making (the user's own file, of the group a new
+    // file gets in that folder) it is made with the old file's permission
+    // bits (less the umask), else, or where the old file has set-id or sticky
+    // bits, private; it takes the old file's mode and owner before the first
+    // byte where it did not get them at its making.
+    const gid_t new_group = folder_seen && (folder.st_mode & S_ISGID) != 0 ? folder.st_gid : ::getegid();
+    const bool plain_mode = (target.st.st_mode & 07000) == 0 && target.st.st_uid == ::geteuid() &&
+                            target.st.st_gid == new_group;
     const mode_t create_mode = !target.exists ? 0666 : plain_mode ? (target.st.st_mode & 0777) : 0600;
     std::string tmp;
     int slot = -1;
@@ -612,7 +667,7 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
     int err = 0;
     if (target.exists && !(plain_mode && made_as(fd, target.st))) {
         // Private before the first byte, then the old file's mode and owner.
-        if (plain_mode && ::fchmod(fd, 0600) != 0) err = errno;
+        if (create_mode != 0600 && ::fchmod(fd, 0600) != 0) err = errno;
         if (err == 0) err = take_over_mode(fd, target);
     }
     if (err == 0) err = write_all(fd, content);

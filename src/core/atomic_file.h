@@ -23,8 +23,9 @@ enum class FileKind {
 // temporary file is left).
 //
 // Temporary files are named ".zodikon-PID-XXXXXX.tmp", short whatever the
-// target's name.  SIGINT and SIGTERM remove the one being written before the
-// program ends (where the program has no handler of its own for them), and
+// target's name.  SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE remove the one
+// being written before the program ends (where the program has no handler of
+// its own for them), and
 // the first write into a folder removes the temporary files there that are
 // the user's and whose process no longer exists (a run that was killed).
 //
@@ -63,8 +64,10 @@ std::string append_file_locked(const std::filesystem::path& path, std::size_t ma
 // place is kept under its temporary name and written again for the next
 // rewrite of that file, rather than a new file made each time.  It is
 // written again only while nobody else has it open (a write lease); the
-// files are removed at exit, by SIGINT and SIGTERM, and by the next run
-// after a kill.  Turned off, the files kept so are removed.
+// files are removed at exit, by the signals that end the program, and by
+// the next run after a kill.  Turned off, the files kept so are removed.
+// The working folder must stay the same while files are kept (the program
+// never changes it).
 void keep_spare_files_for_rewrites(bool keep = true);
 
 // Removes the temporary files of this writer in `folder` that belong to the

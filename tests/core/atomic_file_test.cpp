@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -259,7 +261,7 @@ TEST_F(AtomicFile, RewritesThroughASpareFileNeverChangeAFileSomeoneHasOpen) {
     const auto rewrite = [&](const std::string& text) {
         EXPECT_EQ(write_file_atomically("natal$.txt", text, FileKind::Regenerated), "") << text;
         EXPECT_EQ(read_all(dir / "natal$.txt"), text);
-        EXPECT_LE(others(dir, {"natal$.txt"}).size(), 1u) << "one spare at most, after " << text;
+        EXPECT_LE(others(dir, {"natal$.txt", "saved.txt"}).size(), 1u) << "one spare at most, after " << text;
     };
     rewrite("A");
     rewrite("B, longer");
@@ -277,11 +279,29 @@ TEST_F(AtomicFile, RewritesThroughASpareFileNeverChangeAFileSomeoneHasOpen) {
     struct stat after {};
     ASSERT_EQ(::stat("natal$.txt", &after), 0);
     EXPECT_EQ(after.st_mode, before.st_mode);
+    // Another program adds to the file between two rewrites: the next one
+    // that goes through that file still leaves nothing of what it held.
+    std::ofstream(dir / "natal$.txt", std::ios::app) << " and something added";
+    rewrite("I");
+    rewrite("J");
+    // Another program links the kept file, or chmods the file: neither is
+    // written again.
+    const std::vector<std::string> kept = others(dir, {"natal$.txt"});
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(::link((dir / kept[0]).c_str(), (dir / "saved.txt").c_str()), 0);
+    rewrite("K");
+    EXPECT_EQ(read_all(dir / "saved.txt"), "I");
+    fs::remove(dir / "saved.txt");
+    ::chmod("natal$.txt", 0640);
+    rewrite("L");
+    rewrite("M");
+    EXPECT_EQ(mode_of(dir / "natal$.txt"), 0640u);
     keep_spare_files_for_rewrites(false);
     EXPECT_EQ(others(dir, {"natal$.txt"}), std::vector<std::string>{});
-    EXPECT_EQ(read_all(dir / "natal$.txt"), "H");
+    EXPECT_EQ(read_all(dir / "natal$.txt"), "M");
     fs::current_path(previous_folder);
 }
+
 
 TEST_F(AtomicFile, FullFileSystemKeepsTheOldFile) {
     SmallFileSystem small(dir / "small");
@@ -322,7 +342,7 @@ pid_t ended_process() {
 // signal, as it would without the writer, and leaves no temporary file.
 TEST_F(AtomicFile, AnInterruptedWriteLeavesNoTemporaryFile) {
     const std::string big(16 << 20, 'x');
-    for (const int sig : {SIGINT, SIGTERM}) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -344,6 +364,63 @@ TEST_F(AtomicFile, AnInterruptedWriteLeavesNoTemporaryFile) {
         EXPECT_EQ(temporaries_in(dir), std::vector<std::string>{}) << "signal " << sig;
         if (fs::exists(dir / "records.txt")) EXPECT_EQ(fs::file_size(dir / "records.txt"), big.size());
     }
+}
+
+// The file a script keeps for its rewrites goes with the signal that ends
+// the script.
+TEST_F(AtomicFile, AKeptFileGoesWithTheSignalThatEndsTheRun) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            fs::current_path(dir);
+            keep_spare_files_for_rewrites();
+            for (const char* text : {"A", "B"})
+                if (!write_file_atomically("natal$.txt", text, FileKind::Regenerated).empty()) ::_exit(3);
+            std::ofstream("ready") << "1";
+            for (;;) ::pause();
+        }
+        for (int i = 0; i < 100000 && !fs::exists(dir / "ready"); ++i) ::usleep(50);
+        EXPECT_EQ(temporaries_in(dir).size(), 1u) << "signal " << sig;
+        ::kill(child, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+        EXPECT_EQ(temporaries_in(dir), std::vector<std::string>{}) << "signal " << sig;
+        EXPECT_EQ(read_all(dir / "natal$.txt"), "B");
+        fs::remove(dir / "ready");
+    }
+}
+
+// Somebody opening the kept file while it is written again (a backup, an
+// indexer) breaks the lease: the writer is told by a signal that must not end
+// it, and the opener waits for the whole content.
+TEST_F(AtomicFile, OpeningTheKeptFileWhileItIsRewrittenNeverEndsTheWriter) {
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        fs::current_path(dir);
+        keep_spare_files_for_rewrites();
+        const pid_t opener = ::fork();
+        if (opener == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // ends with the writer, however that ends
+            for (;;)
+                for (const std::string& name : temporaries_in("."))
+                    if (const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+        }
+        const std::string big(4 << 20, 'x');
+        int i = 0;
+        while (i < 40 && write_file_atomically("natal$.txt", big + std::to_string(i), FileKind::Regenerated).empty())
+            ++i;
+        ::kill(opener, SIGKILL);
+        ::waitpid(opener, nullptr, 0);
+        keep_spare_files_for_rewrites(false);
+        ::_exit(i == 40 && read_all("natal$.txt") == big + "39" && temporaries_in(".").empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : "a write or the end state failed");
 }
 
 // What runs that were killed left: the writer's own temporary files of
