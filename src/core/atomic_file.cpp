@@ -342,7 +342,10 @@ bool made_as(int fd, const struct stat& old) {
 
 // Gives the temporary file the old file's mode and owner.
 int take_over_mode(int fd, const Target& t) {
-    if (t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) {
+    // The owner and group it was given (a set-group-ID folder gives its own).
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return errno;
+    if (now.st_uid != t.st.st_uid || now.st_gid != t.st.st_gid) {
         // Allowed only where the user may give the file away; else it stays ours.
         if (::fchown(fd, t.st.st_uid, t.st.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), t.st.st_gid);
     }
@@ -520,6 +523,7 @@ enum class Rewrite {
     DoneGivenUp, // the content is in place; what the swap put out was not ours, removed
     NotPossible, // nothing changed at the target's name
     Failed,      // a write failed; nothing changed at the target's name
+    Redo,        // another program moved the spare away: nothing of it is ours any more
 };
 
 // Rewrites through the spare kept for `t`; `err` is set where it failed.
@@ -568,9 +572,18 @@ Rewrite rewrite_through_spare(Spare& sp, const Target& t, std::string_view conte
     // What the swap put out is the file that stood at the name then: ours,
     // unless another program put its own there meanwhile; that one is
     // removed, as any replaced file is.
-    struct stat out {};
-    if (::fstatat(AT_FDCWD, sp.tmp.c_str(), &out, AT_SYMLINK_NOFOLLOW) != 0 || out.st_dev != t.st.st_dev ||
-        out.st_ino != t.st.st_ino) {
+    struct stat out {}, in {};
+    const bool out_ours = ::fstatat(AT_FDCWD, sp.tmp.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          out.st_dev == t.st.st_dev && out.st_ino == t.st.st_ino;
+    // What it put in is the file just written, unless another program moved
+    // that away from its temporary name meanwhile: then the content is
+    // written again as a new file.
+    if (::fstatat(AT_FDCWD, t.name.c_str(), &in, AT_SYMLINK_NOFOLLOW) != 0 || in.st_dev != mine.st_dev ||
+        in.st_ino != mine.st_ino) {
+        if (out_ours) ::unlinkat(AT_FDCWD, sp.tmp.c_str(), 0);
+        return Rewrite::Redo;
+    }
+    if (!out_ours) {
         ::unlinkat(AT_FDCWD, sp.tmp.c_str(), 0);
         return Rewrite::DoneGivenUp;
     }
@@ -627,7 +640,7 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
             const Rewrite done =
                 target.exists ? rewrite_through_spare(g_spares[i], target, content, err) : Rewrite::NotPossible;
             if (done == Rewrite::Done) return {};
-            if (done == Rewrite::DoneGivenUp) {
+            if (done == Rewrite::DoneGivenUp || done == Rewrite::Redo) {
                 // Its temporary name now holds nothing of ours.
                 close_fd(g_spares[i].fd);
                 close_fd(g_spares[i].live_fd);
@@ -699,7 +712,19 @@ void keep_spare_files_for_rewrites(bool keep) {
         drop_all_spares();
         return;
     }
-    g_spares_owner = ::getpid();
+    {
+        const std::lock_guard<std::mutex> lock(g_spares_mutex);
+        if (g_spares_owner != ::getpid()) {
+            // A forked child: what its parent kept stays the parent's.
+            for (Spare& sp : g_spares) {
+                close_fd(sp.fd);
+                close_fd(sp.live_fd);
+            }
+            g_spares.clear();
+            g_rewritten.clear();
+            g_spares_owner = ::getpid();
+        }
+    }
     std::call_once(at_exit, [] { std::atexit(drop_all_spares); });
     g_keep_spares.store(true);
 }

@@ -8,6 +8,8 @@
 // library, nor GLib and PCRE2 that mdbtools brings.
 #include "core/record_libraries.h"
 
+#include "core/atomic_file.h"
+
 #if ZK_RECORD_STUBS
 #include <dlfcn.h>
 #include <unistd.h>
@@ -34,6 +36,7 @@ namespace {
 [[noreturn]] void cannot_load(const std::string& what) {
     const std::string text = "zodikon: " + what + "; записите не могат да се прочетат или запишат.\n";
     [[maybe_unused]] const ssize_t n = ::write(2, text.data(), text.size());
+    keep_spare_files_for_rewrites(false);  // _exit runs no clean-up of its own
     ::_exit(3);
 }
 

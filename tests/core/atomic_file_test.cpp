@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -296,10 +297,47 @@ TEST_F(AtomicFile, RewritesThroughASpareFileNeverChangeAFileSomeoneHasOpen) {
     rewrite("L");
     rewrite("M");
     EXPECT_EQ(mode_of(dir / "natal$.txt"), 0640u);
+    // A forked child writes as any program would and leaves the parent's
+    // kept file alone, however it ends.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (const char* text : {"c1", "c2", "c3"})
+            if (!write_file_atomically("natal$.txt", text, FileKind::Regenerated).empty()) ::_exit(3);
+        std::exit(others(".", {"natal$.txt"}).size() == 1 ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(read_all(dir / "natal$.txt"), "c3");
+    rewrite("N");
+    rewrite("O");
     keep_spare_files_for_rewrites(false);
     EXPECT_EQ(others(dir, {"natal$.txt"}), std::vector<std::string>{});
-    EXPECT_EQ(read_all(dir / "natal$.txt"), "M");
+    EXPECT_EQ(read_all(dir / "natal$.txt"), "O");
     fs::current_path(previous_folder);
+}
+
+// In a set-group-ID folder a new file gets the folder's group; a replaced
+// file keeps its own, and is never the folder group's to read meanwhile.
+TEST_F(AtomicFile, AReplacedFileInASetGroupFolderKeepsItsGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to give the folder another group";
+    const fs::path shared = dir / "shared";
+    fs::create_directories(shared);
+    ASSERT_EQ(::chown(shared.c_str(), 0, 1234), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
+    for (const FileKind kind : {FileKind::UserData, FileKind::Regenerated}) {
+        const fs::path file = shared / "natal$.txt";
+        std::ofstream(file) << "old";
+        ASSERT_EQ(::chown(file.c_str(), 0, 0), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+        EXPECT_EQ(write_file_atomically(file, "new", kind), "");
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_gid, 0u) << "the old file's group";
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(read_all(file), "new");
+    }
 }
 
 
