@@ -476,7 +476,6 @@ struct Spare {
     int fd = -1;           // the spare, at `tmp`
     int live_fd = -1;      // the file now at `name`, ours
     struct stat live {};   // what stands at `name` after our last rewrite
-    std::size_t size = 0;  // bytes in the spare
     int slot = -1;         // the signal handlers remove `tmp`
 };
 
@@ -609,7 +608,6 @@ bool keep_as_spare(const Target& t, const std::string& tmp, int fd, int slot) {
     sp.tmp = tmp;
     sp.fd = old;
     sp.live_fd = fd;
-    sp.size = static_cast<std::size_t>(st.st_size);
     sp.slot = slot;
     if (::fstat(fd, &sp.live) != 0) {
         ::close(old);
