@@ -25,9 +25,9 @@ enum class FileKind {
 // Temporary files are named ".zodikon-PID-XXXXXX.tmp", short whatever the
 // target's name.  SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE remove the one
 // being written before the program ends (where the program has no handler of
-// its own for them), and
-// the first write into a folder removes the temporary files there that are
-// the user's and whose process no longer exists (a run that was killed).
+// its own for them), and the first write into a folder removes the temporary
+// files there that are the user's and whose process no longer exists (a run
+// that was killed).
 //
 // Permissions: a file the user may not write is not replaced.  The superuser
 // passes every access check, so for the superuser a file with no write bit at
