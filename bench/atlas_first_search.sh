@@ -10,6 +10,7 @@
 #   bench/atlas_first_search.sh [BUILD_DIR] [RUNS] [CLI]
 # CLI: another zodikon-cli to measure (an older build, say).
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
 build=${1:-build}
 runs=${2:-9}
@@ -37,7 +38,6 @@ print("%.6f %s" % (ru.ru_utime + ru.ru_stime, open(sys.argv[1]).read().split()[-
 ' "$work/t" "$cli" "$2" )
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 mkdir -p "$work/warm"
 measure "$work/warm" query.zk >/dev/null  # builds the index the cached runs read

@@ -16,8 +16,12 @@ bench_work_folder() {
     mkdir -p "$work"
 }
 
-# Park-Miller generator (the same charts with any awk), the days of a month
-# and the Julian Day of a Gregorian date and hour; put before an awk program.
+# Park-Miller generator (the same charts with any awk), the days of a month,
+# the Julian Day of a Gregorian date and hour, and a random birth (1900-2099,
+# places worldwide: the date and time y m d hh mi, the longitude and latitude
+# in degrees and minutes and as decimal degrees lon and lat, as the fields
+# take them (longitude east negative), and the whole-hour zone of the
+# longitude, east negative too); put before an awk program.
 bench_random_awk='
 function rnd() { state = (state * 16807) % 2147483647; return state / 2147483647 }
 function pick(lo, hi) { return lo + int(rnd() * (hi - lo + 1)) }
@@ -30,4 +34,16 @@ function jd(y, m, d, h,   a, b) {
     a = int(y / 100); b = 2 - a + int(a / 4)
     return int(365.25 * (y + 4716)) + int(30.6001 * (m + 1)) + d + b - 1524.5 + h / 24
 }
+function random_birth() {
+    y = pick(1900, 2099); m = pick(1, 12); d = pick(1, days(m, y))
+    hh = pick(0, 23); mi = pick(0, 59)
+    lon_d = pick(-179, 179); lon_m = pick(0, 59)
+    lat_d = pick(-65, 65); lat_m = pick(0, 59)
+    lon = lon_d + (lon_d < 0 ? -lon_m : lon_m) / 60
+    lat = lat_d + (lat_d < 0 ? -lat_m : lat_m) / 60
+    zone = int(lon / 15 + (lon < 0 ? -0.5 : 0.5))
+}
 '
+
+# The median of the numbers on standard input, one a line.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -15,6 +15,7 @@
 # ZK_BENCH_CLI=PROGRAM measures another zodikon-cli on the same scripts and
 # moments (an older build, say); the moments are logged with BUILD_DIR's.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
 build=${1:-build}
 runs=${2:-15}
@@ -60,7 +61,6 @@ measure() {  # CPU seconds (user + system) of REPEAT runs of "${@:2}" reading $1
     out=$({ time for ((k = 0; k < repeat; k++)); do "$@" <"$input" >/dev/null 2>&1; done; } 2>&1)
     awk '{ printf "%.4f\n", $1 + $2 }' <<<"$out"
 }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 for case in natal status; do
     rm -f "$work/$case.moments"

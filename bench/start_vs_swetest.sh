@@ -28,7 +28,6 @@ measure() {
     out=$({ time for ((i = 0; i < batch; i++)); do "$@" >/dev/null 2>&1; done; } 2>&1)
     awk -v n="$batch" '{ printf "%.6f %.6f\n", $1 / n, ($2 + $3) / n }' <<<"$out"
 }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 cd "$work"
 measure "$cli" empty.zk >/dev/null  # warm the page cache

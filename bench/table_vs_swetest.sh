@@ -25,17 +25,12 @@ BEGIN {
     state = 20270103
     print "name,year,month,day,time,zone,longitude,latitude" > table
     for (i = 0; i < n; i++) {
-        y = pick(1900, 2099); m = pick(1, 12); d = pick(1, days(m, y))
-        hh = pick(0, 23); mi = pick(0, 59)
-        lon_d = pick(-179, 179); lon_m = pick(0, 59)
-        lat_d = pick(-65, 65); lat_m = pick(0, 59)
-        lon = lon_d + (lon_d < 0 ? -lon_m : lon_m) / 60
-        zone = int(lon / 15 + (lon < 0 ? -0.5 : 0.5))
+        random_birth()
         printf "N%d,%d,%d,%d,%02d.%02d,%d,%s%d.%02d,%s%d.%02d\n", i, y, m, d, hh, mi, zone, \
             lon < 0 ? "-" : "", lon_d < 0 ? -lon_d : lon_d, lon_m, \
             lat_d < 0 ? "-" : "", lat_d < 0 ? -lat_d : lat_d, lat_m > table
         printf "j%.8f\n", jd(y, m, d, hh + mi / 60 + zone) > moments
-        if (i == 0) { first_lon = -lon; first_lat = lat_d + (lat_d < 0 ? -lat_m : lat_m) / 60 }
+        if (i == 0) { first_lon = -lon; first_lat = lat }
     }
     print "." > moments
     printf "%.4f,%.4f\n", first_lon, first_lat > (moments ".place")
@@ -54,7 +49,6 @@ measure() {
 }
 run_cli() { measure "$cli" --table "$work/births.csv" "$@"; }
 run_swetest() { measure swetest "${swetest_args[@]}" <"$work/moments.txt"; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 : >"$work/cli.times"
 : >"$work/swetest.times"

@@ -50,14 +50,9 @@ BEGIN {
     state = 20270103
     for (i = 0; i < n; i++) {
         script = base "." int(i / each) ".zk"
-        y = pick(1900, 2099); m = pick(1, 12); d = pick(1, days(m, y))
-        hh = pick(0, 23); mi = pick(0, 59)
-        lon_d = pick(-179, 179); lon_m = pick(0, 59)
-        lat_d = pick(-65, 65); lat_m = pick(0, 59)
-        lon = lon_d + (lon_d < 0 ? -lon_m : lon_m) / 60
-        zone = int(lon / 15 + (lon < 0 ? -0.5 : 0.5))
+        random_birth()
         if (i % each == 0)
-            printf "%.4f,%.4f\n", -lon, lat_d + (lat_d < 0 ? -lat_m : lat_m) / 60 > (base "." int(i / each) ".place")
+            printf "%.4f,%.4f\n", -lon, lat > (base "." int(i / each) ".place")
         if (command == "start") { print "# nothing" > script; continue }
         printf "set year %d\nset month %d\nset day %d\nset time %02d.%02d\nset zone %d\n", y, m, d, hh, mi, zone > script
         printf "set longitude %s%d.%02d\nset latitude %s%d.%02d\nNATAL\n", \
@@ -94,7 +89,6 @@ run_swetest() {
         swetest ${places[p]} <"$work/$1.$p.moments" >/dev/null 2>&1; done); } 2>&1)
     awk '{ printf "%.4f\n", $1 + $2 }' <<<"$out"
 }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 printf '%-12s %8s %10s %10s %7s\n' command moments "cli CPU s" "swe CPU s" ratio
 for command in "${commands[@]}"; do

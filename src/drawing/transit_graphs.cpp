@@ -79,6 +79,16 @@ private:
     double size_ = 8.25;
 };
 
+// "07:05", "17.03": two whole numbers of at least two digits.
+std::string two_digit_pair(double first, char between, double second) {
+    std::string label;
+    label.reserve(5);
+    append_whole(label, first, 2);
+    label += between;
+    append_whole(label, second, 2);
+    return label;
+}
+
 std::string day_label(double h) {
     const double g = std::floor(h);
     double minutes = (h - g) * 60;
@@ -87,22 +97,10 @@ std::string day_label(double h) {
         minutes = 0;
         hours = g + 1;
     }
-    std::string label;
-    label.reserve(5);
-    append_whole(label, hours, 2);
-    label += ':';
-    append_whole(label, minutes, 2);
-    return label;
+    return two_digit_pair(hours, ':', minutes);
 }
 
-std::string day_month(int day, int month) {
-    std::string label;
-    label.reserve(10);
-    append_whole(label, day, 2);
-    label += '.';
-    append_whole(label, month, 2);
-    return label;
-}
+std::string day_month(int day, int month) { return two_digit_pair(day, '.', month); }
 
 constexpr const char* kPointNames[] = {"",       "Меркурий", "Венера", "Марс",  "Юпитер",    "Сатурн", "Уран",
                                        "Нептун", "Плутон",   "Слънце", "Луна", "Асцендент", "MC"};

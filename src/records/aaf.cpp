@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "chart/read_data.h"
 #include "core/ephemeris.h"
@@ -77,20 +78,24 @@ std::optional<std::vector<long>> whole_parts(const std::string& t, const char* s
 // "43n31", "5e27", "74w00:30": degrees, the hemisphere's letter, minutes and
 // optional seconds; as signed decimal degrees, `positive` the letter of the
 // positive side.
+// The "MM" or "MM:SS" after a degree or hour letter (none: 0 and 0), each 0..59.
+std::optional<std::pair<long, long>> minutes_and_seconds(const std::string& t, std::size_t from) {
+    if (from >= t.size()) return std::pair<long, long>{0, 0};
+    const auto p = whole_parts(t.substr(from), ":", 2);
+    if (!p || (*p)[0] < 0 || (*p)[0] > 59 || (p->size() == 2 && ((*p)[1] < 0 || (*p)[1] > 59)))
+        return std::nullopt;
+    return std::pair<long, long>{(*p)[0], p->size() == 2 ? (*p)[1] : 0};
+}
+
 std::optional<double> coordinate(const std::string& t, char positive, char negative) {
     std::size_t at = t.find_first_not_of("0123456789");
     if (at == 0 || at == std::string::npos) return std::nullopt;
     const char letter = static_cast<char>(t[at] | 0x20);
     if (letter != positive && letter != negative) return std::nullopt;
     const long deg = std::strtol(t.c_str(), nullptr, 10);
-    long min = 0, sec = 0;
-    if (at + 1 < t.size()) {
-        const auto p = whole_parts(t.substr(at + 1), ":", 2);
-        if (!p || (*p)[0] < 0 || (*p)[0] > 59 || (p->size() == 2 && ((*p)[1] < 0 || (*p)[1] > 59)))
-            return std::nullopt;
-        min = (*p)[0];
-        if (p->size() == 2) sec = (*p)[1];
-    }
+    const auto ms = minutes_and_seconds(t, at + 1);
+    if (!ms) return std::nullopt;
+    const auto [min, sec] = *ms;
     const double v = deg + min / 60.0 + sec / 3600.0;
     return letter == positive ? v : -v;
 }
@@ -112,14 +117,9 @@ std::optional<long> zone_seconds(const std::string& t) {
     if (at >= t.size()) return std::nullopt;
     const char side = static_cast<char>(t[at] | 0x20);
     if (side != 'e' && side != 'w') return std::nullopt;
-    long min = 0, sec = 0;
-    if (at + 1 < t.size()) {
-        const auto p = whole_parts(t.substr(at + 1), ":", 2);
-        if (!p || (*p)[0] < 0 || (*p)[0] > 59 || (p->size() == 2 && ((*p)[1] < 0 || (*p)[1] > 59)))
-            return std::nullopt;
-        min = (*p)[0];
-        if (p->size() == 2) sec = (*p)[1];
-    }
+    const auto ms = minutes_and_seconds(t, at + 1);
+    if (!ms) return std::nullopt;
+    const auto [min, sec] = *ms;
     const long s = hours * 3600 + min * 60 + sec;
     return side == 'e' ? s : -s;
 }
