@@ -87,22 +87,27 @@ int usage() {
     return 2;
 }
 
+// The file named on the command line, opened for reading; -1 after saying
+// why not (a folder: "... is a folder, not WHAT").
+int open_input(const std::string& file, const char* what) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        std::cerr << "zodikon-cli: " << file << " is a folder, not " << what << "\n";
+        return -1;
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) std::cerr << "zodikon-cli: cannot open " << file << ": " << std::strerror(errno) << "\n";
+    return fd;
+}
+
 // The chart table of a file's records (or of standard input for "-").
 int table_main(const std::string& file, const Session& s, const TableOptions& options) {
     // Rows go out in large blocks: a table is long.
     static char out_buffer[1 << 20];
     std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
     if (file == "-") return run_table(STDIN_FILENO, s, options, stdout, std::cerr);
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        std::cerr << "zodikon-cli: " << file << " is a folder, not a file of records\n";
-        return 2;
-    }
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        std::cerr << "zodikon-cli: cannot open " << file << ": " << std::strerror(errno) << "\n";
-        return 2;
-    }
+    const int fd = open_input(file, "a file of records");
+    if (fd < 0) return 2;
     const int status = run_table(fd, s, options, stdout, std::cerr);
     ::close(fd);
     return status;
@@ -174,16 +179,8 @@ int main(int argc, char** argv) {
         std::istream in(&stdin_buf);
         return run_script(in, s, std::cout, std::cerr);
     }
-    std::error_code ec;
-    if (std::filesystem::is_directory(script, ec)) {
-        std::cerr << "zodikon-cli: " << script << " is a folder, not a script\n";
-        return 2;
-    }
-    const int fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        std::cerr << "zodikon-cli: cannot open " << script << ": " << std::strerror(errno) << "\n";
-        return 2;
-    }
+    const int fd = open_input(script, "a script");
+    if (fd < 0) return 2;
     FdInput script_buf(fd);
     std::istream in(&script_buf);
     const int status = run_script(in, s, std::cout, std::cerr);

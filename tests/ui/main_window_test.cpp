@@ -516,6 +516,14 @@ TEST_F(MainWindow, EphemerisTableShowsSymbolsInColumns) {
     EXPECT_LE(form->width(), screen);
 }
 
+// What a poppler tool prints, or "failed: TOOL".
+static QString program_output(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString("failed: ") + program;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 // Printing draws the window's inside through the painter: its texts are
 // text in the PDF and the wheel is lines and curves, not a picture.
 TEST_F(MainWindow, PrintToPdfKeepsTextAndVectors) {
@@ -523,13 +531,7 @@ TEST_F(MainWindow, PrintToPdfKeepsTextAndVectors) {
     const QString file = dir.filePath("window.pdf");
     ASSERT_EQ(write_pdf(w.get(), file), QString());
     if (qEnvironmentVariableIsSet("ZK_KEEP_PDF")) QFile::copy(file, qEnvironmentVariable("ZK_KEEP_PDF"));
-    auto run = [](const QString& program, const QStringList& args) {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString("failed: ") + program;
-        return QString::fromUtf8(p.readAllStandardOutput());
-    };
-    const QString text = run("pdftotext", {"-layout", file, "-"});
+    const QString text = program_output("pdftotext", {"-layout", file, "-"});
     ASSERT_FALSE(text.startsWith("failed")) << "pdftotext (poppler-utils) is needed";
     EXPECT_TRUE(text.contains(QString::fromUtf8("РОЖДЕНИ"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8("Тук и Сега!!!")));
@@ -537,7 +539,7 @@ TEST_F(MainWindow, PrintToPdfKeepsTextAndVectors) {
     EXPECT_FALSE(text.contains(QString::fromUtf8("Вход/Изход"))) << "no menu bar";
     // Images in the PDF, one line each after a two-line heading: none as
     // large as a quarter of the wheel.
-    const QStringList images = run("pdfimages", {"-list", file}).split('\n', Qt::SkipEmptyParts).mid(2);
+    const QStringList images = program_output("pdfimages", {"-list", file}).split('\n', Qt::SkipEmptyParts).mid(2);
     for (const QString& line : images) {
         const QStringList f = line.simplified().split(' ');
         ASSERT_GE(f.size(), 5);
@@ -559,17 +561,11 @@ TEST_F(MainWindow, TableWindowPrintsItsWholeTextOnNumberedPages) {
     const QString file = dir.filePath("table.pdf");
     ASSERT_EQ(write_pdf(pages, file), QString());
     if (qEnvironmentVariableIsSet("ZK_KEEP_PDF")) QFile::copy(file, qEnvironmentVariable("ZK_KEEP_PDF"));
-    auto run = [](const QString& program, const QStringList& args) {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString("failed: ") + program;
-        return QString::fromUtf8(p.readAllStandardOutput());
-    };
-    const QString info = run("pdfinfo", {file});
+    const QString info = program_output("pdfinfo", {file});
     ASSERT_FALSE(info.startsWith("failed")) << "pdfinfo (poppler-utils) is needed";
     const int page_count = QRegularExpression("Pages:\\s+(\\d+)").match(info).captured(1).toInt();
     EXPECT_GT(page_count, 1);
-    const QString text = run("pdftotext", {"-layout", file, "-"});
+    const QString text = program_output("pdftotext", {"-layout", file, "-"});
     const QStringList by_page = text.split('\f', Qt::SkipEmptyParts);
     ASSERT_EQ(by_page.size(), page_count);
     for (int k = 0; k < page_count; ++k) {
