@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/ephemeris.h"
 #include "core/houses.h"
-#include "drawing/transit_graphs.h"
+#include "graphs/transit_graphs.h"
 
 namespace {
 

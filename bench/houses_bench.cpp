@@ -5,6 +5,7 @@
 
 #include "chart/natal.h"
 #include "session/session.h"
+#include "chart_commands/chart_commands.h"
 
 namespace {
 

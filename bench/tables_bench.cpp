@@ -13,6 +13,7 @@
 #include "session/session.h"
 #include "tables/timing_search.h"
 #include "tables/tables.h"
+#include "chart_commands/chart_commands.h"
 
 namespace {
 
@@ -44,9 +45,9 @@ void run_table(benchmark::State& state, void (*command)(Session&), const char* a
     f.dialogs.answer = answer;
     for (auto _ : state) {
         command(f.s);
-        benchmark::DoNotOptimize(f.s.Form11.text.data());
+        benchmark::DoNotOptimize(tables_part(f.s).Form11.text.data());
     }
-    state.counters["bytes"] = static_cast<double>(f.s.Form11.text.size());
+    state.counters["bytes"] = static_cast<double>(tables_part(f.s).Form11.text.size());
 }
 
 void BM_efemeryear(benchmark::State& state) { run_table(state, efemeryear, ""); }

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <csignal>
 
+#include "program/subsystems.h"
 #include "ui/deferred_icons.h"
 #include "ui/fonts.h"
 #include "ui/help_windows.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     // A write past the file-size limit fails with EFBIG and is reported; the
     // signal would end the program with the user's work.
     std::signal(SIGXFSZ, SIG_IGN);
+    install_subsystems();
     // The help browser's web engine draws through OpenGL contexts shared with
     // the windows; the toolkit takes the attribute only before the
     // application object is made.  Told so, it would make the shared context

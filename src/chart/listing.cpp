@@ -4,7 +4,6 @@
 
 #include "core/ephemeris.h"
 #include "core/textnum.h"
-#include "session/session.h"
 
 namespace {
 
@@ -106,23 +105,6 @@ std::string aspect_table(const PointArray& rows, const PointArray& cols, const P
         text += kCrLf;
     }
     return text;
-}
-
-std::string listing_heading(const Session& s) {
-    return std::string(s.Text1_current ? "ТЕКУЩИ " : "РОЖДЕНИ") +
-           (s.st.koor_flag == 1 ? "    ЕКВАТОРИАЛНИ КООРДИНАТИ   ТЕКУЩИ" : "    ЕКЛИПТИЧНИ КООРДИНАТИ   ТЕКУЩИ");
-}
-
-void printr_koor(Session& s, const PointArray& lg, const PointArray& sb, const CuspArray& shouse) {
-    s.Text1_current = false;
-    s.Label4 = listing_heading(s);
-    s.Text1 = koor_text(lg, sb, shouse, s.st.koor_flag);
-    s.Text10 = aspect_table(s.st.koor_flag == 1 ? s.st.ra_radix : lg, lg, sb, s.st.koor_flag);
-}
-
-void print_koor(Session& s, const PointArray& lg, const PointArray& sb, const CuspArray& shouse) {
-    s.Text9 = koor_text(s.st.lg_current, sb, shouse, s.st.koor_flag);
-    s.Text10 = aspect_table(s.st.koor_flag == 1 ? s.st.ra_radix : lg, s.st.lg_current, sb, s.st.koor_flag);
 }
 
 std::string with_retrograde_marks(const std::string& listing, const PointArray& speed) {

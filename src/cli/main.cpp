@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "cli/script.h"
+#include "program/subsystems.h"
 #include "cli/table.h"
 #include "core/atomic_file.h"
 #include "core/ephemeris.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     // the writer reports after removing its temporary file, instead of the
     // signal ending the program half-way.
     std::signal(SIGXFSZ, SIG_IGN);
+    install_subsystems();
     Session s;
     s.clock = system_clock_now;
     std::string script;

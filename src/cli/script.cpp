@@ -13,13 +13,15 @@
 #include "core/astro32.h"
 #include "core/glyphs.h"
 #include "drawing/display_json.h"
-#include "drawing/report.h"
-#include "drawing/views.h"
+#include "report/report.h"
 #include "cli/wheel_export.h"
 #include "records/exchange.h"
 #include "session/commands.h"
 #include "session/settings.h"
 #include "session/windows.h"
+#include "session/panes.h"
+#include "tables/tables.h"
+#include "session/kept_place.h"
 
 namespace {
 
@@ -114,9 +116,9 @@ std::string pane_text(Session& s, const std::string& pane, std::string& font, st
         return t;
     }
     if (pane == "table") {
-        font = s.Form11.font;
-        caption_bytes = s.Form11.caption.size() + 2;  // the caption is plain text whatever the font
-        return s.Form11.caption + "\r\n" + s.Form11.text;
+        font = tables_part(s).Form11.font;
+        caption_bytes = tables_part(s).Form11.caption.size() + 2;  // the caption is plain text whatever the font
+        return tables_part(s).Form11.caption + "\r\n" + tables_part(s).Form11.text;
     }
     throw ScriptError("unknown pane \"" + pane + "\"");
 }

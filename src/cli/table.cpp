@@ -12,7 +12,7 @@
 
 #include "chart/chart_state.h"
 #include "chart/natal.h"
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/astro32.h"
 #include "core/ephemeris_files.h"
 #include "core/textnum.h"

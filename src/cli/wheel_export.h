@@ -3,7 +3,7 @@
 
 #include "core/module_abi.h"
 #include "drawing/display_list.h"
-#include "drawing/report.h"
+#include "report/report.h"
 
 struct Session;
 

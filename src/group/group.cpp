@@ -3,11 +3,14 @@
 #include <cmath>
 #include <string>
 
-#include "chart/listing.h"
-#include "chart/natal.h"
+#include "session/panes.h"
+#include "chart_commands/chart_commands.h"
 #include "core/astro32.h"
 #include "session/commands.h"
+#include "session/labels.h"
 #include "session/session.h"
+#include "session/panes.h"
+#include "chart_commands/chart_commands.h"
 
 namespace {
 
@@ -119,6 +122,7 @@ void compose_all(Session& s) {
     }
     printr_koor(s, st.lg_radix, st.sb_chart, st.house_radix);
     draw_natal_wheel(s);
+    label_natal_chart(s);
 
     const std::string undefined = cancelling_points(st);
     if (!undefined.empty())

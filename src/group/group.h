@@ -3,6 +3,7 @@
 // and shows them as the natal chart.
 #pragma once
 #include <string>
+#include "session/commands.h"
 
 struct Session;
 
@@ -18,3 +19,6 @@ void zero_input(Session& s);   // empty the sums
 // "Досега са въведени  2 хороскопа!"
 std::string group_count_message(int n);
 inline constexpr const char* kNoMembersMessage = "Няма въведени хороскопи";
+
+// Registration, from the list of subsystems (program/subsystems.cpp).
+void add_group_commands(CommandTable& table);

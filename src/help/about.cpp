@@ -15,6 +15,9 @@
 #include "session/session.h"
 #include "session/windows.h"
 
+HelpPart& help_part(Session& s) { return s.parts.get<HelpPart>(); }
+const HelpPart& help_part(const Session& s) { return s.parts.get<HelpPart>(); }
+
 #ifndef ZODIKON_QT_VERSION
 #define ZODIKON_QT_VERSION "unknown"
 #endif
@@ -126,7 +129,7 @@ std::string system_info_text(const Session& s) {
 }
 
 void HELP_ABOUT(Session& s) {
-    AboutBoxState& a = s.Aboutbox;
+    AboutBoxState& a = help_part(s).Aboutbox;
     a.created = true;
     a.visible = true;
     a.caption = std::string("За програмата ") + kAppTitle;
@@ -136,21 +139,21 @@ void HELP_ABOUT(Session& s) {
 }
 
 void Brouser(Session& s) {
-    s.frmBrowser.created = true;
-    ++s.frmBrowser.open_requests;
+    help_part(s).frmBrowser.created = true;
+    ++help_part(s).frmBrowser.open_requests;
 }
 
 void about_ok(Session& s) {
-    s.Aboutbox = AboutBoxState{};
+    help_part(s).Aboutbox = AboutBoxState{};
 }
 
 void about_sysinfo(Session& s) {
-    s.Aboutbox.sysinfo = system_info_text(s);
-    if (s.Aboutbox.sysinfo.empty()) {
+    help_part(s).Aboutbox.sysinfo = system_info_text(s);
+    if (help_part(s).Aboutbox.sysinfo.empty()) {
         s.tell(kSysInfoUnavailable, kAppTitle);
         return;
     }
-    s.Aboutbox.sysinfo_visible = true;
+    help_part(s).Aboutbox.sysinfo_visible = true;
 }
 
 void add_help_commands(CommandTable& table) {
@@ -162,23 +165,23 @@ void add_help_commands(CommandTable& table) {
 void add_help_windows(WindowTable& table) {
     WindowDef about;
     about.name = "Aboutbox";
-    about.caption = [](const Session& s) { return s.Aboutbox.caption; };
-    about.exists = [](const Session& s) { return s.Aboutbox.created; };
+    about.caption = [](const Session& s) { return help_part(s).Aboutbox.caption; };
+    about.exists = [](const Session& s) { return help_part(s).Aboutbox.created; };
     about.controls = {
-        label_control("caption", [](const Session& s) { return s.Aboutbox.caption; }),
-        label_control("lblTitle", [](const Session& s) { return s.Aboutbox.lblTitle; }),
-        label_control("lblVersion", [](const Session& s) { return s.Aboutbox.lblVersion; }),
-        label_control("lblDescription", [](const Session& s) { return s.Aboutbox.lblDescription; }),
+        label_control("caption", [](const Session& s) { return help_part(s).Aboutbox.caption; }),
+        label_control("lblTitle", [](const Session& s) { return help_part(s).Aboutbox.lblTitle; }),
+        label_control("lblVersion", [](const Session& s) { return help_part(s).Aboutbox.lblVersion; }),
+        label_control("lblDescription", [](const Session& s) { return help_part(s).Aboutbox.lblDescription; }),
         with_caption(button_control("cmdOK", about_ok), "Добре"),
         with_caption(button_control("cmdSysInfo", about_sysinfo), "&Системна информация..."),
-        label_control("txtSysInfo", [](const Session& s) { return s.Aboutbox.sysinfo; }),
+        label_control("txtSysInfo", [](const Session& s) { return help_part(s).Aboutbox.sysinfo; }),
         // The system information's own window puts its text on the clipboard.
         captioned("cmdCopy", ControlKind::Button, "&Копирай в клипборда"),
     };
     table.push_back(about);
     WindowDef browser;
     browser.name = "frmBrowser";
-    browser.exists = [](const Session& s) { return s.frmBrowser.created; };
+    browser.exists = [](const Session& s) { return help_part(s).frmBrowser.created; };
     // The tool bar's buttons by their keys; they work in the window only.
     for (const BrowserCaption& c : kBrowserCaptions) {
         const ControlKind kind = std::string_view(c.key) == "lblAddress" ? ControlKind::Label : ControlKind::Button;

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include "session/commands.h"
+#include "session/windows.h"
 
 struct Session;
 
@@ -20,6 +22,14 @@ struct BrowserState {
     bool created = false;
     int open_requests = 0;
 };
+
+struct HelpPart {
+    AboutBoxState Aboutbox;
+    BrowserState frmBrowser;
+};
+// The help windows of a Session.
+HelpPart& help_part(Session& s);
+const HelpPart& help_part(const Session& s);
 
 inline constexpr const char* kAppTitle = "Zodikon";
 inline constexpr const char* kSysInfoUnavailable = "System Information Is Unavailable At This Time";
@@ -61,3 +71,7 @@ void HELP_ABOUT(Session& s);
 void Brouser(Session& s);
 void about_ok(Session& s);
 void about_sysinfo(Session& s);
+
+// Registration, from the list of subsystems (program/subsystems.cpp).
+void add_help_commands(CommandTable& table);
+void add_help_windows(WindowTable& table);

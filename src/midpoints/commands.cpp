@@ -8,10 +8,13 @@
 #include "session/session.h"
 #include "session/windows.h"
 
+MidpointsPart& midpoints_part(Session& s) { return s.parts.get<MidpointsPart>(); }
+const MidpointsPart& midpoints_part(const Session& s) { return s.parts.get<MidpointsPart>(); }
+
 namespace {
 
 void show_glyph_table(Session& s, const PointArray& p, bool current) {
-    TableMidpointsWindow& w = s.tablemidpoints;
+    TableMidpointsWindow& w = midpoints_part(s).tablemidpoints;
     w.current = current;
     w.created = true;
     w.visible = true;
@@ -76,23 +79,23 @@ void tabmidpoints1(Session& s) {
 void midpp(Session& s) {
     if (!have_charts(s, true, "аспектите между полупунктовете")) return;
     s.List1_visible = false;
-    s.midpoints.created = true;
-    s.midpoints.visible = true;
-    s.midpoints.Text1 = midpoint_aspects(s.st.lg_radix, s.st.lg_current, s.st.sb_chart, s.st.koor_flag);
+    midpoints_part(s).midpoints.created = true;
+    midpoints_part(s).midpoints.visible = true;
+    midpoints_part(s).midpoints.Text1 = midpoint_aspects(s.st.lg_radix, s.st.lg_current, s.st.sb_chart, s.st.koor_flag);
 }
 
 void PPtoRadix(Session& s) {
     if (!have_charts(s, true, "текущите полупунктове")) return;
-    s.danni.Text1 = midpoint_aspect_list(s.st.lg_radix, s.st.lg_current);
-    s.danni.created = true;
-    s.danni.visible = true;
+    midpoints_part(s).danni.Text1 = midpoint_aspect_list(s.st.lg_radix, s.st.lg_current);
+    midpoints_part(s).danni.created = true;
+    midpoints_part(s).danni.visible = true;
 }
 
 namespace {
 
 // The force centre's second half from the current chart.
 void fill_current_half(Session& s) {
-    ForsePointWindow& w = s.Forse_point;
+    ForsePointWindow& w = midpoints_part(s).Forse_point;
     w.current_offered = true;
     w.Text4.clear();
     for (int k = 0; k < 15; ++k) {
@@ -105,7 +108,7 @@ void fill_current_half(Session& s) {
 
 void CombinInfluence(Session& s) {
     if (!have_charts(s, false, "точките на силовия център")) return;
-    ForsePointWindow& w = s.Forse_point;
+    ForsePointWindow& w = midpoints_part(s).Forse_point;
     // The rows are refilled: a result of the rows before would not be theirs.
     w.Text3.clear();
     for (int k = 0; k < 15; ++k) {
@@ -133,11 +136,11 @@ std::string result_in_sign(const std::string& result) {
 }
 
 void forse_point_natal(Session& s) {
-    compute_half(s, kHalfNames[0], s.Forse_point.Check1, s.Forse_point.Text1, s.Forse_point.Text3);
+    compute_half(s, kHalfNames[0], midpoints_part(s).Forse_point.Check1, midpoints_part(s).Forse_point.Text1, midpoints_part(s).Forse_point.Text3);
 }
 
 void forse_point_current(Session& s) {
-    ForsePointWindow& w = s.Forse_point;
+    ForsePointWindow& w = midpoints_part(s).Forse_point;
     if (!w.current_offered) {
         if (!has_second_chart(s.st))
             return s.tell(no_second_chart_message("половината \"Текущи\" се попълва от нея."), kForceTitle);
@@ -162,9 +165,9 @@ WindowDef midpoints_window() {
     w.name = "midpoints";
     // Rows: the natal chart's midpoints; columns: the current chart's.
     w.caption = fixed_caption("Полупунктове: редовете РОЖДЕНИ, колоните ТЕКУЩИ");
-    w.exists = [](const Session& s) { return s.midpoints.created; };
+    w.exists = [](const Session& s) { return midpoints_part(s).midpoints.created; };
     w.controls = {
-        text_control("Text1", [](Session& s) -> std::string& { return s.midpoints.Text1; }),
+        text_control("Text1", [](Session& s) -> std::string& { return midpoints_part(s).midpoints.Text1; }),
     };
     return w;
 }
@@ -173,9 +176,9 @@ WindowDef danni_window() {
     WindowDef w;
     w.name = "danni";
     w.caption = fixed_caption("Текущи данни");
-    w.exists = [](const Session& s) { return s.danni.created; };
+    w.exists = [](const Session& s) { return midpoints_part(s).danni.created; };
     w.controls = {
-        text_control("Text1", [](Session& s) -> std::string& { return s.danni.Text1; }),
+        text_control("Text1", [](Session& s) -> std::string& { return midpoints_part(s).danni.Text1; }),
     };
     return w;
 }
@@ -184,20 +187,20 @@ WindowDef tablemidpoints_window() {
     WindowDef w;
     w.name = "tablemidpoints";
     w.caption = [](const Session& s) {
-        return std::string(s.tablemidpoints.current ? "Таблица ТЕКУЩИ полупунктове А/В"
+        return std::string(midpoints_part(s).tablemidpoints.current ? "Таблица ТЕКУЩИ полупунктове А/В"
                                                     : "Таблица РОЖДЕНИ полупунктове А/В");
     };
-    w.exists = [](const Session& s) { return s.tablemidpoints.created; };
+    w.exists = [](const Session& s) { return midpoints_part(s).tablemidpoints.created; };
     w.controls = {
         with_caption(button_control("Command1",
                                     [](Session& s) {
-                                        s.tablemidpoints.hide = true;
-                                        s.tablemidpoints.visible = false;
+                                        midpoints_part(s).tablemidpoints.hide = true;
+                                        midpoints_part(s).tablemidpoints.visible = false;
                                     }),
                      "Добре"),
-        text_control("Text3", [](Session& s) -> std::string& { return s.tablemidpoints.Text3; }, "Horary"),
-        text_control("Text2", [](Session& s) -> std::string& { return s.tablemidpoints.Text2; }, "Horary"),
-        text_control("Text1", [](Session& s) -> std::string& { return s.tablemidpoints.Text1; }, "Horary"),
+        text_control("Text3", [](Session& s) -> std::string& { return midpoints_part(s).tablemidpoints.Text3; }, "Horary"),
+        text_control("Text2", [](Session& s) -> std::string& { return midpoints_part(s).tablemidpoints.Text2; }, "Horary"),
+        text_control("Text1", [](Session& s) -> std::string& { return midpoints_part(s).tablemidpoints.Text1; }, "Horary"),
     };
     return w;
 }
@@ -208,7 +211,7 @@ Control clearing_result(int half, Control c) {
     c.write = [half, read = c.read, write = std::move(c.write)](Session& s, const std::string& value) {
         const std::string before = read(s);
         std::string why = write(s, value);
-        if (why.empty() && read(s) != before) (half == 1 ? s.Forse_point.Text3 : s.Forse_point.Text4).clear();
+        if (why.empty() && read(s) != before) (half == 1 ? midpoints_part(s).Forse_point.Text3 : midpoints_part(s).Forse_point.Text4).clear();
         return why;
     };
     return c;
@@ -218,7 +221,7 @@ WindowDef forse_point_window() {
     WindowDef w;
     w.name = "Forse_point";
     w.caption = fixed_caption("Чувствителни Точки (Комбинирано влияние на силовия център)");
-    w.exists = [](const Session& s) { return s.Forse_point.created; };
+    w.exists = [](const Session& s) { return midpoints_part(s).Forse_point.created; };
     for (int half = 1; half <= 2; ++half) {
         for (int k = 0; k < 15; ++k) {
             const std::string index = "(" + std::to_string(k) + ")";
@@ -226,21 +229,21 @@ WindowDef forse_point_window() {
             w.controls.push_back(clearing_result(
                 half, with_caption(check_control("Check" + std::to_string(half) + index,
                                                  [half, k](Session& s) -> bool& {
-                                                     return (half == 1 ? s.Forse_point.Check1 : s.Forse_point.Check2)[k];
+                                                     return (half == 1 ? midpoints_part(s).Forse_point.Check1 : midpoints_part(s).Forse_point.Check2)[k];
                                                  }),
                                    kRowCaptions[k])));
             w.controls.push_back(clearing_result(half, text_control("Text" + std::to_string(half) + index,
                                                                     [half, k](Session& s) -> std::string& {
-                                                                        return (half == 1 ? s.Forse_point.Text1
-                                                                                          : s.Forse_point.Text2)[k];
+                                                                        return (half == 1 ? midpoints_part(s).Forse_point.Text1
+                                                                                          : midpoints_part(s).Forse_point.Text2)[k];
                                                                     })));
         }
     }
-    w.controls.push_back(text_control("Text3", [](Session& s) -> std::string& { return s.Forse_point.Text3; }));
-    w.controls.push_back(text_control("Text4", [](Session& s) -> std::string& { return s.Forse_point.Text4; }));
+    w.controls.push_back(text_control("Text3", [](Session& s) -> std::string& { return midpoints_part(s).Forse_point.Text3; }));
+    w.controls.push_back(text_control("Text4", [](Session& s) -> std::string& { return midpoints_part(s).Forse_point.Text4; }));
     // Each result also in sign and degrees, as an astrologer reads it.
-    w.controls.push_back(label_control("lblSign1", [](const Session& s) { return result_in_sign(s.Forse_point.Text3); }));
-    w.controls.push_back(label_control("lblSign2", [](const Session& s) { return result_in_sign(s.Forse_point.Text4); }));
+    w.controls.push_back(label_control("lblSign1", [](const Session& s) { return result_in_sign(midpoints_part(s).Forse_point.Text3); }));
+    w.controls.push_back(label_control("lblSign2", [](const Session& s) { return result_in_sign(midpoints_part(s).Forse_point.Text4); }));
     w.controls.push_back(with_caption(button_control("Command3", forse_point_natal), "Изчисли"));
     w.controls.push_back(with_caption(button_control("Command1", forse_point_current), "Изчисли"));
     // The halves' frames.

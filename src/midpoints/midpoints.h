@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "core/types.h"
+#include "session/commands.h"
+#include "session/windows.h"
 
 struct Session;
 
@@ -87,6 +89,16 @@ struct ForsePointWindow {
     bool current_offered = true;  // a current chart was there to fill the second half
 };
 
+struct MidpointsPart {
+    MidpointsWindow midpoints;
+    DanniWindow danni;
+    TableMidpointsWindow tablemidpoints;
+    ForsePointWindow Forse_point;
+};
+// The midpoint windows of a Session.
+MidpointsPart& midpoints_part(Session& s);
+const MidpointsPart& midpoints_part(const Session& s);
+
 // Menu commands and button handlers.
 void tab_midpoints(Session& s);
 void tabmidpoints1(Session& s);
@@ -99,3 +111,7 @@ void forse_point_current(Session& s);  // Forse_point.Command1
 // A force-centre result box's decimal degrees in sign and degrees ("13°27'
 // Лъв"); "" while the box holds no number.
 std::string result_in_sign(const std::string& result);
+
+// Registration, from the list of subsystems (program/subsystems.cpp).
+void add_midpoint_commands(CommandTable& table);
+void add_midpoint_windows(WindowTable& table);

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/angles.h"
 #include "core/ephemeris.h"
 #include "core/house_systems.h"
@@ -71,7 +71,7 @@ namespace {
 
 enum class Kind { OneDegree, House };
 
-void plain_direction(Session& s, int rflag, Kind kind) {
+void plain_direction(Session& s, int rflag, Kind kind, const char* command) {
     const std::optional<FieldData> checked = read_checked_data(s);
     if (!checked) return;
     const FieldData d = *checked;
@@ -85,12 +85,12 @@ void plain_direction(Session& s, int rflag, Kind kind) {
                    st.lg_current, st.house_current);
     // Directed points carry no retrograde mark.
     for (int i = 1; i <= 12; ++i) st.speed_current[i] = 0;
-    show_second_chart(s, st);
+    show_second_chart(s, st, command);
 }
 
 // Solar (p = Sun) or lunar (p = Moon) arc: every natal point moved by the
 // progressed body's arc; the angles are the progressed ones.
-void arc_direction(Session& s, int rflag, int p) {
+void arc_direction(Session& s, int rflag, int p, const char* command) {
     const std::optional<FieldData> checked = read_checked_data(s);
     if (!checked) return;
     const FieldData d = *checked;
@@ -104,19 +104,19 @@ void arc_direction(Session& s, int rflag, int p) {
     for (int i = 1; i <= 12; ++i) st.lg_current[i] = reduce_once(st.lg_radix[i] + arc);
     st.lg_current[kAscendant] = st.house_current[3];
     st.lg_current[kMc] = st.house_current[0];
-    show_second_chart(s, st);
+    show_second_chart(s, st, command);
 }
 
 }  // namespace
 
-void DDirection(Session& s) { plain_direction(s, +1, Kind::OneDegree); }
-void RDirection(Session& s) { plain_direction(s, -1, Kind::OneDegree); }
-void DDirhouse(Session& s) { plain_direction(s, +1, Kind::House); }
-void RDirhouse(Session& s) { plain_direction(s, -1, Kind::House); }
-void ddirec_sun(Session& s) { arc_direction(s, +1, kSun); }
-void rdirec_sun(Session& s) { arc_direction(s, -1, kSun); }
-void ddirec_moon(Session& s) { arc_direction(s, +1, kMoon); }
-void rdirec_moon(Session& s) { arc_direction(s, -1, kMoon); }
+void DDirection(Session& s) { plain_direction(s, +1, Kind::OneDegree, "DDirection"); }
+void RDirection(Session& s) { plain_direction(s, -1, Kind::OneDegree, "RDirection"); }
+void DDirhouse(Session& s) { plain_direction(s, +1, Kind::House, "DDirhouse"); }
+void RDirhouse(Session& s) { plain_direction(s, -1, Kind::House, "RDirhouse"); }
+void ddirec_sun(Session& s) { arc_direction(s, +1, kSun, "ddirec_sun"); }
+void rdirec_sun(Session& s) { arc_direction(s, -1, kSun, "rdirec_sun"); }
+void ddirec_moon(Session& s) { arc_direction(s, +1, kMoon, "ddirec_moon"); }
+void rdirec_moon(Session& s) { arc_direction(s, -1, kMoon, "rdirec_moon"); }
 
 void user_direction(Session& s) {
     const std::optional<FieldData> checked = read_checked_data(s);
@@ -137,5 +137,5 @@ void user_direction(Session& s) {
     userdirection(st, rflag, dugdir, st.mjd_radix, mjdnew, st.tgr_radix, st.zone_radix, st.psi_radix,
                   st.fi_radix, st.lg_current, st.house_current);
     for (int i = 1; i <= 12; ++i) st.speed_current[i] = 0;
-    show_second_chart(s, st);
+    show_second_chart(s, st, "user_direction");
 }

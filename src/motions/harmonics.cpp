@@ -1,7 +1,7 @@
 #include <cmath>
 #include <optional>
 
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/textnum.h"
 #include "motions/motions.h"
 #include "session/ask_number.h"
@@ -18,7 +18,7 @@ double reduce_above_360(double deg) {
     return deg;
 }
 
-void harmonic(Session& s, bool time_harmonic) {
+void harmonic(Session& s, bool time_harmonic, const char* command) {
     const std::optional<FieldData> checked = read_checked_data(s);
     if (!checked) return;
     const FieldData d = *checked;
@@ -55,10 +55,10 @@ void harmonic(Session& s, bool time_harmonic) {
         }
     }
     speed_rule(st.lg_current_next, st.lg_current, st.speed_current);
-    show_second_chart(s, st);
+    show_second_chart(s, st, command);
 }
 
 }  // namespace
 
-void dharmon(Session& s) { harmonic(s, false); }
-void rharmon(Session& s) { harmonic(s, true); }
+void dharmon(Session& s) { harmonic(s, false, "dharmon"); }
+void rharmon(Session& s) { harmonic(s, true, "rharmon"); }

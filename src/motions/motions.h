@@ -15,6 +15,7 @@
 #include "core/types.h"
 #include "session/rate_prompts.h"
 #include "session/session.h"
+#include "session/commands.h"
 
 // One degree per year of life: bodies 1..10 of the natal moment moved by the
 // arc, the angles from the cusps of the date mjdold + arc (in days).
@@ -67,6 +68,12 @@ inline constexpr int kReturnMaxIterations = 100;
 // the fields back with `zone` (and delta T of `kind`) gives the moment again.
 void write_moment_fields(Fields& f, double mjd, int zone, DeltaT kind = DeltaT::Described);
 
+// What the motion commands remember within a Session.
+struct MotionsPart {
+    bool return_zone_told = false;  // a return without an atlas place said its zone once
+};
+MotionsPart& motions_part(Session& s);
+
 // Menu commands.
 void DDirection(Session& s);
 void RDirection(Session& s);
@@ -88,13 +95,17 @@ void dharmon(Session& s);
 void rharmon(Session& s);
 
 // Commits a computed second chart to the session: the listing of the second
-// chart against the natal chart and the wheel with the outer ring.  False
+// chart against the natal chart and the wheel with the outer ring, and, with
+// `command` (its menu name), the chart's label from the fields.  False
 // (nothing changed) when the chart holds a value that is not finite or a
 // position outside the ephemeris.
-bool show_second_chart(Session& s, const ChartState& computed);
+bool show_second_chart(Session& s, const ChartState& computed, const char* command = nullptr);
 
 // Texts of the input boxes (the rate questions are in session/rate_prompts.h).
 inline constexpr const char* kHarmonicPrompt = "Въведи число от 1 до 999, може и дробно ";
 inline constexpr const char* kHarmonicTitle = "Въведи номер на хармониката ";
 inline constexpr const char* kHouseOriginPrompt = "Въведи номер 1 от ASC  и 2 от МС ";
 inline constexpr const char* kHouseOriginTitle = "Изчисляване на началото на домовете 1 от ASC  и 2 от МС ";
+
+// Registration, from the list of subsystems (program/subsystems.cpp).
+void add_motion_commands(CommandTable& table);

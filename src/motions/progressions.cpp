@@ -1,4 +1,4 @@
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/ephemeris.h"
 #include "core/house_systems.h"
 #include "core/textnum.h"
@@ -35,7 +35,7 @@ void userprog(ChartState& st, int rflag, double userdug, double mjdold, double m
 
 namespace {
 
-void plain_progression(Session& s, int rflag) {
+void plain_progression(Session& s, int rflag, const char* command) {
     const std::optional<FieldData> checked = read_checked_data(s);
     if (!checked) return;
     const FieldData d = *checked;
@@ -43,13 +43,13 @@ void plain_progression(Session& s, int rflag) {
     st.tgr_current = d.tgr;
     progression(st, rflag, st.mjd_radix, chart_mjd(d, st.delta_t_kind), st.lg_current, st.speed_current,
                 st.house_current, st.tgr_radix, st.zone_radix, st.psi_radix, st.fi_radix);
-    show_second_chart(s, st);
+    show_second_chart(s, st, command);
 }
 
 }  // namespace
 
-void DProgression(Session& s) { plain_progression(s, +1); }
-void RProgression(Session& s) { plain_progression(s, -1); }
+void DProgression(Session& s) { plain_progression(s, +1, "DProgression"); }
+void RProgression(Session& s) { plain_progression(s, -1, "RProgression"); }
 
 void user_progression(Session& s) {
     const std::optional<FieldData> checked = read_checked_data(s);
@@ -75,5 +75,5 @@ void user_progression(Session& s) {
     st.tgr_current = d.tgr;
     userprog(st, rflag, userdug, st.mjd_radix, mjdnew, st.lg_current, st.speed_current, st.house_current,
              st.tgr_radix, st.zone_radix, st.psi_radix, st.fi_radix);
-    show_second_chart(s, st);
+    show_second_chart(s, st, "user_progression");
 }

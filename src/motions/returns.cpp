@@ -2,11 +2,14 @@
 #include <cmath>
 #include <string>
 
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/ephemeris.h"
 #include "core/house_systems.h"
 #include "core/textnum.h"
 #include "motions/motions.h"
+#include "session/labels.h"
+
+MotionsPart& motions_part(Session& s) { return s.parts.get<MotionsPart>(); }
 
 // Newton's method on the body's longitude less the natal one, with a forward
 // difference.  The difference is kept signed (not its absolute value) so the
@@ -65,9 +68,10 @@ void write_moment_fields(Fields& f, double mjd, int zone, DeltaT kind) {
 
 namespace {
 
-void revolution(Session& s, int p) {
+// True when the return became the second chart.
+bool revolution(Session& s, int p) {
     const std::optional<FieldData> checked = read_checked_data(s);
-    if (!checked) return;
+    if (!checked) return false;
     const FieldData d = *checked;
     ChartState st = s.st;
     st.tgr_current = d.tgr;
@@ -77,7 +81,7 @@ void revolution(Session& s, int p) {
         s.tell(std::string("Моментът на ") + (p == kSun ? "слънчевата" : "лунната") +
                    " революция не беше намерен. Нищо не е променено.",
                "Революции");
-        return;
+        return false;
     }
     int day = 0, month = 0, year = 0;
     double hour = 0;
@@ -87,7 +91,7 @@ void revolution(Session& s, int p) {
                 d.psi, st.house_current, st.lg_current);
     // Motion over the search's small step: only its sign is shown.
     speed_rule(st.lg_current_next, st.lg_current, st.speed_current);
-    if (!show_second_chart(s, st)) return;
+    if (!show_second_chart(s, st)) return false;
     // The moment goes into the fields in the zone in force then at the place
     // the atlas gave; without one, in the zone the fields hold.
     const double ut_mjd = r.mjd - delta_t_of_dynamical(st.delta_t_kind, year, r.mjd) / 24;
@@ -97,13 +101,13 @@ void revolution(Session& s, int p) {
     const char* what = p == kSun ? "Моментът на слънчевата революция" : "Моментът на лунната революция";
     if (!at) {
         // Said once a run: the zone may be another at the return's moment.
-        if (!s.return_zone_told)
+        if (!motions_part(s).return_zone_told)
             s.tell(std::string(what) + " е записан в зона " + std::to_string(zone) +
                        ", зоната в полетата. Ако на мястото тогава е било друго часово време, изберете мястото от "
                        "атласа (\"Място...\"): моментът ще се запише в зоната в сила тогава.",
                    "Революции");
-        s.return_zone_told = true;
-        return;
+        motions_part(s).return_zone_told = true;
+        return true;
     }
     s.fields.Text6 = std::to_string(zone);
     kept_place_zone_written(s, *at);
@@ -115,9 +119,15 @@ void revolution(Session& s, int p) {
         s.tell(std::string(what) + " е " + at->words + ": зоната в полетата е сменена от " + std::to_string(d.zone) +
                    " на " + std::to_string(zone) + ".",
                "Революции");
+    return true;
 }
 
 }  // namespace
 
-void sun_revol(Session& s) { revolution(s, kSun); }
-void moon_revol(Session& s) { revolution(s, kMoon); }
+// The label is taken once the return's moment is in the fields.
+void sun_revol(Session& s) {
+    if (revolution(s, kSun)) label_second_chart(s, "sun_revol");
+}
+void moon_revol(Session& s) {
+    if (revolution(s, kMoon)) label_second_chart(s, "moon_revol");
+}

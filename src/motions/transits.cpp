@@ -1,4 +1,4 @@
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/ephemeris.h"
 #include "core/house_systems.h"
 #include "motions/motions.h"
@@ -18,7 +18,7 @@ void DTransit(Session& s) {
     const double t = chart_mjd(d, s.st.delta_t_kind);
     cast_transit(st, t, d.zone + st.tgr_current, d.fi, d.psi);
     speed_rule(st.lg_current_next, st.lg_current, st.speed_current);
-    show_second_chart(s, st);
+    show_second_chart(s, st, "DTransit");
 }
 
 void RTransit(Session& s) {
@@ -36,5 +36,5 @@ void RTransit(Session& s) {
     // The hour of t is dynamical time; less delta T it is Universal Time.
     cast_transit(st, t, st.tgr_current - delta_t_of_dynamical(st.delta_t_kind, year, t), d.fi, d.psi);
     speed_rule(st.lg_current_next, st.lg_current, st.speed_current);
-    show_second_chart(s, st);
+    show_second_chart(s, st, "RTransit");
 }

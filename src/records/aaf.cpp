@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/ephemeris.h"
 #include "core/textnum.h"
 #include "records/exchange.h"

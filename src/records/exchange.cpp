@@ -4,15 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/atomic_file.h"
 #include "core/textnum.h"
 #include "core/user_file.h"
 #include "records/exchange.h"
 #include "session/session.h"
-
-// The row's numbers checked as the transfer to the fields checks them.
-std::string check_row_numbers(const std::array<double, 10>& x, const Fields& f);
+#include "records/records.h"
 
 namespace {
 
@@ -61,33 +59,6 @@ std::string store_rows(const std::filesystem::path& store, std::vector<PersonRow
 }
 
 }  // namespace
-
-std::string person_row_fields(const PersonRow& r, Fields& f) {
-    std::string empty, not_number;
-    std::array<double, 10> x{};
-    // Every column but the group must be filled; columns are named by their headers.
-    for (int c = person_column("IMENA"); c < 10; ++c) {
-        if (blank(r.cells[c])) {
-            empty += std::string(empty.empty() ? "" : ", ") + kPersonHeaders[c];
-        } else if (c >= kTextColumns) {
-            if (const auto v = parse_answer(r.cells[c])) x[c] = *v;
-            else not_number += std::string(not_number.empty() ? "" : ", ") + kPersonHeaders[c];
-        }
-    }
-    if (!empty.empty()) return "празни колони " + empty;
-    if (!not_number.empty()) return "не са числа: " + not_number;
-    auto num = [&](const char* column) { return plain_number(x[person_column(column)]); };
-    // The name field holds the name alone: it goes into record files and titles.
-    f.Text11 = r.cell("IMENA");
-    f.Text4 = num("Den");
-    f.Text3 = num("Mesec");
-    f.Text2 = num("Godina");
-    f.Text8 = num("daljina");
-    f.Text7 = num("shirina");
-    f.Text6 = num("Zona");
-    f.Text5 = num("Chas") + "." + format_mask(x[person_column("Minuta")], "00");
-    return check_row_numbers(x, f);
-}
 
 int ImportReport::skipped_count() const {
     int n = 0;
@@ -297,7 +268,7 @@ FileRequest request(const Session& s, const char* title, const char* filter, boo
 }
 
 void window_import(Session& s, const std::string& format) {
-    PersonGrid& g = s.frmigrachi;
+    PersonGrid& g = records_part(s).frmigrachi;
     if (!g.open) return;
     if (g.read_only) {
         s.tell(std::string("Нищо не е внесено: ") + kPersonStoreName + " е само за четене.", kTitle);
@@ -318,7 +289,7 @@ void window_import(Session& s, const std::string& format) {
 }
 
 void window_export(Session& s, const std::string& format) {
-    const PersonGrid& g = s.frmigrachi;
+    const PersonGrid& g = records_part(s).frmigrachi;
     if (!g.open) return;
     std::vector<const PersonRow*> rows;
     for (int n = 0; n < static_cast<int>(g.shown.size()); ++n)

@@ -14,13 +14,6 @@
 struct Session;
 struct Fields;
 
-// ---- Rows and the fields -----------------------------------------------------
-
-// A row's cells as the main window's fields would take them, checked as the
-// transfer to the fields checks them: "" and `f` filled when they may go in,
-// else why not (naming the column).
-std::string person_row_fields(const PersonRow& r, Fields& f);
-
 // ---- Text encodings ----------------------------------------------------------
 
 // Windows-1252 to UTF-8; its five unassigned bytes become U+FFFD.

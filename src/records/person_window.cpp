@@ -1,16 +1,15 @@
-// The database window `frmigrachi`: the grid over the store, its buttons, and
-// the menu commands that open it.
+// The database window `frmigrachi`: the grid over the store and what its
+// buttons and the menu commands that open it do.
 #include <algorithm>
 #include <cmath>
 
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/textnum.h"
-#include "drawing/display_json.h"
-#include "records/exchange.h"
 #include "records/records.h"
 #include "session/commands.h"
 #include "session/session.h"
 #include "session/windows.h"
+
 
 namespace {
 
@@ -55,10 +54,12 @@ bool row_matches_folded(const PersonRow& r, const std::string& folded) {
            fold_case(r.cells[1]).find(folded) != std::string::npos;
 }
 
+}  // namespace
+
 // Orders the rows by the header's column (numbers as numbers, an empty or
 // wordy cell after them; names without regard to case) and lets through
 // those the find box asks for.  The current row stays current when shown.
-void arrange(PersonGrid& g, bool resort) {
+void arrange_person_grid(PersonGrid& g, bool resort) {
     int at = g.current >= 0 && g.current < static_cast<int>(g.shown.size()) ? g.shown[g.current] : -1;
     if (resort && g.sort_column >= 0) {
         const int c = g.sort_column;
@@ -101,6 +102,8 @@ void arrange(PersonGrid& g, bool resort) {
     ++g.generation;
 }
 
+namespace {
+
 // A message about the store: the engine's words after the store's name, a
 // message of ours (which names the file itself) as it is.
 std::string about_store(const std::string& why) {
@@ -113,7 +116,7 @@ std::string about_store(const std::string& why) {
 // written.  False (after a message) when it cannot be used.
 bool prepare_store(Session& s) {
     const std::filesystem::path store = store_path(s);
-    s.frmigrachi.read_only = false;
+    records_part(s).frmigrachi.read_only = false;
     std::error_code ec;
     if (std::filesystem::exists(store, ec)) {
         if (std::string why = check_person_store(store); !why.empty()) {
@@ -122,7 +125,7 @@ bool prepare_store(Session& s) {
         }
         // Told once the rows have been read.
         if (person_store_read_only(store)) {
-            s.frmigrachi.read_only = true;
+            records_part(s).frmigrachi.read_only = true;
             return true;
         }
         // A store left empty (a full disk) or made by an older version.
@@ -177,14 +180,14 @@ void show_keeping(PersonGrid& g, long long keep) {
             g.shown = {static_cast<int>(i)};
             g.current = 0;
         }
-    arrange(g, true);
+    arrange_person_grid(g, true);
 }
 
 // Runs the query again; the row with key `keep` stays current when it is there.
 bool reload(Session& s, long long keep) {
     std::optional<std::vector<PersonRow>> rows = stored_rows(s);
     if (!rows) return false;
-    PersonGrid& g = s.frmigrachi;
+    PersonGrid& g = records_part(s).frmigrachi;
     g.rows = std::move(*rows);
     g.deleted.clear();
     show_keeping(g, keep);
@@ -200,7 +203,7 @@ long long current_id(const PersonGrid& g) {
 // pending changes put back wherever the other left the cell (or the deleted
 // row) as it was read.  Returns how many changes had to be dropped.
 int merge_pending(Session& s, std::vector<PersonRow> mine, std::vector<PersonRow> deleted, long long keep) {
-    PersonGrid& g = s.frmigrachi;
+    PersonGrid& g = records_part(s).frmigrachi;
     std::optional<std::vector<PersonRow>> stored = stored_rows(s);
     if (!stored) return 0;
     int dropped = 0;
@@ -252,7 +255,7 @@ int merge_pending(Session& s, std::vector<PersonRow> mine, std::vector<PersonRow
 // changed a row meanwhile, the rows are read again with this user's changes
 // still pending where they do not collide with the other's.
 bool store_changes(Session& s) {
-    PersonGrid& g = s.frmigrachi;
+    PersonGrid& g = records_part(s).frmigrachi;
     if (g.read_only) {
         s.tell(std::string("Промените не са записани: ") + kPersonStoreName + " е само за четене.", kTitle);
         return false;
@@ -290,7 +293,7 @@ bool store_changes(Session& s) {
 // With changes not yet stored: Yes stores them, No drops them, Cancel keeps
 // the window as it is.  True when the caller may go on.
 bool settle_pending(Session& s) {
-    if (!s.frmigrachi.pending()) return true;
+    if (!records_part(s).frmigrachi.pending()) return true;
     switch (s.ask_yes_no_cancel("Да се запишат ли промените в базата данни?", kTitle)) {
     case Choice::Yes: return store_changes(s);
     case Choice::No: return true;
@@ -314,7 +317,7 @@ void close_now(PersonGrid& g) {
 }
 
 bool refuse_closed(Session& s) {
-    if (s.frmigrachi.open) return false;
+    if (records_part(s).frmigrachi.open) return false;
     s.tell("Прозорецът \"База данни\" е затворен.", kTitle);
     return true;
 }
@@ -342,115 +345,6 @@ PersonRow row_from_fields(const Fields& f) {
     return r;
 }
 
-std::string grid_text(const Session& s) {
-    std::string t;
-    for (int i : s.frmigrachi.shown) {
-        const PersonRow& r = s.frmigrachi.rows[i];
-        for (int c = 0; c < 10; ++c) t += (c ? "\t" : "") + r.cells[c];
-        t += kCrLf;
-    }
-    return t;
-}
-
-// A click on a column's header: sorted by it, a second click the other way.
-std::string sort_by(Session& s, const std::string& column) {
-    PersonGrid& g = s.frmigrachi;
-    if (!g.open) return "the window \"frmigrachi\" is closed";
-    const int c = person_column(column);
-    if (c < 0) return "the grid has no column \"" + column + "\"";
-    g.sort_descending = g.sort_column == c && !g.sort_descending;
-    g.sort_column = c;
-    arrange(g, true);
-    return {};
-}
-
-// "ROW COLUMN TEXT" as the grid's typed value; "sort COLUMN" a header click.
-std::string write_cell(Session& s, const std::string& v) {
-    const std::size_t a = v.find(' ');
-    const std::string row = v.substr(0, a);
-    if (row == "sort" && a != std::string::npos) return sort_by(s, v.substr(a + 1));
-    if (a == std::string::npos || row.empty() || row.size() > 9 || row.find_first_not_of("0123456789") != std::string::npos)
-        return "the grid takes \"ROW COLUMN TEXT\" (ROW from 0) or \"sort COLUMN\", not \"" + v + "\"";
-    const std::size_t b = v.find(' ', a + 1);
-    const std::string column = v.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
-    const std::string text = b == std::string::npos ? std::string() : v.substr(b + 1);
-    return edit_person_cell(s, std::stoi(row), column, text);
-}
-
-std::string select_row(Session& s, int n, bool) {
-    PersonGrid& g = s.frmigrachi;
-    if (!g.open) return "the window \"frmigrachi\" is closed";
-    if (n < 0 || n >= static_cast<int>(g.shown.size()))
-        return "the grid has " + std::to_string(g.shown.size()) + " rows; there is no row " + std::to_string(n);
-    g.current = n;
-    return {};
-}
-
-std::string write_find(Session& s, const std::string& v) {
-    PersonGrid& g = s.frmigrachi;
-    if (!g.open) return "the window \"frmigrachi\" is closed";
-    g.find = v;
-    arrange(g, false);
-    return {};
-}
-
-std::string dump_extra(const Session& s) {
-    const PersonGrid& g = s.frmigrachi;
-    std::string t = "\"columns\": [";
-    for (int c = 0; c < 10; ++c) t += (c ? ", " : "") + json_string(kPersonColumns[c]);
-    t += "],\n  \"headers\": [";
-    for (int c = 0; c < 10; ++c) t += (c ? ", " : "") + json_string(kPersonHeaders[c]);
-    t += "],\n  \"sort\": " + (g.sort_column < 0 ? std::string("null") : json_string(kPersonColumns[g.sort_column])) +
-         ",\n  \"descending\": " + std::string(g.sort_descending ? "true" : "false") +
-         ",\n  \"read_only\": " + std::string(g.read_only ? "true" : "false") +
-         ",\n  \"open\": " + std::string(g.open ? "true" : "false") +
-         ",\n  \"current\": " + std::to_string(g.current) +
-         ",\n  \"pending\": " + std::string(g.pending() ? "true" : "false");
-    return t;
-}
-
-WindowDef person_window() {
-    WindowDef w;
-    w.name = "frmigrachi";
-    w.caption = fixed_caption(kTitle);
-    w.exists = [](const Session& s) { return s.frmigrachi.created; };
-    Control grid;
-    grid.name = "grdDataGrid";
-    grid.kind = ControlKind::Grid;
-    grid.read = grid_text;
-    grid.write = write_cell;
-    grid.select = select_row;
-    Control find;
-    find.name = "txtFind";
-    find.kind = ControlKind::Text;
-    find.read = [](const Session& s) { return s.frmigrachi.find; };
-    find.write = write_find;
-    w.controls = {grid,
-                  find,
-                  button_control("cmdAdd", person_add),
-                  button_control("cmdUpdate", person_update),
-                  button_control("cmdDelete", person_delete),
-                  button_control("cmdRefresh", person_refresh),
-                  button_control("cmdClose", person_close),
-                  button_control("Command1", person_transfer),
-                  button_control("mnuImportAaf", person_import_aaf),
-                  button_control("mnuExportAaf", person_export_aaf),
-                  button_control("mnuImportCsv", person_import_csv),
-                  button_control("mnuExportCsv", person_export_csv)};
-    w.dump_extra = dump_extra;
-    set_captions(w, {{"cmdAdd", "&Добави"},
-                     {"cmdUpdate", "&Запиши"},
-                     {"cmdDelete", "&Изтрий"},
-                     {"cmdRefresh", "&Обнови"},
-                     {"cmdClose", "За&твори"},
-                     {"Command1", "Въведи за изчисление"},
-                     {"mnuImportAaf", "Внос от AAF..."},
-                     {"mnuExportAaf", "Износ в AAF..."},
-                     {"mnuImportCsv", "Внос от CSV..."},
-                     {"mnuExportCsv", "Износ в CSV..."}});
-    return w;
-}
-
 }  // namespace
 
 bool PersonGrid::pending() const {
@@ -471,7 +365,7 @@ const PersonRow* PersonGrid::shown_row(int n) const {
 bool person_row_matches(const PersonRow& r, std::string_view find) { return row_matches_folded(r, fold_case(find)); }
 
 void open_person_window(Session& s) {
-    PersonGrid& g = s.frmigrachi;
+    PersonGrid& g = records_part(s).frmigrachi;
     if (g.open) {
         // Already showing: shown again with the rows as they are stored.
         person_refresh(s);
@@ -492,7 +386,7 @@ void save_fields_to_person_window(Session& s) {
     if (!read_checked_data(s)) return;
     PersonRow r = row_from_fields(s.fields);
     open_person_window(s);
-    PersonGrid& g = s.frmigrachi;
+    PersonGrid& g = records_part(s).frmigrachi;
     if (!g.open) return;
     g.rows.push_back(std::move(r));
     g.shown.push_back(static_cast<int>(g.rows.size()) - 1);
@@ -501,7 +395,7 @@ void save_fields_to_person_window(Session& s) {
 }
 
 std::string edit_person_cell(Session& s, int row, std::string_view column, const std::string& text) {
-    PersonGrid& g = s.frmigrachi;
+    PersonGrid& g = records_part(s).frmigrachi;
     if (!g.open) return "the window \"frmigrachi\" is closed";
     PersonRow* r = g.shown_row(row);
     if (!r) return "the grid has " + std::to_string(g.shown.size()) + " rows; there is no row " + std::to_string(row);
@@ -517,7 +411,7 @@ std::string edit_person_cell(Session& s, int row, std::string_view column, const
 
 void person_add(Session& s) {
     if (refuse_closed(s)) return;
-    PersonGrid& g = s.frmigrachi;
+    PersonGrid& g = records_part(s).frmigrachi;
     PersonRow r;
     r.changed = true;
     g.rows.push_back(r);
@@ -533,7 +427,7 @@ void person_update(Session& s) {
 
 void person_delete(Session& s) {
     if (refuse_closed(s)) return;
-    PersonGrid& g = s.frmigrachi;
+    PersonGrid& g = records_part(s).frmigrachi;
     const PersonRow* r = g.shown_row(g.current);
     if (!r) {
         s.tell("Няма избран запис.", kTitle);
@@ -551,13 +445,13 @@ void person_delete(Session& s) {
 
 void person_refresh(Session& s) {
     if (refuse_closed(s)) return;
-    const long long keep = current_id(s.frmigrachi);
+    const long long keep = current_id(records_part(s).frmigrachi);
     if (settle_pending(s)) reload(s, keep);
 }
 
 void person_close(Session& s) {
-    if (!s.frmigrachi.open) return;
-    if (settle_pending(s)) close_now(s.frmigrachi);
+    if (!records_part(s).frmigrachi.open) return;
+    if (settle_pending(s)) close_now(records_part(s).frmigrachi);
 }
 
 // A column as the user sees it: by its header.
@@ -582,7 +476,7 @@ std::string check_row_numbers(const std::array<double, 10>& x, const Fields& f) 
 
 void person_transfer(Session& s) {
     if (refuse_closed(s)) return;
-    PersonGrid& g = s.frmigrachi;
+    PersonGrid& g = records_part(s).frmigrachi;
     if (!g.shown_row(g.current)) {
         s.tell("Няма избран запис: нищо не е въведено.", kTitle);
         return;
@@ -598,12 +492,29 @@ void person_transfer(Session& s) {
     close_now(g);
 }
 
-void add_records_commands(CommandTable& table) {
-    table.push_back({"load", open_person_window});
-    table.push_back({"change_baza", open_person_window});
-    table.push_back({"save", save_fields_to_person_window});
-    table.push_back({"in_txtfile", in_txtfile});
-    table.push_back({"save_txtfile", save_txtfile});
+std::string person_row_fields(const PersonRow& r, Fields& f) {
+    std::string empty, not_number;
+    std::array<double, 10> x{};
+    // Every column but the group must be filled; columns are named by their headers.
+    for (int c = person_column("IMENA"); c < 10; ++c) {
+        if (blank(r.cells[c])) {
+            empty += std::string(empty.empty() ? "" : ", ") + kPersonHeaders[c];
+        } else if (c >= kTextColumns) {
+            if (const auto v = parse_answer(r.cells[c])) x[c] = *v;
+            else not_number += std::string(not_number.empty() ? "" : ", ") + kPersonHeaders[c];
+        }
+    }
+    if (!empty.empty()) return "празни колони " + empty;
+    if (!not_number.empty()) return "не са числа: " + not_number;
+    auto num = [&](const char* column) { return plain_number(x[person_column(column)]); };
+    // The name field holds the name alone: it goes into record files and titles.
+    f.Text11 = r.cell("IMENA");
+    f.Text4 = num("Den");
+    f.Text3 = num("Mesec");
+    f.Text2 = num("Godina");
+    f.Text8 = num("daljina");
+    f.Text7 = num("shirina");
+    f.Text6 = num("Zona");
+    f.Text5 = num("Chas") + "." + format_mask(x[person_column("Minuta")], "00");
+    return check_row_numbers(x, f);
 }
-
-void add_records_windows(WindowTable& table) { table.push_back(person_window()); }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "session/commands.h"
+#include "session/windows.h"
 
 struct Session;
 struct Fields;
@@ -76,6 +78,16 @@ struct PersonGrid {
     PersonRow* shown_row(int n);
     const PersonRow* shown_row(int n) const;
 };
+
+// A row's cells as the main window's fields would take them, checked as the
+// transfer to the fields checks them: "" and `f` filled when they may go in,
+// else why not (naming the column).
+std::string person_row_fields(const PersonRow& r, Fields& f);
+// The row's numbers checked as the transfer to the fields checks them.
+std::string check_row_numbers(const std::array<double, 10>& x, const Fields& f);
+// Orders the rows by the sort column (`resort`: sorted anew) and shows those
+// the find box asks for.
+void arrange_person_grid(PersonGrid& g, bool resort);
 
 // Whether a row's name or group holds `find`, without regard to case
 // (Cyrillic included); an empty `find` lets every row through.
@@ -158,6 +170,15 @@ struct TextRecords {
     std::vector<TextRecord> records;
     int leftover_items = 0;  // items after the last complete record
 };
+
+struct RecordsPart {
+    PersonGrid frmigrachi;                  // the database window
+    std::string CommonDialog1;              // the text file last chosen for List1
+    std::vector<TextRecord> List1_records;  // the listed file's records, read once
+};
+// The person records of a Session: the database window and the listed text file.
+RecordsPart& records_part(Session& s);
+const RecordsPart& records_part(const Session& s);
 // Items separated by commas or line ends, blanks around them skipped, double
 // quotes around an item that holds a comma; eight items to a record.
 TextRecords parse_text_records(std::string_view text);
@@ -203,3 +224,7 @@ bool has_control_text(std::string_view text);
 void in_txtfile(Session& s);
 void save_txtfile(Session& s);
 std::string select_text_record(Session& s, int n, bool twice);
+
+// Registration, from the list of subsystems (program/subsystems.cpp).
+void add_records_commands(CommandTable& table);
+void add_records_windows(WindowTable& table);

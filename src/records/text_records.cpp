@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cmath>
 
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/atomic_file.h"
 #include "core/ephemeris.h"
 #include "core/textnum.h"
@@ -329,7 +329,7 @@ void in_txtfile(Session& s) {
     FileRequest q;
     q.title = "Въведи от TXT файл";
     q.filter = "TXT файл (*.txt)";
-    q.default_name = s.CommonDialog1.empty() ? s.workdir.string() : s.CommonDialog1;
+    q.default_name = records_part(s).CommonDialog1.empty() ? s.workdir.string() : records_part(s).CommonDialog1;
     const std::optional<std::string> chosen = s.ask_file(q);
     if (!chosen || chosen->empty()) return;  // Cancel: nothing changes
     std::filesystem::path path(*chosen);
@@ -354,9 +354,9 @@ void in_txtfile(Session& s) {
     std::string chosen_name = path.string();
     Fields fields = s.fields;
     fill_fields(fields, records[0]);
-    s.CommonDialog1.swap(chosen_name);
+    records_part(s).CommonDialog1.swap(chosen_name);
     s.List1_items.swap(names);
-    s.List1_records.swap(records);
+    records_part(s).List1_records.swap(records);
     std::swap(s.fields, fields);
     s.List1_visible = true;
     tell_skipped(s, *file);
@@ -369,7 +369,7 @@ std::string select_text_record(Session& s, int n, bool twice) {
         return "the list has " + std::to_string(s.List1_items.size()) + " lines; there is no line " +
                std::to_string(n);
     const auto at = static_cast<std::size_t>(n);
-    if (at < s.List1_records.size()) fill_fields(s.fields, s.List1_records[at]);
+    if (at < records_part(s).List1_records.size()) fill_fields(s.fields, records_part(s).List1_records[at]);
     if (twice) s.List1_visible = false;
     return {};
 }
@@ -393,7 +393,7 @@ void save_txtfile(Session& s) {
     FileRequest q;
     q.title = "Добави към TXT файл";
     q.filter = "TXT файл (*.txt)";
-    q.default_name = s.CommonDialog1.empty() ? s.workdir.string() : s.CommonDialog1;
+    q.default_name = records_part(s).CommonDialog1.empty() ? s.workdir.string() : records_part(s).CommonDialog1;
     q.save = true;
     q.append = true;
     const std::optional<std::string> chosen = s.ask_file(q);

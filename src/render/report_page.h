@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "drawing/report.h"
+#include "report/report.h"
 
 // Measures texts as paint() draws them on a page of the report.
 class PaintedTextMeasure : public TextMeasure {

@@ -1,36 +1,32 @@
 #include "session/commands.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
-#include <cmath>
-#include <cstdint>
-
-#include "atlas/zones.h"
-#include "chart/read_data.h"
-#include "core/ephemeris.h"
 #include "core/astro32.h"
 #include "core/ephemeris_files.h"
 #include "core/house_systems.h"
-#include "core/textnum.h"
-#include "session/menu_tree.h"
 #include "session/session.h"
 
+namespace {
+
+CommandTable (*command_maker)() = nullptr;
+
+}  // namespace
+
+void install_command_table(CommandTable (*make)()) { command_maker = make; }
+
 const CommandTable& command_table() {
+    // Made when a command is first looked up, so a run that needs none
+    // builds none.  Every front end installs the maker at start-up; without
+    // it the program was built without its list of subsystems.
     static const CommandTable table = [] {
-        CommandTable t;
-        t.reserve(256);  // one block for the whole menu, never moved
-        add_chart_commands(t);
-        add_drawing_commands(t);
-        add_motion_commands(t);
-        add_table_commands(t);
-        add_midpoint_commands(t);
-        add_status_commands(t);
-        add_records_commands(t);
-        add_group_commands(t);
-        add_help_commands(t);
-        add_settings_commands(t);
-        add_atlas_commands(t);
-        return t;
+        if (!command_maker) {
+            std::fputs("zodikon: no commands are installed (install_subsystems was not called)\n", stderr);
+            std::abort();
+        }
+        return command_maker();
     }();
     return table;
 }
@@ -41,94 +37,11 @@ const Command* find_command(std::string_view name) {
     return nullptr;
 }
 
-namespace {
-
-// The menu path of a command: "Транзити — Прави" (mnemonic marks dropped).
-std::string menu_path(std::string_view name) {
-    std::string path[3];
-    for (int i = 0; i < kMenuTreeSize; ++i) {
-        const MenuEntry& e = kMenuTree[i];
-        std::string caption = e.caption;
-        std::erase(caption, '&');
-        if (e.level < 3) path[e.level] = caption;
-        if (name != e.name) continue;
-        std::string o;
-        for (int l = e.level == 0 ? 0 : 1; l <= e.level; ++l) o += (o.empty() ? "" : " — ") + path[l];
-        return o;
-    }
-    return std::string(name);
-}
-
-// The clock at the place when the fields hold Universal Time in zone 0
-// because the place's zone had an offset of no whole hours.
-void note_local_clock(ChartLabel& l, const std::string& zone) {
-    const std::int64_t ut = std::llround(date_mjd(l.dd, l.mm, l.yy, 0) - date_mjd(1, 1, 1970, 0)) * 86400 +
-                            std::llround(l.tgr * 3600);
-    const std::optional<LocalInZone> guess = zone_at_local(zone, ut);
-    if (!guess) return;
-    const std::optional<LocalInZone> at = zone_at_local(zone, ut + guess->first.offset_seconds);
-    if (!at || at->first.offset_seconds % 3600 == 0) return;
-    l.local_offset_seconds = at->first.offset_seconds;
-    l.mean_time = at->first.abbrev.size() >= 2 && at->first.abbrev.ends_with("MT");
-}
-
-ChartLabel label_from_fields(const Session& s, bool house_fallback) {
-    ChartLabel l;
-    l.set = true;
-    l.name = s.fields.Text11;
-    const FieldData d = read_data(s.fields);
-    l.yy = d.yy;
-    l.mm = d.mm;
-    l.dd = d.dd;
-    l.tgr = d.tgr;
-    l.zone = d.zone;
-    l.psi = d.psi;
-    l.fi = d.fi;
-    l.house_fallback = house_fallback;
-    l.house_system = s.st.house_system;
-    l.delta_t_kind = s.st.delta_t_kind;
-    l.sb = s.st.sb_chart;
-    // The place's name only while the fields still hold its coordinates.
-    const PlaceWindow& w = s.frmPlace;
-    if (w.selected >= 0 && w.selected < static_cast<int>(w.places.size())) {
-        const Place& p = w.places[static_cast<std::size_t>(w.selected)];
-        if (longitude_field(p.longitude_deg) == s.fields.Text7 && latitude_field(p.latitude_deg) == s.fields.Text8) {
-            l.place = p.name;
-            if (l.zone == 0 && !w.cboZone.empty()) note_local_clock(l, trim_blanks(w.cboZone));
-        }
-    }
-    return l;
-}
-
-// Keeps with each chart what it was computed from, when the command replaced it.
-void label_charts(Session& s, std::string_view name, const PointArray& radix_before, const PointArray& current_before,
-                  int casts_before) {
-    const bool fallback = house_fallback_happened();
-    // A natal chart cast from the fields takes their label, even the same
-    // chart again under another name; one refused keeps the label it had,
-    // and so does the stored chart recomputed ("Графика" -> "Рожден").
-    const bool cast = s.natal_casts != casts_before;
-    if (cast || (s.st.lg_radix != radix_before && name != "graph_radix")) {
-        // "Текущ->Рожден" makes the second chart the natal one.
-        s.radix_label = name == "Graph_curtorad" ? s.current_label : label_from_fields(s, fallback);
-        s.radix_label.technique.clear();
-        if (name == "Graph_curtorad") s.current_label = {};
-    }
-    if (s.st.lg_current != current_before && name != "Graph_curtorad") {
-        s.current_label = label_from_fields(s, fallback);
-        s.current_label.technique = menu_path(name);
-    }
-}
-
-}  // namespace
-
 bool run_command(Session& s, std::string_view name) {
     const Command* c = find_command(name);
     if (!c || !c->run) return false;
     clear_ephemeris_failure();
     clear_house_fallback();
-    const PointArray radix_before = s.st.lg_radix, current_before = s.st.lg_current;
-    const int casts_before = s.natal_casts;
     // A file or a request too large for the memory left ends the command with
     // a message, not the program with the user's unsaved work.
     try {
@@ -137,7 +50,6 @@ bool run_command(Session& s, std::string_view name) {
         s.tell(kOutOfMemoryMessage, "Zodikon");
         return true;
     }
-    label_charts(s, name, radix_before, current_before, casts_before);
     if (house_fallback_happened())
         s.tell(std::string("Системата домове \"") + house_system_info(s.st.house_system).caption +
                    "\" не е определена на тази географска ширина (отвъд полярния кръг): домовете са изчислени по "

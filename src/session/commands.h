@@ -16,6 +16,10 @@ struct Command {
 
 using CommandTable = std::vector<Command>;
 
+// The program's commands: `make` gives them from the list of subsystems
+// (program/subsystems.h); installed at start-up, called when a command is
+// first looked up.
+void install_command_table(CommandTable (*make)());
 const CommandTable& command_table();
 const Command* find_command(std::string_view name);
 // Runs a command that needs no window; false when the name is unknown or the
@@ -32,16 +36,3 @@ inline constexpr const char* kOutOfEphemerisMessage =
 
 inline constexpr const char* kOutOfMemoryMessage =
     "Няма достатъчно памет за тази команда; тя е прекратена.";
-
-// Each subsystem adds its commands here.
-void add_chart_commands(CommandTable& table);
-void add_drawing_commands(CommandTable& table);
-void add_motion_commands(CommandTable& table);
-void add_table_commands(CommandTable& table);
-void add_midpoint_commands(CommandTable& table);
-void add_status_commands(CommandTable& table);
-void add_records_commands(CommandTable& table);
-void add_group_commands(CommandTable& table);
-void add_help_commands(CommandTable& table);
-void add_settings_commands(CommandTable& table);
-void add_atlas_commands(CommandTable& table);

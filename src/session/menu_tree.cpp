@@ -99,3 +99,18 @@ const MenuEntry kMenuTree[] = {
 };
 
 const int kMenuTreeSize = static_cast<int>(sizeof kMenuTree / sizeof kMenuTree[0]);
+
+std::string menu_path(std::string_view name) {
+    std::string path[3];
+    for (int i = 0; i < kMenuTreeSize; ++i) {
+        const MenuEntry& e = kMenuTree[i];
+        std::string caption = e.caption;
+        std::erase(caption, '&');
+        if (e.level < 3) path[e.level] = caption;
+        if (name != e.name) continue;
+        std::string o;
+        for (int l = e.level == 0 ? 0 : 1; l <= e.level; ++l) o += (o.empty() ? "" : " — ") + path[l];
+        return o;
+    }
+    return std::string(name);
+}

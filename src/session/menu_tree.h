@@ -1,5 +1,7 @@
 // The main window's menu tree in menu-bar order.
 #pragma once
+#include <string>
+#include <string_view>
 
 struct MenuEntry {
     int level;            // 0 menu bar, 1 item of a menu, 2 item of a submenu
@@ -12,3 +14,7 @@ struct MenuEntry {
 
 extern const MenuEntry kMenuTree[];
 extern const int kMenuTreeSize;
+
+// The menu path of a command: "Транзити — Прави" (mnemonic marks dropped);
+// the name itself for a command not in the menu.
+std::string menu_path(std::string_view name);

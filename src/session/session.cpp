@@ -1,7 +1,5 @@
 #include "session/session.h"
 
-#include "session/commands.h"
-
 std::optional<std::string> Session::ask(const InputRequest& request) const {
     if (!dialogs) return std::nullopt;
     return dialogs->input_box(request);
@@ -18,12 +16,4 @@ void Session::tell(const std::string& text, const std::string& title) const {
 
 Choice Session::ask_yes_no_cancel(const std::string& text, const std::string& title) const {
     return dialogs ? dialogs->yes_no_cancel(text, title) : Choice::Cancel;
-}
-
-void start_session(Session& s) {
-    s.fields.Text11 = "Тук и Сега!!!";
-    s.fields.Text6 = "-2";
-    s.fields.Text7 = "-24.45";
-    s.fields.Text8 = "42.09";
-    run_command(s, "now_date");
 }

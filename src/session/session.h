@@ -7,40 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "atlas/place_window.h"
 #include "chart/chart_state.h"
 #include "drawing/display_list.h"
-#include "drawing/transit_graphs.h"
 #include "drawing/wheel.h"
-#include "help/help.h"
-#include "midpoints/midpoints.h"
-#include "records/records.h"
 #include "session/dialogs.h"
-#include "status/status.h"
-
-// The seven input boxes and the name field, as typed.
-struct Fields {
-    std::string Text11;  // name
-    std::string Text2;   // year
-    std::string Text3;   // month
-    std::string Text4;   // day
-    std::string Text5;   // local time, hours.minutes
-    std::string Text6;   // zone, whole hours, east negative
-    std::string Text7;   // longitude, degrees.minutes, east negative
-    std::string Text8;   // latitude, degrees.minutes, north positive
-};
-
-// The table window: created on first use, reused by every table command.
-struct TableWindow {
-    bool created = false;
-    bool visible = false;
-    std::string caption = "Efemeridi";
-    std::string font = "Horary";
-    int font_size = 9;
-    std::string text;
-    std::string person;  // the name field when the table was made
-    int runs = 0;  // table commands so far: each one replaces what the window shows
-};
+#include "session/fields.h"
+#include "session/kept_place.h"
+#include "session/parts.h"
 
 // What the wheel was last drawn from.
 struct WheelInputs {
@@ -91,7 +64,6 @@ struct Session {
     bool Text1_current = false;  // Text1 lists the current chart ("Графика" -> "Текущ")
     bool List1_visible = false;
     std::vector<std::string> List1_items;  // the list over the wheel
-    std::vector<TextRecord> List1_records;  // the listed file's records, read once
     bool eqlipt_checked = true, ekvator_checked = false;
     bool copyc_checked = true;
 
@@ -102,23 +74,9 @@ struct Session {
     // when it is first asked for (wheel_picture) rather than by every chart.
     bool wheel_on_demand = false;
     bool wheel_pending = false;  // `wheel` is behind `wheel_inputs` and the orbs
-    // The secondary windows, each created on first use.
-    TableWindow Form11;
-    GraphWindow Form1;
-    MidpointsWindow midpoints;
-    DanniWindow danni;
-    TableMidpointsWindow tablemidpoints;
-    ForsePointWindow Forse_point;
-    Dialogt1t2State Dialogt1t2;
-    Formt1t2State formt1t2;
-    PersonGrid frmigrachi;    // the database window
-    std::string CommonDialog1;  // the text file last chosen for List1
-    AboutBoxState Aboutbox;
-    BrowserState frmBrowser;
-    PlaceWindow frmPlace;  // place and time zone from the atlas
     std::optional<KeptPlace> kept_place;  // the place the fields were last given
-    bool return_zone_told = false;  // a return without an atlas place said its zone once
-    int natal_casts = 0;            // natal charts cast from the fields so far
+    // Each subsystem's own state (its windows, what it remembers).
+    Parts parts;
 
     Dialogs* dialogs = nullptr;
     std::function<LocalTime()> clock;

@@ -4,9 +4,9 @@
 
 #include "core/house_systems.h"
 #include "core/textnum.h"
-#include "drawing/views.h"
 #include "session/commands.h"
 #include "session/session.h"
+#include "session/panes.h"
 
 std::string read_orb(const std::string& value, double& deg) {
     const std::optional<double> d = parse_answer(value);

@@ -4,6 +4,7 @@
 // desktop chose.
 #pragma once
 #include <string>
+#include "session/commands.h"
 
 struct Session;
 
@@ -16,3 +17,5 @@ std::string read_orb(const std::string& value, double& deg);
 // The name of a setting's value now ("placidus", "8").
 std::string setting_value(const Session& s, const std::string& key);
 
+// Registration, from the list of subsystems (program/subsystems.cpp).
+void add_settings_commands(CommandTable& table);

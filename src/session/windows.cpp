@@ -1,5 +1,7 @@
 #include "session/windows.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <sstream>
 
@@ -23,17 +25,22 @@ const char* control_kind_name(ControlKind kind) {
     return "text";
 }
 
+namespace {
+
+WindowTable (*window_maker)() = nullptr;
+
+}  // namespace
+
+void install_window_table(WindowTable (*make)()) { window_maker = make; }
+
 const WindowTable& window_table() {
+    // Made when a window is first looked up (see command_table).
     static const WindowTable table = [] {
-        WindowTable t;
-        add_main_windows(t);
-        add_midpoint_windows(t);
-        add_status_windows(t);
-        add_graph_windows(t);
-        add_records_windows(t);
-        add_help_windows(t);
-        add_atlas_windows(t);
-        return t;
+        if (!window_maker) {
+            std::fputs("zodikon: no windows are installed (install_subsystems was not called)\n", stderr);
+            std::abort();
+        }
+        return window_maker();
     }();
     return table;
 }

@@ -71,6 +71,10 @@ struct WindowDef {
 
 using WindowTable = std::vector<WindowDef>;
 
+// The program's windows: `make` gives them from the list of subsystems
+// (program/subsystems.h); installed at start-up, called when a window is
+// first looked up.
+void install_window_table(WindowTable (*make)());
 const WindowTable& window_table();
 const WindowDef* find_window(std::string_view name);
 const Control* find_control(const WindowDef& window, std::string_view name);
@@ -117,16 +121,3 @@ Control with_caption(Control c, std::string caption);
 void set_captions(WindowDef& w, const std::vector<std::pair<std::string, std::string>>& name_caption);
 // Lines joined as a list box holds them, each ended by CR LF.
 std::string join_lines(const std::vector<std::string>& lines);
-
-// The main window's title: the program and its version, and the house
-// system when it is not the default one.
-std::string main_window_caption(const Session& s);
-
-// Each subsystem adds its windows here.
-void add_main_windows(WindowTable& table);
-void add_midpoint_windows(WindowTable& table);
-void add_status_windows(WindowTable& table);
-void add_graph_windows(WindowTable& table);
-void add_records_windows(WindowTable& table);
-void add_help_windows(WindowTable& table);
-void add_atlas_windows(WindowTable& table);

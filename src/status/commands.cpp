@@ -10,10 +10,13 @@
 #include "core/ephemeris.h"
 #include "core/textnum.h"
 #include "chart/natal.h"
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "session/commands.h"
 #include "session/session.h"
 #include "status/status.h"
+
+StatusPart& status_part(Session& s) { return s.parts.get<StatusPart>(); }
+const StatusPart& status_part(const Session& s) { return s.parts.get<StatusPart>(); }
 
 namespace {
 
@@ -91,7 +94,7 @@ std::string read_dialog_fields(const Dialogt1t2State& d, int v[12]) {
 // The dialog's values as "status_d$.txt" holds them; nullopt after telling
 // the user what is wrong.
 std::optional<StatusParams> dialog_params(Session& s) {
-    const Dialogt1t2State& d = s.Dialogt1t2;
+    const Dialogt1t2State& d = status_part(s).Dialogt1t2;
     int v[12];
     if (const std::string why = read_dialog_fields(d, v); !why.empty()) {
         s.tell(why, kDialogTitle);
@@ -131,7 +134,7 @@ void tell_no_natal_chart(const Session& s) {
 // written for other programs but not read back: another window, a batch run
 // or another user in the same folder may have written them meanwhile.
 void load_formt1t2(Session& s, const StatusParams& params, int zone) {
-    Formt1t2State& w = s.formt1t2;
+    Formt1t2State& w = status_part(s).formt1t2;
     w.params = params;
     statust1t2(s.st.lg_radix, w.sstatus, params.tr_flag, params.teglo_flag, params.sila_flag, s.st.mjd_radix,
                params.mjdt1, params.mjdt2, params.knum, s.st.fi_radix, s.st.psi_radix, s.st.delta_t_kind);
@@ -160,7 +163,7 @@ std::string status_point_check_name(int point) {
 }
 
 void direct1t2(Session& s) {
-    Dialogt1t2State& d = s.Dialogt1t2;
+    Dialogt1t2State& d = status_part(s).Dialogt1t2;
     if (!d.created) {
         const LocalTime t = s.clock ? s.clock() : LocalTime{};
         d.Text1 = std::to_string(t.year);
@@ -202,14 +205,14 @@ void Dialogt1t2_Command1(Session& s) {
         s.tell("Файлът \"" + file.string() + "\" не може да бъде записан: " + why, kDialogTitle);
         return;
     }
-    load_formt1t2(s, *p, to_integer16(leading_number(s.Dialogt1t2.Text12)));
-    s.Dialogt1t2.visible = false;
-    s.Dialogt1t2.hide_request = true;
+    load_formt1t2(s, *p, to_integer16(leading_number(status_part(s).Dialogt1t2.Text12)));
+    status_part(s).Dialogt1t2.visible = false;
+    status_part(s).Dialogt1t2.hide_request = true;
 }
 
 void Dialogt1t2_CancelButton(Session& s) {
-    s.Dialogt1t2.visible = false;
-    s.Dialogt1t2.hide_request = true;
+    status_part(s).Dialogt1t2.visible = false;
+    status_part(s).Dialogt1t2.hide_request = true;
 }
 
 void add_status_commands(CommandTable& table) { table.push_back({"direct1t2", direct1t2, false}); }

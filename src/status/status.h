@@ -11,6 +11,8 @@
 #include "core/ephemeris.h"
 #include "core/types.h"
 #include "drawing/display_list.h"
+#include "session/commands.h"
+#include "session/windows.h"
 
 struct Session;
 
@@ -147,7 +149,19 @@ struct Formt1t2State {
     int runs = 0;          // computations so far: each one redraws the chart
 };
 
+struct StatusPart {
+    Dialogt1t2State Dialogt1t2;
+    Formt1t2State formt1t2;
+};
+// The status windows of a Session.
+StatusPart& status_part(Session& s);
+const StatusPart& status_part(const Session& s);
+
 // Menu command and the dialog's buttons.
 void direct1t2(Session& s);
 void Dialogt1t2_Command1(Session& s);
 void Dialogt1t2_CancelButton(Session& s);
+
+// Registration, from the list of subsystems (program/subsystems.cpp).
+void add_status_commands(CommandTable& table);
+void add_status_windows(WindowTable& table);

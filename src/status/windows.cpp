@@ -11,11 +11,11 @@ namespace {
 constexpr const char* kStatusWindowCaption = "Статус t1-t2";
 
 Control dialog_text(const char* name, std::string Dialogt1t2State::*member) {
-    return text_control(name, [member](Session& s) -> std::string& { return s.Dialogt1t2.*member; });
+    return text_control(name, [member](Session& s) -> std::string& { return status_part(s).Dialogt1t2.*member; });
 }
 
 Control dialog_check(std::string name, std::string caption, std::function<bool&(Dialogt1t2State&)> member) {
-    Control c = check_control(std::move(name), [member](Session& s) -> bool& { return member(s.Dialogt1t2); });
+    Control c = check_control(std::move(name), [member](Session& s) -> bool& { return member(status_part(s).Dialogt1t2); });
     c.caption = std::move(caption);
     return c;
 }
@@ -26,9 +26,9 @@ Control dialog_option(const char* name, const char* caption, bool Dialogt1t2Stat
     c.name = name;
     c.kind = ControlKind::Option;
     c.caption = caption;
-    c.read = [member](const Session& s) { return std::string(s.Dialogt1t2.*member ? "1" : "0"); };
+    c.read = [member](const Session& s) { return std::string(status_part(s).Dialogt1t2.*member ? "1" : "0"); };
     c.write = [member](Session& s, const std::string&) {
-        Dialogt1t2State& d = s.Dialogt1t2;
+        Dialogt1t2State& d = status_part(s).Dialogt1t2;
         d.Option1 = d.Option2 = d.Option3 = false;
         d.*member = true;
         return std::string();
@@ -40,7 +40,7 @@ WindowDef dialog_window() {
     WindowDef w;
     w.name = "Dialogt1t2";
     w.caption = fixed_caption("Статус t1-t2: избор");
-    w.exists = [](const Session& s) { return s.Dialogt1t2.created; };
+    w.exists = [](const Session& s) { return status_part(s).Dialogt1t2.created; };
     w.controls = {
         captioned("Frame1", ControlKind::Frame, "Начало"),
         captioned("Frame2", ControlKind::Frame, "Край"),
@@ -98,15 +98,15 @@ WindowDef status_window() {
     WindowDef w;
     w.name = "formt1t2";
     w.caption = fixed_caption(kStatusWindowCaption);
-    w.exists = [](const Session& s) { return s.formt1t2.created; };
+    w.exists = [](const Session& s) { return status_part(s).formt1t2.created; };
     w.controls = {
         label_control("caption", [](const Session&) { return std::string(kStatusWindowCaption); }),
         captioned("Print", ControlKind::Menu, "&Печат и копиране"),
         captioned("Print_Graph", ControlKind::Menu, "&Печат на графиката"),
         captioned("CopyCLB", ControlKind::Menu, "&Копирай в клипборда"),
     };
-    w.dump_extra = [](const Session& s) { return chart_json(s.formt1t2); };
-    w.picture = [](const Session& s) -> std::optional<DisplayList> { return draw_status_chart(s.formt1t2.chart); };
+    w.dump_extra = [](const Session& s) { return chart_json(status_part(s).formt1t2); };
+    w.picture = [](const Session& s) -> std::optional<DisplayList> { return draw_status_chart(status_part(s).formt1t2.chart); };
     return w;
 }
 

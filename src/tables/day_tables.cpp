@@ -1,5 +1,5 @@
 // Transits for the day.
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/ephemeris.h"
 #include "core/houses.h"
 #include "tables/timing_search.h"

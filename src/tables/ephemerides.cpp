@@ -1,7 +1,7 @@
 // Daily ephemerides for a month and a year.
 #include <cmath>
 
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/ephemeris.h"
 #include "core/textnum.h"
 #include "tables/tables.h"
@@ -58,11 +58,11 @@ void efemerm(Session& s) {
     if (!months_covered(s, d.mm, d.mm, d.yy)) return;
     s.st.tgr_current = d.tgr;
     show_table_window(s);
-    s.Form11.font = kGlyphTableFont;
-    s.Form11.caption = "Ефемериди за месеца, 0 ч UT";
+    tables_part(s).Form11.font = kGlyphTableFont;
+    tables_part(s).Form11.caption = "Ефемериди за месеца, 0 ч UT";
     std::string text = std::string(kEphemerisHeader) + kCrLf;
     append_month(d.mm, d.yy, s.st.delta_t_kind, text);
-    s.Form11.text = std::move(text);
+    tables_part(s).Form11.text = std::move(text);
 }
 
 void efemeryear(Session& s) {
@@ -75,11 +75,11 @@ void efemeryear(Session& s) {
     text.reserve(366 * 180 + 12 * 320);
     for (int month = 1; month <= 12; ++month) {
         show_table_window(s);
-        s.Form11.font = kGlyphTableFont;
-        s.Form11.caption = "Ефемериди за годината, 0 ч UT";
+        tables_part(s).Form11.font = kGlyphTableFont;
+        tables_part(s).Form11.caption = "Ефемериди за годината, 0 ч UT";
         text += kEphemerisHeader;
         text += kCrLf;
         append_month(month, d.yy, s.st.delta_t_kind, text);
     }
-    s.Form11.text = std::move(text);
+    tables_part(s).Form11.text = std::move(text);
 }

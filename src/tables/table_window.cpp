@@ -1,23 +1,27 @@
+#include "session/windows.h"
 #include "tables/tables.h"
 
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/astro32.h"
 #include "core/textnum.h"
 
+TablesPart& tables_part(Session& s) { return s.parts.get<TablesPart>(); }
+const TablesPart& tables_part(const Session& s) { return s.parts.get<TablesPart>(); }
+
 void show_table_window(Session& s) {
-    s.Form11.person = trim_blanks(s.fields.Text11);
-    s.Form11.created = true;
-    s.Form11.visible = true;
-    ++s.Form11.runs;
+    tables_part(s).Form11.person = trim_blanks(s.fields.Text11);
+    tables_part(s).Form11.created = true;
+    tables_part(s).Form11.visible = true;
+    ++tables_part(s).Form11.runs;
 }
 
 void show_timing_table(Session& s, const std::string& caption, const std::string& first_line,
                        const std::string& table) {
-    s.Form11.font = kTableFont;
-    s.Form11.caption = caption;
-    s.Form11.text = first_line + kCrLf;
+    tables_part(s).Form11.font = kTableFont;
+    tables_part(s).Form11.caption = caption;
+    tables_part(s).Form11.text = first_line + kCrLf;
     show_table_window(s);
-    s.Form11.text += table;
+    tables_part(s).Form11.text += table;
 }
 
 bool table_span_covered(Session& s, double first, double last) {
@@ -48,3 +52,24 @@ std::string table_period(const std::string& text) {
     if (first.empty()) return {};
     return first == last ? first : first + " – " + last;
 }
+
+namespace {
+
+WindowDef table_window() {
+    WindowDef w;
+    w.name = "Form11";
+    w.caption = [](const Session& s) { return tables_part(s).Form11.caption; };
+    w.exists = [](const Session& s) { return tables_part(s).Form11.created; };
+    w.controls = {
+        label_control("caption", [](const Session& s) { return tables_part(s).Form11.caption; }),
+        text_control("Text1", [](Session& s) -> std::string& { return tables_part(s).Form11.text; }, "Horary"),
+        captioned("Print", ControlKind::Menu, "&Печат"),
+    };
+    // The table's font decides which letters are glyphs.
+    w.controls[1].font = [](const Session& s) { return tables_part(s).Form11.font; };
+    return w;
+}
+
+}  // namespace
+
+void add_table_windows(WindowTable& table) { table.push_back(table_window()); }

@@ -6,6 +6,27 @@
 #include "core/types.h"
 #include "session/rate_prompts.h"
 #include "session/session.h"
+#include "session/commands.h"
+#include "session/windows.h"
+
+// The table window: created on first use, reused by every table command.
+struct TableWindow {
+    bool created = false;
+    bool visible = false;
+    std::string caption = "Efemeridi";
+    std::string font = "Horary";
+    int font_size = 9;
+    std::string text;
+    std::string person;  // the name field when the table was made
+    int runs = 0;  // table commands so far: each one replaces what the window shows
+};
+
+struct TablesPart {
+    TableWindow Form11;
+};
+// The table window of a Session.
+TablesPart& tables_part(Session& s);
+const TablesPart& tables_part(const Session& s);
 
 // Menu commands.
 void dir_year(Session& s);
@@ -44,3 +65,7 @@ inline constexpr const char* kEphemerisHeader =
 // The span a table's lines cover, "01-01-1985 – 31-12-1985" from the first
 // and the last line that starts with a date ("" where none does).
 std::string table_period(const std::string& text);
+
+// Registration, from the list of subsystems (program/subsystems.cpp).
+void add_table_commands(CommandTable& table);
+void add_table_windows(WindowTable& table);

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/angles.h"
 #include "core/ephemeris.h"
 #include "core/houses.h"

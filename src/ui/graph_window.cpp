@@ -8,8 +8,8 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "drawing/report.h"
-#include "drawing/transit_graphs.h"
+#include "report/report.h"
+#include "graphs/transit_graphs.h"
 #include "render/paint.h"
 #include "ui/picture_actions.h"
 #include "ui/zoom.h"
@@ -61,20 +61,20 @@ GraphWindowView::GraphWindowView(ViewHost& host)
     setObjectName("Form1");
     QAction* print = menuBar()->addAction(caption_of("Form1", "Print"));
     print->setObjectName("Print");
-    picture_ = new GraphPictureWidget(host.session().Form1, this);
+    picture_ = new GraphPictureWidget(graphs_part(host.session()).Form1, this);
     // The printer gets the window's picture (graph and legend) as shown, with
     // the person's name and birth data above it.
     connect(print, &QAction::triggered, this, [this] {
-        host_.print_picture(captioned_picture(graph_picture(host_.session().Form1), host_.session()));
+        host_.print_picture(captioned_picture(graph_picture(graphs_part(host_.session()).Form1), host_.session()));
     });
     add_picture_actions(menuBar(), this,
-                        {[this] { return captioned_picture(graph_picture(host_.session().Form1), host_.session()); },
+                        {[this] { return captioned_picture(graph_picture(graphs_part(host_.session()).Form1), host_.session()); },
                          picture_});
     setCentralWidget(picture_);
     // The graph's 5-point symbols are about 6 pixels high at the window's
     // own size; where the screen has room the window opens larger (the
     // picture scales, fonts with it), and it can be resized.
-    const DisplayList pic = graph_picture(host.session().Form1);
+    const DisplayList pic = graph_picture(graphs_part(host.session()).Form1);
     const int menu = menuBar()->sizeHint().height();
     double zoom = 1;
     // The screen of the main window, which may not be the first one.
@@ -97,7 +97,7 @@ GraphWindowView::GraphWindowView(ViewHost& host)
 }
 
 void GraphWindowView::show_state() {
-    GraphWindow& state = host_.session().Form1;
+    GraphWindow& state = graphs_part(host_.session()).Form1;
     setWindowTitle(window_caption_of(host_.session(), "Form1"));
     if (state.runs != shown_runs_) {
         picture_->update();

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "ui/window_views.h"
+#include "graphs/transit_graphs.h"
 
 // The picture of the graph window: the graph and its legend, painted from
 // the Session, with a tooltip naming the bar under the mouse.

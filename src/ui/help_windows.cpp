@@ -72,13 +72,13 @@ Aboutbox::Aboutbox(ViewHost& host, QWidget* parent)
     // OK (and Escape, the cancel button) unload the box.
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(this, &QDialog::finished, this, [this] {
-        if (host_.session().Aboutbox.created) host_.click("Aboutbox.cmdOK");
+        if (help_part(host_.session()).Aboutbox.created) host_.click("Aboutbox.cmdOK");
     });
     connect(cmdSysInfo, &QPushButton::clicked, this, [this] { host_.click("Aboutbox.cmdSysInfo"); });
 }
 
 void Aboutbox::show_state() {
-    AboutBoxState& a = host_.session().Aboutbox;
+    AboutBoxState& a = help_part(host_.session()).Aboutbox;
     setWindowTitle(window_caption_of(host_.session(), "Aboutbox"));
     lblTitle->setText(qstr(a.lblTitle));
     lblVersion->setText(qstr(a.lblVersion));
@@ -100,7 +100,7 @@ void Aboutbox::show_sysinfo() {
     d->setObjectName("sysinfo");
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowTitle(QString::fromUtf8(kSysInfoCaption));
-    auto* text = new QPlainTextEdit(qstr(host_.session().Aboutbox.sysinfo), d);
+    auto* text = new QPlainTextEdit(qstr(help_part(host_.session()).Aboutbox.sysinfo), d);
     text->setObjectName("txtSysInfo");
     text->setReadOnly(true);
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -147,7 +147,7 @@ class BrowserView : public WindowView {
 public:
     explicit BrowserView(ViewHost& host) : host_(host) {}
     void show_state() override {
-        BrowserState& b = host_.session().frmBrowser;
+        BrowserState& b = help_part(host_.session()).frmBrowser;
         if (b.open_requests > 0 && !web_view_can_start()) {
             b.open_requests = 0;
             host_.session().tell("Браузърът не може да работи с права на root без променливата "

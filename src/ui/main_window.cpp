@@ -20,14 +20,13 @@
 #include <cmath>
 #include <tuple>
 
-#include "drawing/report.h"
+#include "report/report.h"
 #include "render/devices.h"
 #include "render/paint.h"
 #include "render/report_page.h"
 #include "chart/listing.h"
 #include "core/house_systems.h"
 #include "core/textnum.h"
-#include "drawing/views.h"
 #include "session/commands.h"
 #include "session/windows.h"
 #include "ui/fonts.h"
@@ -39,6 +38,9 @@
 #include "ui/wheel_view.h"
 #include "ui/window_views.h"
 #include "ui/zoom.h"
+#include "session/panes.h"
+#include "tables/tables.h"
+#include "session/kept_place.h"
 
 namespace {
 
@@ -437,14 +439,14 @@ void glava::refresh() {
     actions_["deltat_measured"]->setChecked(s_.st.delta_t_kind == DeltaT::Measured);
     setWindowTitle(main_caption(s_));
     Picture1->update();
-    if (s_.Form11.created) {
+    if (tables_part(s_).Form11.created) {
         if (!Form11) {
             Form11 = new TableWindowView([this](QWidget* w) { print_window(w); }, this);
             mark_self_zooming(Form11);
             Form11->set_zoom(zoom_factor());
         }
-        Form11->show_state(s_.Form11);
-        s_.Form11.visible = false;  // a request to show; the window keeps its own visibility
+        Form11->show_state(tables_part(s_).Form11);
+        tables_part(s_).Form11.visible = false;  // a request to show; the window keeps its own visibility
     }
     for (const WindowDef& w : window_table()) {
         if (w.name == "glava" || w.name == "Form11" || (w.exists && !w.exists(s_))) continue;

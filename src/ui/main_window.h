@@ -19,6 +19,7 @@
 #include "ui/picture_actions.h"
 #include "ui/qt_dialogs.h"
 #include "ui/window_views.h"
+#include "session/panes.h"
 
 class TableWindowView;
 class WheelView;

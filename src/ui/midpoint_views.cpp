@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "ui/fonts.h"
+#include "midpoints/midpoints.h"
 
 namespace {
 
@@ -121,8 +122,8 @@ public:
         resize(px(12000), px(7200));
     }
     void show_state() override {
-        show_text(Text1, shown_, host_.session().midpoints.Text1, "");
-        show_requested(this, host_.session().midpoints.visible);
+        show_text(Text1, shown_, midpoints_part(host_.session()).midpoints.Text1, "");
+        show_requested(this, midpoints_part(host_.session()).midpoints.visible);
     }
 
 protected:
@@ -158,7 +159,7 @@ public:
         setFixedSize(Text1->size());
     }
     void show_state() override {
-        const std::string& text = host_.session().danni.Text1;
+        const std::string& text = midpoints_part(host_.session()).danni.Text1;
         if (text != shown_) {
             shown_ = text;
             // Lines break only between the items ("29.2 Ве/Не"), never inside one.
@@ -172,7 +173,7 @@ public:
             while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
             Text1->setPlainText(lines.join('\n'));
         }
-        show_requested(this, host_.session().danni.visible);
+        show_requested(this, midpoints_part(host_.session()).danni.visible);
     }
 
 private:
@@ -213,7 +214,7 @@ public:
         setFixedSize(px(615) + row_width, top + Text2->height());
     }
     void show_state() override {
-        TableMidpointsWindow& w = host_.session().tablemidpoints;
+        TableMidpointsWindow& w = midpoints_part(host_.session()).tablemidpoints;
         // The natal and the current table share the window: its title says which.
         setWindowTitle(window_caption_of(host_.session(), "tablemidpoints"));
         if (w.Text3 != shown3_) {
@@ -255,7 +256,7 @@ public:
         setFixedSize(px(7800), px(6960));
     }
     void show_state() override {
-        ForsePointWindow& w = host_.session().Forse_point;
+        ForsePointWindow& w = midpoints_part(host_.session()).Forse_point;
         for (int k = 0; k < 15; ++k) {
             set_check(checks_[0][k], w.Check1[k]);
             set_check(checks_[1][k], w.Check2[k]);

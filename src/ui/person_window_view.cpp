@@ -17,7 +17,7 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 int px(int twips) { return twips / kTwipsPerPixel; }
 
-const PersonGrid& grid_state(ViewHost& host) { return host.session().frmigrachi; }
+const PersonGrid& grid_state(ViewHost& host) { return records_part(host.session()).frmigrachi; }
 
 // The grid, telling whether a cell is being typed.
 class PersonTable : public QTableView {
@@ -197,7 +197,7 @@ PersonWindowView::PersonWindowView(ViewHost& host) : host_(host), dialog_(new Pe
     QObject::connect(dialog_->grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, dialog_,
                      [this](const QModelIndex& now, const QModelIndex&) {
                          if (updating_ || !now.isValid()) return;
-                         if (now.row() == host_.session().frmigrachi.current) return;
+                         if (now.row() == records_part(host_.session()).frmigrachi.current) return;
                          host_.select("frmigrachi.grdDataGrid", now.row(), false);
                      });
 }
@@ -205,7 +205,7 @@ PersonWindowView::PersonWindowView(ViewHost& host) : host_(host), dialog_(new Pe
 PersonWindowView::~PersonWindowView() { delete dialog_; }
 
 void PersonWindowView::show_state() {
-    PersonGrid& g = host_.session().frmigrachi;
+    PersonGrid& g = records_part(host_.session()).frmigrachi;
     updating_ = true;
     if (g.generation != shown_generation_) {
         dialog_->model()->reset_rows();

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "atlas/place_window.h"
+#include "place/place_window.h"
 #include "atlas/zones.h"
 #include "render/paint.h"
 
@@ -81,7 +81,7 @@ PlaceDialog::PlaceDialog(ViewHost& host, QWidget* parent) : QDialog(parent), hos
         host_.set_value("frmPlace.txtQuery", t.toStdString());
     });
     connect(lstPlaces, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (updating_ || row < 0 || host_.session().frmPlace.places.empty()) return;
+        if (updating_ || row < 0 || place_part(host_.session()).frmPlace.places.empty()) return;
         host_.select("frmPlace.lstPlaces", row, false);
     });
     connect(cboZone, &QComboBox::editTextChanged, this, [this](const QString& t) {
@@ -90,7 +90,7 @@ PlaceDialog::PlaceDialog(ViewHost& host, QWidget* parent) : QDialog(parent), hos
     });
     // Enter with one match takes it (the default button then writes it).
     connect(txtQuery, &QLineEdit::returnPressed, this, [this] {
-        if (host_.session().frmPlace.places.size() == 1 && host_.session().frmPlace.selected < 0)
+        if (place_part(host_.session()).frmPlace.places.size() == 1 && place_part(host_.session()).frmPlace.selected < 0)
             host_.select("frmPlace.lstPlaces", 0, false);
     });
     txtQuery->installEventFilter(this);
@@ -116,7 +116,7 @@ void PlaceDialog::fill_zones() {
 void PlaceDialog::show_result() { lblResult->setText(qstr(place_result_text(host_.session()))); }
 
 void PlaceDialog::show_state() {
-    PlaceWindow& w = host_.session().frmPlace;
+    PlaceWindow& w = place_part(host_.session()).frmPlace;
     updating_ = true;
     if (txtQuery->text().toStdString() != w.txtQuery) txtQuery->setText(qstr(w.txtQuery));
     QStringList lines;

@@ -15,6 +15,7 @@
 #include "render/paint.h"
 #include "session/settings.h"
 #include "session/windows.h"
+#include "chart_commands/chart_commands.h"
 
 namespace {
 

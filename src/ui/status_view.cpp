@@ -13,7 +13,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "drawing/report.h"
+#include "report/report.h"
 #include "render/paint.h"
 #include "ui/picture_actions.h"
 #include "ui/zoom.h"
@@ -161,7 +161,7 @@ void Dialogt1t2View::show_state() {
             b->setChecked(value == "1");
         }
     }
-    Dialogt1t2State& d = s.Dialogt1t2;
+    Dialogt1t2State& d = status_part(s).Dialogt1t2;
     if (d.hide_request) hide();
     if (d.visible) {
         show();
@@ -197,7 +197,7 @@ PictureSource Formt1t2View::chart_picture() {
 // The chart comes from its module, loaded when the window is first asked
 // for; without it the window stays closed and the user is told why.
 bool Formt1t2View::make_chart() {
-    Formt1t2State& w = host_.session().formt1t2;
+    Formt1t2State& w = status_part(host_.session()).formt1t2;
     if (!w.visible) return false;
     QString why;
     chart_module_ = load_status_chart_module(why);
@@ -229,7 +229,7 @@ void Formt1t2View::fit_chart() {
 }
 
 void Formt1t2View::fill_chart() {
-    const StatusChart& table = host_.session().formt1t2.chart;
+    const StatusChart& table = status_part(host_.session()).formt1t2.chart;
     StatusChartPicture picture;
     picture.title = qstr(table.heading);
     picture.last_row = std::max(1, static_cast<int>(table.labels.size()) - 1);
@@ -257,7 +257,7 @@ void Formt1t2View::fill_chart() {
 }
 
 void Formt1t2View::show_state() {
-    Formt1t2State& w = host_.session().formt1t2;
+    Formt1t2State& w = status_part(host_.session()).formt1t2;
     if (!MSChart1 && !make_chart()) return;
     if (w.runs != shown_runs_) {
         fill_chart();

@@ -6,6 +6,7 @@
 
 #include "session/session.h"
 #include "ui/print.h"
+#include "tables/tables.h"
 
 // A table's text as the table window shows it: glyph letters of a glyph font
 // as symbols, and each heading line (a line without digits with as many

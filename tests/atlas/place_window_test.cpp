@@ -7,13 +7,14 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "atlas/place_window.h"
-#include "chart/read_data.h"
+#include "place/place_window.h"
+#include "session/fields.h"
 #include "core/ephemeris.h"
 #include "support/list_dialogs.h"
 #include "support/test_session.h"
 #include "session/commands.h"
 #include "session/windows.h"
+#include "session/kept_place.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(PlaceWindowTest, OkWritesPlaceAndZoneInForce) {
         // The date and time stay as typed.
         EXPECT_EQ(s.fields.Text2, c.when.year);
         EXPECT_EQ(s.fields.Text5, c.when.time);
-        EXPECT_FALSE(s.frmPlace.open);
+        EXPECT_FALSE(place_part(s).frmPlace.open);
     }
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -149,7 +150,7 @@ TEST_F(PlaceWindowTest, SkippedHourIsRefusedAndNothingWritten) {
     const Fields before = s.fields;
     ok();
     EXPECT_TRUE(same_fields(s.fields, before));
-    EXPECT_TRUE(s.frmPlace.open);
+    EXPECT_TRUE(place_part(s).frmPlace.open);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     // The gap: clocks went from 03.00 to 04.00.
     EXPECT_NE(dialogs.messages[0].find("03.00"), std::string::npos) << dialogs.messages[0];
@@ -178,7 +179,7 @@ TEST_F(PlaceWindowTest, RepeatedHourAsksWhichOne) {
             EXPECT_EQ(s.fields.Text5, "03.30");
         } else {
             EXPECT_TRUE(same_fields(s.fields, before));
-            EXPECT_TRUE(s.frmPlace.open);
+            EXPECT_TRUE(place_part(s).frmPlace.open);
         }
     }
 }
@@ -401,7 +402,7 @@ TEST_F(PlaceWindowTest, FaultsChangeNothing) {
         dialogs.messages.clear();
         ok();
         EXPECT_TRUE(same_fields(s.fields, before));
-        EXPECT_TRUE(s.frmPlace.open);
+        EXPECT_TRUE(place_part(s).frmPlace.open);
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_NE(dialogs.messages[0].find(c.message), std::string::npos) << dialogs.messages[0];
     }
@@ -412,17 +413,17 @@ TEST_F(PlaceWindowTest, ListFollowsTheQuery) {
     const std::string none = find_control(*find_window("frmPlace"), "lstPlaces")->read(s);
     EXPECT_NE(none.find("Няма място"), std::string::npos) << none;
     EXPECT_NE(select_control(s, "frmPlace.lstPlaces", 0, false), "");
-    EXPECT_EQ(s.frmPlace.cboZone, "");
+    EXPECT_EQ(place_part(s).frmPlace.cboZone, "");
 
     ASSERT_EQ(set_control(s, "frmPlace.txtQuery", "a"), "");
-    ASSERT_EQ(s.frmPlace.places.size(), kMaxPlaceMatches);
-    for (std::size_t i = 1; i < s.frmPlace.places.size(); ++i)
-        EXPECT_GE(s.frmPlace.places[i - 1].population, s.frmPlace.places[i].population);
+    ASSERT_EQ(place_part(s).frmPlace.places.size(), kMaxPlaceMatches);
+    for (std::size_t i = 1; i < place_part(s).frmPlace.places.size(); ++i)
+        EXPECT_GE(place_part(s).frmPlace.places[i - 1].population, place_part(s).frmPlace.places[i].population);
     EXPECT_NE(select_control(s, "frmPlace.lstPlaces", 100, false), "");
 
     ASSERT_EQ(set_control(s, "frmPlace.txtQuery", "plov"), "");
-    ASSERT_FALSE(s.frmPlace.places.empty());
-    const std::string line = place_line(s.frmPlace.places[0]);
+    ASSERT_FALSE(place_part(s).frmPlace.places.empty());
+    const std::string line = place_line(place_part(s).frmPlace.places[0]);
     EXPECT_NE(line.find(" — 42.15, 24.75 — Europe/Sofia"), std::string::npos) << line;
 }
 
@@ -436,8 +437,8 @@ TEST_F(PlaceWindowTest, BulgarianNamesAndResultInWords) {
                           Case{"Плов", "Пловдив, Пловдив, Република България — 42.15, 24.75 — Europe/Sofia"},
                           Case{"new york", "Ню Йорк, Ню Йорк, Съединени щати — 40.7143, -74.006 — America/New_York"}}) {
         ASSERT_EQ(set_control(s, "frmPlace.txtQuery", c.query), "");
-        ASSERT_FALSE(s.frmPlace.places.empty()) << c.query;
-        EXPECT_EQ(place_line(s.frmPlace.places[0]), c.first);
+        ASSERT_FALSE(place_part(s).frmPlace.places.empty()) << c.query;
+        EXPECT_EQ(place_line(place_part(s).frmPlace.places[0]), c.first);
     }
     set_moment({"1985", "07", "01", "12.00"});
     choose("Пловдив");

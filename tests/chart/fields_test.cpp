@@ -12,11 +12,13 @@
 
 #include "chart/natal.h"
 #include "core/ephemeris.h"
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "session/commands.h"
 #include "session/session.h"
 #include "support/list_dialogs.h"
 #include "support/test_session.h"
+#include "tables/tables.h"
+#include "graphs/transit_graphs.h"
 
 namespace {
 
@@ -161,8 +163,8 @@ TEST_F(FieldChecks, EveryCommandThatReadsTheFieldsChecksThem) {
         EXPECT_TRUE(s.st == state_before) << name;
         EXPECT_EQ(s.Text9, text9_before) << name;
         EXPECT_EQ(s.Text10, text10_before) << name;
-        EXPECT_FALSE(s.Form11.created) << name;
-        EXPECT_FALSE(s.Form1.created) << name;
+        EXPECT_FALSE(tables_part(s).Form11.created) << name;
+        EXPECT_FALSE(graphs_part(s).Form1.created) << name;
         EXPECT_EQ(s.fields.Text2, fields_before.Text2) << name;
     }
 }

@@ -10,7 +10,7 @@
 
 #include "chart/listing.h"
 #include "chart/natal.h"
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "session/commands.h"
 #include "session/session.h"
 #include "support/list_dialogs.h"

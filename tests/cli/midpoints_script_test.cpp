@@ -12,6 +12,8 @@
 #include "core/textnum.h"
 #include "midpoints/midpoints.h"
 #include "support/test_session.h"
+#include "graphs/transit_graphs.h"
+#include "status/status.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ const char* kCharts =
 
 // The force centre of one half as its boxes stand now.
 std::optional<double> force_centre_of(const Session& s, bool natal) {
-    const ForsePointWindow& w = s.Forse_point;
+    const ForsePointWindow& w = midpoints_part(s).Forse_point;
     std::array<ForceRow, 15> rows;
     for (std::size_t k = 0; k < rows.size(); ++k)
         rows[k] = natal ? ForceRow{w.Check1[k], w.Text1[k]} : ForceRow{w.Check2[k], w.Text2[k]};
@@ -70,7 +72,7 @@ TEST_F(MidpointScript, TablesReachTheirWindows) {
                                  natal.header + natal.rows + midpoint_glyph_table(st.lg_current).rows;
     EXPECT_EQ(r->out, expected);
     EXPECT_NE(st.lg_radix, st.lg_current);
-    EXPECT_TRUE(r->s.tablemidpoints.hide);
+    EXPECT_TRUE(midpoints_part(r->s).tablemidpoints.hide);
 
     // The menu items do what the buttons do; the natal chart is untouched.
     const auto menu = run(std::string(kCharts) + "midpp\nprint midpoints.Text1\nPPtoRadix\nprint danni.Text1\n");
@@ -198,10 +200,10 @@ TEST_F(MidpointScript, NothingShownBeforeTheChartsItNeeds) {
             EXPECT_NE(r->err.find(c.says, r->err.find('\n')), std::string::npos) << r->err;
         }
         const Session& s = r->s;
-        EXPECT_FALSE(s.Form1.created || s.midpoints.created || s.danni.created || s.tablemidpoints.created ||
-                     s.Forse_point.created || s.formt1t2.created)
+        EXPECT_FALSE(graphs_part(s).Form1.created || midpoints_part(s).midpoints.created || midpoints_part(s).danni.created || midpoints_part(s).tablemidpoints.created ||
+                     midpoints_part(s).Forse_point.created || status_part(s).formt1t2.created)
             << c.script;
-        EXPECT_TRUE(s.Form1.picture.items.empty());
+        EXPECT_TRUE(graphs_part(s).Form1.picture.items.empty());
     }
 }
 

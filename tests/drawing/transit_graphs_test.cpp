@@ -11,9 +11,9 @@
 #include <tuple>
 #include <unistd.h>
 
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/ephemeris.h"
-#include "drawing/transit_graphs.h"
+#include "graphs/transit_graphs.h"
 #include "session/commands.h"
 #include "session/windows.h"
 #include "support/test_session.h"
@@ -373,7 +373,7 @@ TEST_F(GraphSession, BarsAgreeWithSwetestPositions) {
     s.fields.Text3 = "3";
     run_command(s, "ymon_trns");
     std::set<std::tuple<int, int, int, int>> drawn;
-    for (const GraphBar& b : s.Form1.bars) drawn.insert({b.sample, b.natal, b.body, graph_aspects()[b.aspect].angle});
+    for (const GraphBar& b : graphs_part(s).Form1.bars) drawn.insert({b.sample, b.natal, b.body, graph_aspects()[b.aspect].angle});
 
     const int angles[] = {0, 30, 40, 45, 60, 72, 90, 120, 135, 140, 144, 150, 180};
     int expected = 0, near_edge = 0;
@@ -404,25 +404,25 @@ TEST_F(GraphSession, BarsAgreeWithSwetestPositions) {
     }
     EXPECT_EQ(near_edge, 0);
     EXPECT_GT(expected, 50);
-    EXPECT_EQ(static_cast<int>(s.Form1.bars.size()), expected);
+    EXPECT_EQ(static_cast<int>(graphs_part(s).Form1.bars.size()), expected);
 }
 
 TEST_F(GraphSession, GraphsLeaveTheChartAloneAndReplaceThePicture) {
     const ChartState before = s.st;
     s.fields.Text2 = "2024";
     run_command(s, "year_trans");
-    EXPECT_TRUE(s.Form1.created);
-    EXPECT_EQ(s.Form1.picture.bottom, 81);
-    const std::size_t year_items = s.Form1.picture.items.size();
+    EXPECT_TRUE(graphs_part(s).Form1.created);
+    EXPECT_EQ(graphs_part(s).Form1.picture.bottom, 81);
+    const std::size_t year_items = graphs_part(s).Form1.picture.items.size();
     run_command(s, "yden_trans");
-    EXPECT_EQ(s.Form1.runs, 2);
-    EXPECT_EQ(s.Form1.picture.bottom, 75);
-    EXPECT_LT(s.Form1.picture.items.size(), year_items + 10);
-    for (const Primitive& q : s.Form1.picture.items)
+    EXPECT_EQ(graphs_part(s).Form1.runs, 2);
+    EXPECT_EQ(graphs_part(s).Form1.picture.bottom, 75);
+    EXPECT_LT(graphs_part(s).Form1.picture.items.size(), year_items + 10);
+    for (const Primitive& q : graphs_part(s).Form1.picture.items)
         if (q.kind == Primitive::Kind::Text && q.x1 < 60) {
             EXPECT_EQ(q.text.find(".2024"), std::string::npos);
         }
-    EXPECT_NE(s.Form1.caption.find("UT"), std::string::npos);
+    EXPECT_NE(graphs_part(s).Form1.caption.find("UT"), std::string::npos);
     const ChartState& after = s.st;
     EXPECT_EQ(after.lg_radix, before.lg_radix);
     EXPECT_EQ(after.lg_current, before.lg_current);
@@ -436,7 +436,7 @@ TEST_F(GraphSession, GraphsLeaveTheChartAloneAndReplaceThePicture) {
 
 TEST_F(GraphSession, LegendBelowTheGraphAndBarsInWords) {
     run_command(s, "ymon_trns");
-    const GraphWindow& w = s.Form1;
+    const GraphWindow& w = graphs_part(s).Form1;
     const DisplayList pic = graph_picture(w);
     // The graph's own primitives first and unchanged, then the legend below its scale.
     ASSERT_GT(pic.items.size(), w.picture.items.size());
@@ -478,8 +478,8 @@ TEST_F(GraphSession, WindowDumpListsEveryBar) {
     const std::string json = window_json(s, *form1);
     std::size_t lines = 0;
     for (std::size_t at = json.find("{\"x\": "); at != std::string::npos; at = json.find("{\"x\": ", at + 1)) ++lines;
-    EXPECT_EQ(lines, s.Form1.bars.size());
-    const GraphBar& b = s.Form1.bars.back();
+    EXPECT_EQ(lines, graphs_part(s).Form1.bars.size());
+    const GraphBar& b = graphs_part(s).Form1.bars.back();
     std::ostringstream bar;
     bar << "{\"x\": " << b.x << ", \"y1\": " << b.y1 << ", \"y2\": " << b.y2 << ", \"color\": [";
     EXPECT_NE(json.find(bar.str()), std::string::npos) << bar.str();

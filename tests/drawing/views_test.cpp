@@ -9,12 +9,12 @@
 #include "chart/listing.h"
 #include "chart/natal.h"
 #include "drawing/display_json.h"
-#include "drawing/report.h"
-#include "drawing/views.h"
+#include "report/report.h"
 #include "session/commands.h"
 #include "session/session.h"
 #include "session/settings.h"
 #include "support/test_session.h"
+#include "session/panes.h"
 
 namespace {
 

@@ -112,7 +112,7 @@ TEST(AboutWindow, ShowsTheTextsAndCopiesTheSystemInformation) {
     // OK unloads the box; the menu shows it again.
     box->findChild<QPushButton*>("cmdOK")->click();
     EXPECT_FALSE(box->isVisible());
-    EXPECT_FALSE(w.session().Aboutbox.created);
+    EXPECT_FALSE(help_part(w.session()).Aboutbox.created);
     w.run("HELP_ABOUT");
     EXPECT_TRUE(box->isVisible());
 }

@@ -233,7 +233,7 @@ TEST(ForceCentreWindow, ResultInSignAndNoCurrentHalfWithoutACurrentChart) {
     set_birth_1963(s.fields);
     ASSERT_TRUE(run_command(s, "NATAL"));
     ASSERT_TRUE(run_command(s, "CombinInfluence"));
-    const ForsePointWindow& w = s.Forse_point;
+    const ForsePointWindow& w = midpoints_part(s).Forse_point;
     EXPECT_FALSE(w.current_offered);
     for (int k = 0; k < 15; ++k) {
         EXPECT_FALSE(w.Check2[k]) << k;

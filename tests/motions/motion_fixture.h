@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/ephemeris.h"
 #include "session/commands.h"
 #include "session/session.h"
 #include "support/list_dialogs.h"
+#include "motions/motions.h"
 
 using ScriptedDialogs = ListDialogs;
 
@@ -38,7 +39,7 @@ struct MotionSession {
         start_session(s);
         // These tests are about the moments found; the once-a-run note on
         // a return's zone has its own test.
-        s.return_zone_told = true;
+        motions_part(s).return_zone_told = true;
     }
     ~MotionSession() {
         std::error_code ec;

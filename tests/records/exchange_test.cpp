@@ -242,10 +242,10 @@ TEST_F(Exchange, CsvWithStoredColumnNamesInAnyOrderSkipsRowsTheFieldsRefuse) {
 TEST_F(Exchange, TheWindowImportsIntoTheGridAndExportsTheRowsTheFindBoxShows) {
     spit(dir / "births.aaf", kFixture);
     run_command(s, "load");
-    ASSERT_TRUE(s.frmigrachi.open);
+    ASSERT_TRUE(records_part(s).frmigrachi.open);
     dialogs.answers = {"births.aaf"};
     ASSERT_EQ(click_control(s, "frmigrachi.mnuImportAaf"), "");
-    EXPECT_EQ(s.frmigrachi.shown.size(), 5u);
+    EXPECT_EQ(records_part(s).frmigrachi.shown.size(), 5u);
     EXPECT_NE(dialogs.messages.back().find("са внесени 5 записа"), std::string::npos) << dialogs.messages.back();
     ASSERT_EQ(set_control(s, "frmigrachi.txtFind", "ferber"), "");
     dialogs.answers = {"one.aaf"};

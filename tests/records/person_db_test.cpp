@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "cli/script.h"
 #include "records/exchange.h"
 #include "records/records.h"
@@ -72,15 +72,15 @@ protected:
         s.fields.Text11 = name;
         s.fields.Text5 = time;
         run_command(s, "save");
-        ASSERT_TRUE(s.frmigrachi.open);
-        ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", std::to_string(s.frmigrachi.current) + " OTBORI " + name),
+        ASSERT_TRUE(records_part(s).frmigrachi.open);
+        ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", std::to_string(records_part(s).frmigrachi.current) + " OTBORI " + name),
                   "");
         ASSERT_EQ(click_control(s, "frmigrachi.cmdUpdate"), "");
         ASSERT_EQ(click_control(s, "frmigrachi.cmdClose"), "");
     }
     std::vector<std::string> column(const char* name) {
         std::vector<std::string> v;
-        for (const PersonRow& r : s.frmigrachi.rows) v.push_back(r.cell(name));
+        for (const PersonRow& r : records_part(s).frmigrachi.rows) v.push_back(r.cell(name));
         return v;
     }
     std::filesystem::path dir, store;
@@ -138,7 +138,7 @@ TEST_F(PersonDb, SavedFieldsAreCheckedAndTheirMinutesCarried) {
             ASSERT_EQ(dialogs.messages.size(), 1u) << command;
             EXPECT_NE(dialogs.messages[0].find(std::string("Полето \"") + c.named + "\""), std::string::npos)
                 << dialogs.messages[0];
-            EXPECT_FALSE(s.frmigrachi.open) << command;
+            EXPECT_FALSE(records_part(s).frmigrachi.open) << command;
         }
         EXPECT_FALSE(std::filesystem::exists(dir / "people.txt"));
         EXPECT_FALSE(std::filesystem::exists(store));
@@ -176,7 +176,7 @@ TEST_F(PersonDb, SavedFieldsAreCheckedAndTheirMinutesCarried) {
         // The stored row goes back into the fields, which the charts take.
         click_control(s, "frmigrachi.Command1");
         EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
-        EXPECT_FALSE(s.frmigrachi.open);
+        EXPECT_FALSE(records_part(s).frmigrachi.open);
         EXPECT_EQ(check_fields(s.fields), "");
     }
 }
@@ -188,8 +188,8 @@ TEST_F(PersonDb, ARowWithoutAGroupIsTakenByItsNameAlone) {
     s.fields.Text11 = "Иван Петров";
     run_command(s, "save");
     click_control(s, "frmigrachi.cmdUpdate");
-    ASSERT_EQ(s.frmigrachi.rows.size(), 1u);
-    const PersonRow row = s.frmigrachi.rows[0];
+    ASSERT_EQ(records_part(s).frmigrachi.rows.size(), 1u);
+    const PersonRow row = records_part(s).frmigrachi.rows[0];
     EXPECT_EQ(row.cell("OTBORI"), "");
     Fields f;
     EXPECT_EQ(person_row_fields(row, f), "");
@@ -213,13 +213,13 @@ TEST_F(PersonDb, RowsInGroupOrderAndHostileNamesAsTyped) {
     EXPECT_EQ(set_control(s, "frmigrachi.grdDataGrid", std::string("3 IMENA ") + kHostile + " 2"), "");
     EXPECT_EQ(click_control(s, "frmigrachi.cmdUpdate"), "");
     EXPECT_EQ(click_control(s, "frmigrachi.cmdRefresh"), "");
-    EXPECT_EQ(s.frmigrachi.rows[3].cell("IMENA"), std::string(kHostile) + " 2");
+    EXPECT_EQ(records_part(s).frmigrachi.rows[3].cell("IMENA"), std::string(kHostile) + " 2");
     EXPECT_EQ(sql(store, "select count(*) from igrachi"), std::vector<std::string>{"4"});
     EXPECT_TRUE(dialogs.messages.empty());
     // A number column takes numbers only.
     EXPECT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 Den 1; DROP TABLE igrachi"),
               "Колоната \"Ден\" приема число, не \"1; DROP TABLE igrachi\".");
-    EXPECT_FALSE(s.frmigrachi.pending());
+    EXPECT_FALSE(records_part(s).frmigrachi.pending());
 }
 
 TEST_F(PersonDb, AStoreWithColumnsInOtherCaseWorksAlike) {
@@ -230,7 +230,7 @@ TEST_F(PersonDb, AStoreWithColumnsInOtherCaseWorksAlike) {
         sql(store, "insert into IGRACHI values ('B', 'A', 17, 3, 1963, 5, 7, -2, -24.45, 42.09)");
     }
     run_command(s, "load");
-    ASSERT_EQ(s.frmigrachi.rows.size(), 1u) << (dialogs.messages.empty() ? "" : dialogs.messages[0]);
+    ASSERT_EQ(records_part(s).frmigrachi.rows.size(), 1u) << (dialogs.messages.empty() ? "" : dialogs.messages[0]);
     ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 den 18"), "");
     click_control(s, "frmigrachi.cmdUpdate");
     click_control(s, "frmigrachi.Command1");
@@ -256,10 +256,10 @@ TEST_F(PersonDb, ClosingWithPendingChangesAsks) {
         dialogs.choices = {c.answer};
         EXPECT_EQ(click_control(s, "frmigrachi.cmdClose"), "");
         EXPECT_EQ(dialogs.questions.size(), 1u);
-        EXPECT_EQ(s.frmigrachi.open, c.open_after);
+        EXPECT_EQ(records_part(s).frmigrachi.open, c.open_after);
         EXPECT_EQ(sql(store, "select IMENA from igrachi"), std::vector<std::string>{c.stored});
         if (c.open_after) {
-            EXPECT_TRUE(s.frmigrachi.pending());
+            EXPECT_TRUE(records_part(s).frmigrachi.pending());
             dialogs.choices = {Choice::No};
             click_control(s, "frmigrachi.cmdClose");
         }
@@ -270,7 +270,7 @@ TEST_F(PersonDb, ClosingWithPendingChangesAsks) {
     dialogs.questions.clear();
     click_control(s, "frmigrachi.cmdClose");
     EXPECT_TRUE(dialogs.questions.empty());
-    EXPECT_FALSE(s.frmigrachi.open);
+    EXPECT_FALSE(records_part(s).frmigrachi.open);
 }
 
 TEST_F(PersonDb, UpdateStoresAllOrNothingAndShowsTheEnginesWords) {
@@ -280,20 +280,20 @@ TEST_F(PersonDb, UpdateStoresAllOrNothingAndShowsTheEnginesWords) {
     ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", "1 IMENA Боби"), "");
     ASSERT_EQ(select_control(s, "frmigrachi.grdDataGrid", 0, false), "");
     click_control(s, "frmigrachi.cmdDelete");
-    EXPECT_EQ(s.frmigrachi.rows.size(), 1u);
+    EXPECT_EQ(records_part(s).frmigrachi.rows.size(), 1u);
     // Someone else removes Борис meanwhile: the first change must not stay alone.
     sql(store, "delete from igrachi where OTBORI = 'Борис'");
     click_control(s, "frmigrachi.cmdUpdate");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(sql(store, "select IMENA from igrachi"), std::vector<std::string>{"Ана"});
-    EXPECT_TRUE(s.frmigrachi.open);
-    EXPECT_TRUE(s.frmigrachi.pending());
+    EXPECT_TRUE(records_part(s).frmigrachi.open);
+    EXPECT_TRUE(records_part(s).frmigrachi.pending());
     // An engine error in its own words.
     sql(store, "drop table igrachi");
     click_control(s, "frmigrachi.cmdUpdate");
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_NE(dialogs.messages[1].find("no such table: igrachi"), std::string::npos) << dialogs.messages[1];
-    EXPECT_TRUE(s.frmigrachi.open);
+    EXPECT_TRUE(records_part(s).frmigrachi.open);
 }
 
 TEST_F(PersonDb, TransferWithNoRowOrAnEmptyColumnChangesNoField) {
@@ -310,7 +310,7 @@ TEST_F(PersonDb, TransferWithNoRowOrAnEmptyColumnChangesNoField) {
     EXPECT_NE(dialogs.messages[1].find("Ден, Месец"), std::string::npos) << dialogs.messages[1];
     EXPECT_EQ(s.fields.Text11, before.Text11);
     EXPECT_EQ(s.fields.Text5, before.Text5);
-    EXPECT_TRUE(s.frmigrachi.open);
+    EXPECT_TRUE(records_part(s).frmigrachi.open);
 }
 
 TEST_F(PersonDb, TwoUsersOnOneStoreLoseNeitherOnesChanges) {
@@ -349,7 +349,7 @@ TEST_F(PersonDb, TwoUsersOnOneStoreLoseNeitherOnesChanges) {
         if (collides) {
             EXPECT_NE(dialogs.messages[0].find("друг потребител"), std::string::npos) << dialogs.messages[0];
         }
-        EXPECT_EQ(s.frmigrachi.pending(), c.mine_still_pending);
+        EXPECT_EQ(records_part(s).frmigrachi.pending(), c.mine_still_pending);
         click_control(s, "frmigrachi.cmdUpdate");
         const std::vector<std::string> rows = sql(store, "select IMENA || ' ' || Den from igrachi");
         EXPECT_EQ(rows, *c.stored ? std::vector<std::string>{c.stored} : std::vector<std::string>{});
@@ -398,7 +398,7 @@ TEST_F(PersonDb, KeysNeverGivenAgainAreJudgedFromTheSchema) {
         for (const char* row : {"(1, 'Ана')", "(2, 'Борис')", "(3, 'Вера')"})
             sql(store, std::string("insert into igrachi (id, IMENA) values ") + row);
         run_command(s, "load");
-        ASSERT_TRUE(s.frmigrachi.open) << dialogs.messages.back();
+        ASSERT_TRUE(records_part(s).frmigrachi.open) << dialogs.messages.back();
         ASSERT_EQ(select_control(s, "frmigrachi.grdDataGrid", 2, false), "");
         click_control(s, "frmigrachi.cmdDelete");
         click_control(s, "frmigrachi.cmdUpdate");
@@ -414,7 +414,7 @@ TEST_F(PersonDb, AnEmptyOrRacedStoreIsSetUpBeforeItIsRead) {
     // A 0-byte file, as a full disk leaves it.
     std::ofstream(store).close();
     run_command(s, "load");
-    EXPECT_TRUE(s.frmigrachi.open);
+    EXPECT_TRUE(records_part(s).frmigrachi.open);
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
     click_control(s, "frmigrachi.cmdClose");
     std::filesystem::remove(store);
@@ -430,7 +430,7 @@ TEST_F(PersonDb, AnEmptyOrRacedStoreIsSetUpBeforeItIsRead) {
             mine.fields.Text11 = "P" + std::to_string(k);
             run_command(mine, "save");
             click_control(mine, "frmigrachi.cmdUpdate");
-            ::_exit(said.messages.empty() && mine.frmigrachi.open ? 0 : 1);
+            ::_exit(said.messages.empty() && records_part(mine).frmigrachi.open ? 0 : 1);
         }
         children.push_back(pid);
     }
@@ -453,13 +453,13 @@ TEST_F(PersonDb, AStoreWithoutWriteBitsIsOnlyReadEvenForTheSuperuser) {
     run_command(s, "load");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("само за четене"), std::string::npos) << dialogs.messages[0];
-    ASSERT_TRUE(s.frmigrachi.open);
-    EXPECT_EQ(s.frmigrachi.rows.size(), 1u);
+    ASSERT_TRUE(records_part(s).frmigrachi.open);
+    EXPECT_EQ(records_part(s).frmigrachi.rows.size(), 1u);
     ASSERT_EQ(set_control(s, "frmigrachi.grdDataGrid", "0 IMENA Бета"), "");
     click_control(s, "frmigrachi.cmdUpdate");
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_NE(dialogs.messages[1].find("само за четене"), std::string::npos) << dialogs.messages[1];
-    EXPECT_TRUE(s.frmigrachi.pending());
+    EXPECT_TRUE(records_part(s).frmigrachi.pending());
     EXPECT_EQ(slurp(store), before);
 }
 
@@ -475,8 +475,8 @@ TEST_F(PersonDb, OpeningWhileAnotherUserWritesReadsTheStore) {
     ::sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
     ::sqlite3_close(writer);
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
-    ASSERT_TRUE(s.frmigrachi.open);
-    EXPECT_EQ(s.frmigrachi.rows.size(), 1u);
+    ASSERT_TRUE(records_part(s).frmigrachi.open);
+    EXPECT_EQ(records_part(s).frmigrachi.rows.size(), 1u);
 }
 
 namespace {
@@ -543,7 +543,7 @@ std::string opens_read_only(const std::filesystem::path& folder) {
     start_test_session(mine, folder);
     mine.dialogs = &said;
     run_command(mine, "load");
-    if (!mine.frmigrachi.open || mine.frmigrachi.rows.size() != 1) return "not shown: " + all_of(said.messages);
+    if (!records_part(mine).frmigrachi.open || records_part(mine).frmigrachi.rows.size() != 1) return "not shown: " + all_of(said.messages);
     if (said.messages.size() != 1 || said.messages[0].find("само за четене") == std::string::npos)
         return "no read-only notice: " + all_of(said.messages);
     set_control(mine, "frmigrachi.grdDataGrid", "0 IMENA Бета");
@@ -654,7 +654,7 @@ TEST_F(PersonDb, AStoreThatCannotBeUsedIsNamedWithWhatToDo) {
             start_test_session(mine, folder);
             mine.dialogs = &said;
             run_command(mine, "load");
-            if (mine.frmigrachi.open) return "the window opened: " + all_of(said.messages);
+            if (records_part(mine).frmigrachi.open) return "the window opened: " + all_of(said.messages);
             if (said.messages.size() != 1) return "messages: " + all_of(said.messages);
             const std::string& m = said.messages[0];
             if (m.find(c.said) == std::string::npos || m.find(at.string()) == std::string::npos ||
@@ -710,7 +710,7 @@ TEST_F(PersonDb, TransferRefusesACellTheFieldsWouldRefuseNamingItsColumn) {
             << dialogs.messages[0];
         EXPECT_EQ(s.fields.Text5, before.Text5);
         EXPECT_EQ(s.fields.Text11, before.Text11);
-        EXPECT_TRUE(s.frmigrachi.open);
+        EXPECT_TRUE(records_part(s).frmigrachi.open);
         dialogs.choices = {Choice::No};
         click_control(s, "frmigrachi.cmdClose");
     }
@@ -765,7 +765,7 @@ TEST_F(PersonDb, ReadsARealJet3TableAndRefusesFilesWithoutIgrachi) {
     run_command(s, "load");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("няма таблица igrachi"), std::string::npos) << dialogs.messages[0];
-    EXPECT_FALSE(s.frmigrachi.open);
+    EXPECT_FALSE(records_part(s).frmigrachi.open);
     EXPECT_FALSE(std::filesystem::exists(store));
     EXPECT_EQ(slurp(dir / "Kartica.mdb"), bytes);
     EXPECT_EQ(std::filesystem::last_write_time(dir / "Kartica.mdb"), mtime);
@@ -779,7 +779,7 @@ TEST_F(PersonDb, OldDataIsImportedWholeOrNotAtAll) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("не е база данни"), std::string::npos) << dialogs.messages[0];
     EXPECT_FALSE(std::filesystem::exists(store));
-    EXPECT_FALSE(s.frmigrachi.open);
+    EXPECT_FALSE(records_part(s).frmigrachi.open);
 
     // The table as a Jet file gives it, columns in any case.
     MdbTable t;

@@ -211,14 +211,14 @@ TEST_F(TextFiles, CancelEmptyAndCutShortFiles) {
     put(dir / "empty.txt", "only,three,items\r\n");
     put(dir / "short.txt", "s0,1,1,1,1,0,0,0\r\ns1,2,2\r\n");
     list("a.txt");
-    const std::string remembered = s.CommonDialog1;
+    const std::string remembered = records_part(s).CommonDialog1;
     s.fields.Text11 = "typed";
     dialogs.answers.push_back(std::nullopt);  // Cancel
     run_command(s, "in_txtfile");
     list("empty.txt");
     EXPECT_EQ(s.List1_items, std::vector<std::string>{"a0"});
     EXPECT_EQ(s.fields.Text11, "typed");
-    EXPECT_EQ(s.CommonDialog1, remembered);
+    EXPECT_EQ(records_part(s).CommonDialog1, remembered);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("няма нито един пълен запис"), std::string::npos) << dialogs.messages[0];
 
@@ -467,7 +467,7 @@ TEST_F(TextFiles, TheListIsCappedAndSaysHowManyWereNotShown) {
     list("many.txt");
     ASSERT_EQ(s.List1_items.size(), kMaxListedRecords);
     EXPECT_EQ(s.List1_items.back(), "n" + std::to_string(kMaxListedRecords - 1));
-    EXPECT_EQ(s.List1_records.size(), kMaxListedRecords);
+    EXPECT_EQ(records_part(s).List1_records.size(), kMaxListedRecords);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("още 7 записа не са показани"), std::string::npos) << dialogs.messages[0];
 }

@@ -10,8 +10,8 @@
 #include <vector>
 #include <unistd.h>
 
-#include "chart/read_data.h"
-#include "drawing/transit_graphs.h"
+#include "session/fields.h"
+#include "graphs/transit_graphs.h"
 #include "render/paint.h"
 
 namespace {

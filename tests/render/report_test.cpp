@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "core/ephemeris.h"
-#include "drawing/report.h"
+#include "report/report.h"
 #include "render/paint.h"
 #include "render/report_page.h"
 #include "session/commands.h"

@@ -263,7 +263,7 @@ protected:
 
 TEST_F(StatusDialog, FilledFromTheClockOnceThenKept) {
     run_command(s, "direct1t2");
-    const Dialogt1t2State& d = s.Dialogt1t2;
+    const Dialogt1t2State& d = status_part(s).Dialogt1t2;
     EXPECT_EQ((std::vector<std::string>{d.Text1, d.Text2, d.Text3, d.Text4, d.Text5}),
               (std::vector<std::string>{"2026", "12", "15", "9", "5"}));
     EXPECT_EQ((std::vector<std::string>{d.Text6, d.Text7, d.Text8, d.Text9, d.Text10}),
@@ -274,18 +274,18 @@ TEST_F(StatusDialog, FilledFromTheClockOnceThenKept) {
     set("Text1", "2020");
     set("Option1", "1");
     ASSERT_EQ(click_control(s, "Dialogt1t2.CancelButton"), "");
-    EXPECT_TRUE(s.Dialogt1t2.hide_request);
+    EXPECT_TRUE(status_part(s).Dialogt1t2.hide_request);
     run_command(s, "direct1t2");
     EXPECT_EQ(d.Text1, "2020");
     EXPECT_TRUE(d.Option1 && !d.Option2 && !d.Option3);
-    EXPECT_FALSE(s.formt1t2.created);
+    EXPECT_FALSE(status_part(s).formt1t2.created);
 }
 
 TEST_F(StatusDialog, RefusesWhatItCannotComputeAndWritesNothing) {
     // No natal chart yet: the dialog opens and says so, once, and OK
     // computes nothing.
     run_command(s, "direct1t2");
-    EXPECT_TRUE(s.Dialogt1t2.visible);
+    EXPECT_TRUE(status_part(s).Dialogt1t2.visible);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("рождената карта"), std::string::npos) << dialogs.messages[0];
     dialogs.messages.clear();
@@ -336,12 +336,12 @@ TEST_F(StatusDialog, RefusesWhatItCannotComputeAndWritesNothing) {
         ok();
         ASSERT_EQ(dialogs.messages.size(), 1u) << c.says;
         EXPECT_NE(dialogs.messages[0].find(c.says), std::string::npos) << dialogs.messages[0];
-        EXPECT_FALSE(s.Dialogt1t2.hide_request) << "the dialog stays open";
+        EXPECT_FALSE(status_part(s).Dialogt1t2.hide_request) << "the dialog stays open";
         for (std::size_t i = 0; i < c.values.size(); ++i) set(c.values[i].first, kept[i]);
     }
     EXPECT_FALSE(std::filesystem::exists(dir / kStatusParamsFileName));
     EXPECT_FALSE(std::filesystem::exists(dir / kStatusFileName));
-    EXPECT_FALSE(s.formt1t2.created);
+    EXPECT_FALSE(status_part(s).formt1t2.created);
 }
 
 // The status is that of the chart the window's own Session holds, whatever
@@ -356,7 +356,7 @@ TEST_F(StatusDialog, TheStatusIsOfTheSessionsOwnChartWhateverTheFileHolds) {
     set("Option3", "1");
     ok();
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
-    const StatusTable own = s.formt1t2.sstatus;
+    const StatusTable own = status_part(s).formt1t2.sstatus;
     const std::string own_file = read_file(dir / kStatusFileName);
     ASSERT_EQ(own.size(), 25u);
 
@@ -390,7 +390,7 @@ TEST_F(StatusDialog, TheStatusIsOfTheSessionsOwnChartWhateverTheFileHolds) {
         ok();
         const std::string label = file ? file->substr(0, 12) : "no file";
         EXPECT_TRUE(dialogs.messages.empty()) << label << ": " << dialogs.messages[0];
-        EXPECT_EQ(s.formt1t2.sstatus, own) << label;
+        EXPECT_EQ(status_part(s).formt1t2.sstatus, own) << label;
         EXPECT_EQ(read_file(dir / kStatusFileName), own_file) << label;
     }
     run_command(s, "NATAL");
@@ -422,8 +422,8 @@ TEST_F(StatusDialog, OkWritesBothFilesAndASecondOkRecomputes) {
     set("Check10", "1");
     ok();
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
-    EXPECT_TRUE(s.Dialogt1t2.hide_request);
-    EXPECT_TRUE(s.formt1t2.created && s.formt1t2.visible);
+    EXPECT_TRUE(status_part(s).Dialogt1t2.hide_request);
+    EXPECT_TRUE(status_part(s).formt1t2.created && status_part(s).formt1t2.visible);
     EXPECT_EQ(count_lines(read_file(dir / kStatusFileName)), 13);
     const auto params = read_status_params(read_file(dir / kStatusParamsFileName));
     ASSERT_TRUE(params);
@@ -431,8 +431,8 @@ TEST_F(StatusDialog, OkWritesBothFilesAndASecondOkRecomputes) {
     EXPECT_NEAR(params->mjdt2, date_mjd(15, 12, 2027, 9 + 5 / 60.0 - 2 + delta_t(2027)), 1e-9);
     EXPECT_EQ(params->knum, 12);
     EXPECT_EQ(params->izbor[3], 1);
-    ASSERT_EQ(s.formt1t2.chart.series.size(), 1u);
-    EXPECT_EQ(s.formt1t2.chart.series[0].name, "Марс");
+    ASSERT_EQ(status_part(s).formt1t2.chart.series.size(), 1u);
+    EXPECT_EQ(status_part(s).formt1t2.chart.series[0].name, "Марс");
     EXPECT_EQ(s.st.lg_current, before.lg_current);
     EXPECT_EQ(s.st.house_current, before.house_current);
     EXPECT_EQ(s.st.sb_chart, before.sb_chart);
@@ -442,10 +442,10 @@ TEST_F(StatusDialog, OkWritesBothFilesAndASecondOkRecomputes) {
     set("Text11", "24");
     set("Check4", "1");
     ok();
-    EXPECT_EQ(s.formt1t2.runs, 2);
-    EXPECT_EQ(s.formt1t2.chart.labels.size(), 25u);
-    ASSERT_EQ(s.formt1t2.chart.series.size(), 2u);
-    EXPECT_EQ(s.formt1t2.chart.series[1].name, "Слънце");
+    EXPECT_EQ(status_part(s).formt1t2.runs, 2);
+    EXPECT_EQ(status_part(s).formt1t2.chart.labels.size(), 25u);
+    ASSERT_EQ(status_part(s).formt1t2.chart.series.size(), 2u);
+    EXPECT_EQ(status_part(s).formt1t2.chart.series[1].name, "Слънце");
     EXPECT_EQ(count_lines(read_file(dir / kStatusFileName)), 25);
 }
 
@@ -471,13 +471,13 @@ TEST_F(StatusDialog, ZoneFromTheFieldsAndTheAxisInItsLocalTime) {
         t.fields.Text6 = c.field_zone;
         ASSERT_TRUE(run_command(t, "NATAL"));
         run_command(t, "direct1t2");
-        EXPECT_EQ(t.Dialogt1t2.Text12, c.dialog_zone);
+        EXPECT_EQ(status_part(t).Dialogt1t2.Text12, c.dialog_zone);
         for (auto [control, value] : {std::pair{"Text11", "4"}, {"Check4", "1"}, {c.option, "1"}})
             ASSERT_EQ(set_control(t, std::string("Dialogt1t2.") + control, value), "");
         dialogs.messages.clear();
         ASSERT_EQ(click_control(t, "Dialogt1t2.Command1"), "");
         ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
-        const StatusChart& chart = t.formt1t2.chart;
+        const StatusChart& chart = status_part(t).formt1t2.chart;
         ASSERT_EQ(chart.axis_labels.size(), 5u);
         // The typed moments, and a quarter of the year later on the same clock.
         EXPECT_EQ(chart.axis_labels.front(), "15-12-2026 09:05") << c.field_zone;

@@ -23,7 +23,7 @@ void run_day(DayRun& run, void (*command)(Session&), int year, int month, int da
     natal_session(run.s, run.d);
     set_date(run.s, year, month, day);
     command(run.s);
-    const std::string& text = run.s.Form11.text;
+    const std::string& text = tables_part(run.s).Form11.text;
     const std::string head = std::string(kHeader) + "\r\n";
     ASSERT_EQ(text.rfind(head, 0), 0u) << "the header line comes first";
     run.lines = parse_table(split_lines(text.substr(head.size())), run.all_read);
@@ -118,7 +118,7 @@ TEST(DayTables, LayoutAndWorkingStorage) {
         const ChartState before = st;
         run_day(run, c.command, 2024, 3, 15);
         ASSERT_TRUE(run.all_read) << c.caption;
-        const TableWindow& w = run.s.Form11;
+        const TableWindow& w = tables_part(run.s).Form11;
         EXPECT_EQ(w.caption, c.caption);
         EXPECT_EQ(w.font, "Courier");
         EXPECT_TRUE(w.created && w.visible);

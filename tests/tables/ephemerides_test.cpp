@@ -115,7 +115,7 @@ TEST(Ephemerides, DaysOfFebruary) {
         default_fields(s);
         set_date(s, c.year, 2, 1);
         efemerm(s);
-        const std::vector<std::string> lines = split_lines(s.Form11.text);
+        const std::vector<std::string> lines = split_lines(tables_part(s).Form11.text);
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.days) + 1) << c.source;
         char last[16];
         std::snprintf(last, sizeof last, "%02d-02-%04d  ", c.days, c.year);
@@ -137,7 +137,7 @@ TEST(Ephemerides, YearTableAgainstSwetest) {
     s.st.lg_current[12] = 12.5;
     set_date(s, 2024, 7, 7);
     efemeryear(s);
-    const TableWindow& w = s.Form11;
+    const TableWindow& w = tables_part(s).Form11;
     EXPECT_EQ(w.caption, "Ефемериди за годината, 0 ч UT");
     EXPECT_EQ(w.font, "Horary") << "the table leaves the font as it finds it";
     EXPECT_TRUE(w.created && w.visible);
@@ -205,24 +205,24 @@ TEST(Ephemerides, WindowReuseAndMonthsThatDoNotExist) {
     s.fields.Text5 = "13.30";
     efemerm(s);
     EXPECT_EQ(d.messages.size(), 1u) << "month 13";
-    EXPECT_FALSE(s.Form11.created);
+    EXPECT_FALSE(tables_part(s).Form11.created);
     EXPECT_EQ(s.st.tgr_current, 0) << "a refused command changes nothing";
     s.fields.Text3 = "0";
     efemerm(s);
     EXPECT_EQ(d.messages.size(), 2u) << "month 0";
-    EXPECT_FALSE(s.Form11.created);
+    EXPECT_FALSE(tables_part(s).Form11.created);
 
     natal_session(s, d);
     set_date(s, 2024, 4, 1);
     d.answers = {"1"};
     dir_year(s);
-    EXPECT_EQ(s.Form11.font, "Courier");
-    s.Form11.visible = false;  // the user closed it
+    EXPECT_EQ(tables_part(s).Form11.font, "Courier");
+    tables_part(s).Form11.visible = false;  // the user closed it
     efemerm(s);
-    EXPECT_TRUE(s.Form11.created && s.Form11.visible) << "shown again";
-    EXPECT_EQ(s.Form11.font, "Horary") << "glyph letters, shown as symbols after any other table";
-    EXPECT_EQ(s.Form11.caption, "Ефемериди за месеца, 0 ч UT");
-    EXPECT_EQ(split_lines(s.Form11.text).size(), 31u) << "header and 30 days of April";
+    EXPECT_TRUE(tables_part(s).Form11.created && tables_part(s).Form11.visible) << "shown again";
+    EXPECT_EQ(tables_part(s).Form11.font, "Horary") << "glyph letters, shown as symbols after any other table";
+    EXPECT_EQ(tables_part(s).Form11.caption, "Ефемериди за месеца, 0 ч UT");
+    EXPECT_EQ(split_lines(tables_part(s).Form11.text).size(), 31u) << "header and 30 days of April";
 }
 
 // October 1582 lists the days the calendar has: 4 October is followed by 15.
@@ -233,7 +233,7 @@ TEST(Ephemerides, OctoberOf1582SkipsTheTenDaysOfTheReform) {
     default_fields(s);
     set_date(s, 1582, 10, 20);
     efemerm(s);
-    const std::vector<std::string> lines = split_lines(s.Form11.text);
+    const std::vector<std::string> lines = split_lines(tables_part(s).Form11.text);
     ASSERT_EQ(lines.size(), 1u + 21u);
     EXPECT_EQ(lines[4].substr(0, 10), "04-10-1582");
     EXPECT_EQ(lines[5].substr(0, 10), "15-10-1582");

@@ -2,6 +2,7 @@
 
 #include "session/commands.h"
 #include "table_test_util.h"
+#include "tables/tables.h"
 
 using namespace table_test;
 
@@ -26,10 +27,10 @@ TEST(Reports, EveryTableCommandLeavesTheChartStateAlone) {
         const std::string panes = s.Text1 + s.Text9 + s.Text10;
         d.answers = c.answers;
         d.messages.clear();
-        s.Form11.text.clear();
+        tables_part(s).Form11.text.clear();
         ASSERT_TRUE(run_command(s, c.command)) << c.command;
         EXPECT_TRUE(d.messages.empty()) << c.command;
-        EXPECT_FALSE(s.Form11.text.empty()) << c.command << " shows a table";
+        EXPECT_FALSE(tables_part(s).Form11.text.empty()) << c.command << " shows a table";
         before.tgr_current = s.st.tgr_current;  // the hour field, read by every command
         EXPECT_TRUE(s.st == before) << c.command;
         EXPECT_EQ(s.Text1 + s.Text9 + s.Text10, panes) << c.command;

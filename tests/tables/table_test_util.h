@@ -15,6 +15,7 @@
 #include "session/session.h"
 #include "support/list_dialogs.h"
 #include "tables/timing_search.h"
+#include "chart_commands/chart_commands.h"
 
 namespace table_test {
 

@@ -31,7 +31,7 @@ void run_year(YearRun& run, void (*command)(Session&), const std::optional<std::
     set_date(run.s, 2024, 6, 10);
     run.d.answers = {answer};
     command(run.s);
-    const TableWindow& w = run.s.Form11;
+    const TableWindow& w = tables_part(run.s).Form11;
     run.caption = w.caption;
     ASSERT_TRUE(w.text.rfind(w.caption + "\r\n", 0) == 0) << "text starts with the caption line";
     ASSERT_GE(w.text.size(), w.caption.size() + 4);
@@ -183,9 +183,9 @@ TEST(YearTables, ProgressionsStateAndLayout) {
     before.tgr_current = st.tgr_current;
     EXPECT_TRUE(st == before) << "a report leaves every array of the chart state alone";
     EXPECT_NEAR(o1, 2024 - 1963 - (31 + 28 + 16 + 5.0 / 24) / 365.25, 0.01) << "the ephemeris day of the year";
-    EXPECT_EQ(run.s.Form11.caption, "Прогресии към радикс 1 ден = 365.25 дни от живота");
-    EXPECT_EQ(run.s.Form11.font, "Courier");
-    EXPECT_TRUE(run.s.Form11.created && run.s.Form11.visible);
+    EXPECT_EQ(tables_part(run.s).Form11.caption, "Прогресии към радикс 1 ден = 365.25 дни от живота");
+    EXPECT_EQ(tables_part(run.s).Form11.font, "Courier");
+    EXPECT_TRUE(tables_part(run.s).Form11.created && tables_part(run.s).Form11.visible);
 
     YearRun pp;
     run_year(pp, prog_prog, "365.25");
@@ -227,8 +227,8 @@ TEST(YearTables, RateAnswersThatGiveNoTable) {
         d.answers = {c.answer};
         c.command(s);
         EXPECT_EQ(d.messages.size(), c.answer ? 1u : 0u) << c.source;
-        EXPECT_FALSE(s.Form11.created) << c.source;
-        EXPECT_TRUE(s.Form11.text.empty()) << c.source;
+        EXPECT_FALSE(tables_part(s).Form11.created) << c.source;
+        EXPECT_TRUE(tables_part(s).Form11.text.empty()) << c.source;
         EXPECT_EQ(s.st.tgr_current, before.tgr_current) << c.source;
         EXPECT_EQ(s.st.house_current, before.house_current) << c.source;
         EXPECT_EQ(s.st.sb_chart, before.sb_chart) << c.source;
@@ -238,7 +238,7 @@ TEST(YearTables, RateAnswersThatGiveNoTable) {
     // A table without meetings: the caption line and an empty line.
     YearRun run;
     run_year(run, dir_year, "0.0001");
-    EXPECT_EQ(run.s.Form11.text, run.caption + "\r\n\r\n");
+    EXPECT_EQ(tables_part(run.s).Form11.text, run.caption + "\r\n\r\n");
     ASSERT_EQ(run.d.asked.size(), 1u);
     EXPECT_EQ(run.d.asked[0].prompt, kUserDirectionPrompt);
     EXPECT_EQ(run.d.asked[0].title, "Произволна дирекция");
@@ -279,7 +279,7 @@ TEST(YearTables, SpanBeyondTheEphemerisIsRefusedBeforeComputing) {
         ASSERT_EQ(d.messages.size(), 1u) << c.command << " from " << c.natal_year;
         EXPECT_NE(d.messages[0].find("Таблицата стига до момент извън обхвата на ефемеридата"), std::string::npos)
             << c.command << ": " << d.messages[0];
-        EXPECT_FALSE(s.Form11.created) << c.command;
+        EXPECT_FALSE(tables_part(s).Form11.created) << c.command;
         EXPECT_EQ(s.st, before) << c.command;
     }
 }

@@ -17,6 +17,7 @@
 #include "support/qt_app.h"
 #include "ui/graph_window.h"
 #include "ui/main_window.h"
+#include "graphs/transit_graphs.h"
 
 TEST(GraphWindowView, OpensReusedWithTooltipsOnBars) {
     test_app();
@@ -48,9 +49,9 @@ TEST(GraphWindowView, OpensReusedWithTooltipsOnBars) {
     EXPECT_TRUE(view->windowTitle().contains("UT"));
 
         GraphPictureWidget* pic = view->picture();
-    const DisplayList shown = graph_picture(s.Form1);
-    ASSERT_FALSE(s.Form1.bars.empty());
-    for (const GraphBar* b : {&s.Form1.bars.front(), &s.Form1.bars.back()}) {
+    const DisplayList shown = graph_picture(graphs_part(s).Form1);
+    ASSERT_FALSE(graphs_part(s).Form1.bars.empty());
+    for (const GraphBar* b : {&graphs_part(s).Form1.bars.front(), &graphs_part(s).Form1.bars.back()}) {
         const QPointF at((b->x - shown.left) / (shown.right - shown.left) * pic->width(),
                          (b->y1 + 0.5 - shown.top) / (shown.bottom - shown.top) * pic->height());
         const QString tip = pic->tooltip_at(at);

@@ -38,6 +38,7 @@
 #include "ui/print.h"
 #include "ui/settings_ui.h"
 #include "ui/translations.h"
+#include "tables/tables.h"
 
 namespace {
 
@@ -496,7 +497,7 @@ TEST_F(MainWindow, EphemerisTableShowsSymbolsInColumns) {
     // In the year table, only the twelve headers are set anew: every data
     // line, the last of each month included, is shown as held.
     action("efemeryear")->trigger();
-    const QStringList held = QString::fromStdString(glyphs_to_unicode(w->session().Form11.text, "Horary"))
+    const QStringList held = QString::fromStdString(glyphs_to_unicode(tables_part(w->session()).Form11.text, "Horary"))
                                  .split("\r\n", Qt::SkipEmptyParts);
     const QStringList lines = text->toPlainText().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), held.size());

@@ -20,6 +20,7 @@
 #include "support/qt_app.h"
 #include "ui/main_window.h"
 #include "ui/midpoint_views.h"
+#include "midpoints/midpoints.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(MidpointViews, ForceCentreWindowComputesFromWhatIsTicked) {
     for (int k = 0; k < 12; ++k) top->findChild<QCheckBox*>(QString("Check2(%1)").arg(k))->click();
     top->findChild<QPushButton*>("Command1")->click();
     EXPECT_EQ(top->findChild<QLineEdit*>("Text4")->text(), QString::fromUtf8("няма посока"));
-    EXPECT_EQ(w->session().Forse_point.Text4, "няма посока");
+    EXPECT_EQ(midpoints_part(w->session()).Forse_point.Text4, "няма посока");
     keep_picture(top);
 }
 

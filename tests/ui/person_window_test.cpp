@@ -111,13 +111,13 @@ TEST(PersonWindow, ModalGridTransfersTheChosenRow) {
         if (const QByteArray shots = qgetenv("ZK_SCREENSHOT_DIR"); !shots.isEmpty())
             m->grab().save(QString::fromUtf8(shots) + "/frmigrachi.png");
         grid->setCurrentIndex(grid->model()->index(2, 3));
-        EXPECT_EQ(w.session().frmigrachi.current, 2);
+        EXPECT_EQ(records_part(w.session()).frmigrachi.current, 2);
         m->findChild<QPushButton*>("Command1")->click();
         checked = true;
     });
     w.run("load");
     ASSERT_TRUE(checked);
-    EXPECT_FALSE(w.session().frmigrachi.open);
+    EXPECT_FALSE(records_part(w.session()).frmigrachi.open);
     EXPECT_FALSE(w.findChild<QDialog*>("frmigrachi")->isVisible());
     // The name alone: the group stays in the grid.
     EXPECT_EQ(w.findChild<QLineEdit*>("Text11")->text(), QString::fromUtf8("Николай Русев"));
@@ -137,9 +137,9 @@ TEST(PersonWindow, AnEditInTheGridIsAskedAboutOnClose) {
         // A number column refuses a word (with a message), takes a number.
         answer_question(QMessageBox::Ok);
         EXPECT_FALSE(grid->model()->setData(grid->model()->index(0, 2), "abc"));
-        EXPECT_FALSE(w.session().frmigrachi.pending());
+        EXPECT_FALSE(records_part(w.session()).frmigrachi.pending());
         EXPECT_TRUE(grid->model()->setData(grid->model()->index(0, 2), "28"));
-        EXPECT_TRUE(w.session().frmigrachi.pending());
+        EXPECT_TRUE(records_part(w.session()).frmigrachi.pending());
         answer_question(QMessageBox::Cancel);
         m->close();
         EXPECT_TRUE(m->isVisible());
@@ -194,7 +194,7 @@ TEST(PersonWindow, FindBoxHeaderClickAndEnterOnARow) {
     });
     w.run("load");
     ASSERT_TRUE(checked);
-    EXPECT_FALSE(w.session().frmigrachi.open);
+    EXPECT_FALSE(records_part(w.session()).frmigrachi.open);
     EXPECT_EQ(w.findChild<QLineEdit*>("Text11")->text(), QString::fromUtf8("Анна Маринова"));
 }
 
@@ -245,16 +245,16 @@ TEST(PersonWindow, EnterInAnEditedCellEndsTheEditAndATransferAsksFirst) {
         QApplication::sendEvent(editor, &enter);
         QApplication::processEvents();
         screen_shot("frmigrachi_cell_entered");
-        EXPECT_TRUE(w.session().frmigrachi.open) << "Enter in a cell closed the window";
+        EXPECT_TRUE(records_part(w.session()).frmigrachi.open) << "Enter in a cell closed the window";
         EXPECT_TRUE(!editor || !editor->isVisible()) << "the cell is still being edited";
-        EXPECT_TRUE(w.session().frmigrachi.pending());
+        EXPECT_TRUE(records_part(w.session()).frmigrachi.pending());
         EXPECT_EQ(grid->model()->index(0, 2).data().toString(), "28");
         // A double click on another row's header takes that row, asking first:
         // Cancel keeps the window and the edit.
         answer_question(QMessageBox::Cancel);
         emit grid->verticalHeader()->sectionDoubleClicked(1);
-        EXPECT_TRUE(w.session().frmigrachi.open);
-        EXPECT_TRUE(w.session().frmigrachi.pending());
+        EXPECT_TRUE(records_part(w.session()).frmigrachi.open);
+        EXPECT_TRUE(records_part(w.session()).frmigrachi.pending());
         // Enter on the row, no cell open: the question, then the transfer.
         grid->setCurrentIndex(day);
         when_modal([](QWidget* box) {
@@ -269,7 +269,7 @@ TEST(PersonWindow, EnterInAnEditedCellEndsTheEditAndATransferAsksFirst) {
     });
     w.run("load");
     ASSERT_TRUE(checked);
-    EXPECT_FALSE(w.session().frmigrachi.open);
+    EXPECT_FALSE(records_part(w.session()).frmigrachi.open);
     EXPECT_EQ(w.findChild<QLineEdit*>("Text4")->text(), " 28");
     std::vector<PersonRow> rows;
     ASSERT_EQ(read_person_rows(w.session().workdir / "Kartica.sqlite", rows), "");

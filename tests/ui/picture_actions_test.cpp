@@ -10,8 +10,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "drawing/report.h"
-#include "drawing/transit_graphs.h"
+#include "report/report.h"
+#include "graphs/transit_graphs.h"
 #include "render/paint.h"
 #include "support/qt_app.h"
 #include "support/test_session.h"
@@ -20,6 +20,7 @@
 #include "ui/picture_actions.h"
 #include "ui/print.h"
 #include "ui/status_view.h"
+#include "session/panes.h"
 
 namespace {
 
@@ -67,15 +68,15 @@ TEST(PictureActions, GraphStatusAndWheelSaveAndCopy) {
     auto* graph = dynamic_cast<GraphWindowView*>(w.view("Form1"));
     ASSERT_NE(graph, nullptr);
     ASSERT_NE(action_in(graph, "SavePicture"), nullptr);
-    const PictureSource graph_source{[&] { return graph_picture(s.Form1); }, graph->picture()};
+    const PictureSource graph_source{[&] { return graph_picture(graphs_part(s).Form1); }, graph->picture()};
     expect_saved_in_every_format(graph_source, dir, "graph");
     QGuiApplication::clipboard()->clear();
     action_in(graph, "CopyPicture")->trigger();
     const QImage copied = QGuiApplication::clipboard()->image();
     EXPECT_EQ(copied.width(), std::max(graph->picture()->width(), 731));
     // With the person's name and birth data in a strip above the graph.
-    EXPECT_EQ(copied.height(), picture_height(captioned_picture(graph_picture(s.Form1), s), copied.width()));
-    EXPECT_GT(copied.height(), picture_height(graph_picture(s.Form1), copied.width()));
+    EXPECT_EQ(copied.height(), picture_height(captioned_picture(graph_picture(graphs_part(s).Form1), s), copied.width()));
+    EXPECT_GT(copied.height(), picture_height(graph_picture(graphs_part(s).Form1), copied.width()));
 
     // Printed across the page: a graph is wider than high.
     const QString pdf = dir.filePath("print.pdf");

@@ -18,6 +18,7 @@
 
 #include "support/qt_app.h"
 #include "ui/main_window.h"
+#include "place/place_window.h"
 
 TEST(PlaceView, TypedPlaceFillsTheFields) {
     test_app();
@@ -141,8 +142,8 @@ TEST(PlaceView, ZoneListFilledWhenFirstUsed) {
     EXPECT_GT(zone->count(), 300);
     EXPECT_GE(zone->findText("Europe/Dublin"), 0);
     EXPECT_EQ(zone->currentText(), "Europe/Sofia");
-    EXPECT_EQ(w.session().frmPlace.cboZone, "Europe/Sofia");
-    EXPECT_EQ(w.session().frmPlace.selected, 0);
+    EXPECT_EQ(place_part(w.session()).frmPlace.cboZone, "Europe/Sofia");
+    EXPECT_EQ(place_part(w.session()).frmPlace.selected, 0);
 
     // Opened again, the list is there and the zone empty; its popup keeps it so.
     const int zones = zone->count();
@@ -157,5 +158,5 @@ TEST(PlaceView, ZoneListFilledWhenFirstUsed) {
     zone->hidePopup();
     EXPECT_EQ(zone->count(), zones);
     EXPECT_EQ(zone->currentText(), "");
-    EXPECT_EQ(w.session().frmPlace.cboZone, "");
+    EXPECT_EQ(place_part(w.session()).frmPlace.cboZone, "");
 }

@@ -30,6 +30,7 @@
 #include "support/qt_app.h"
 #include "ui/main_window.h"
 #include "ui/zoom.h"
+#include "status/status.h"
 
 namespace {
 
@@ -231,9 +232,9 @@ TEST(ScreenFit, EnterPressesTheDefaultEscapeCloses) {
     QWidget* dialog = shown_window("Dialogt1t2");
     ASSERT_NE(dialog, nullptr);
     w->set_value("Dialogt1t2.Check10", "1");
-    const int runs = w->session().formt1t2.runs;
+    const int runs = status_part(w->session()).formt1t2.runs;
     press(dialog->findChild<QLineEdit*>("Text1"), Qt::Key_Return);
-    EXPECT_EQ(w->session().formt1t2.runs, runs + 1) << "Enter did not press OK";
+    EXPECT_EQ(status_part(w->session()).formt1t2.runs, runs + 1) << "Enter did not press OK";
 
     for (const Opening& o : openings()) {
         o.open(*w);

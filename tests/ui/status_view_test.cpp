@@ -22,7 +22,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-#include "drawing/report.h"
+#include "report/report.h"
 #include "support/qt_app.h"
 #include "support/natal_window.h"
 #include "ui/main_window.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawing/display_list.h"
+#include "session/commands.h"
 
 struct Session;
 
@@ -74,3 +75,7 @@ inline std::string report_file_type(const std::string& file) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return ext == "pdf" || ext == "svg" ? ext : std::string();
 }
+
+// Registration, from the list of subsystems (program/subsystems.cpp).
+// The report's file dialog and printer, which only the window has.
+void add_report_commands(CommandTable& table);

@@ -2,9 +2,10 @@
 #include <sstream>
 
 #include "drawing/display_json.h"
-#include "drawing/transit_graphs.h"
+#include "graphs/transit_graphs.h"
 #include "session/session.h"
 #include "session/windows.h"
+
 
 namespace {
 
@@ -57,16 +58,16 @@ std::string graph_json(const GraphWindow& w) {
 WindowDef graph_window() {
     WindowDef w;
     w.name = "Form1";
-    w.caption = [](const Session& s) { return s.Form1.caption; };
-    w.exists = [](const Session& s) { return s.Form1.created; };
+    w.caption = [](const Session& s) { return graphs_part(s).Form1.caption; };
+    w.exists = [](const Session& s) { return graphs_part(s).Form1.created; };
     // Print prints the window as it is on the screen; a batch run writes the
     // same picture with `export Form1 FILE`.
     w.controls = {
-        label_control("caption", [](const Session& s) { return s.Form1.caption; }),
+        label_control("caption", [](const Session& s) { return graphs_part(s).Form1.caption; }),
         captioned("Print", ControlKind::Menu, "&Печат"),
     };
-    w.dump_extra = [](const Session& s) { return graph_json(s.Form1); };
-    w.picture = [](const Session& s) -> std::optional<DisplayList> { return graph_picture(s.Form1); };
+    w.dump_extra = [](const Session& s) { return graph_json(graphs_part(s).Form1); };
+    w.picture = [](const Session& s) -> std::optional<DisplayList> { return graph_picture(graphs_part(s).Form1); };
     return w;
 }
 

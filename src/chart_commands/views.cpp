@@ -1,8 +1,7 @@
-#include "drawing/views.h"
-
-#include "chart/listing.h"
-#include "chart/natal.h"
-#include "drawing/wheel.h"
+#include "chart_commands/chart_commands.h"
+#include "session/labels.h"
+#include "session/panes.h"
+#include "session/session.h"
 
 void graph_radix(Session& s) {
     ChartState& st = s.st;
@@ -36,32 +35,14 @@ void Graph_curtorad(Session& s) {
         st.speed_radix[i] = st.speed_current[i];
         st.house_radix[i] = st.house_current[i];
     }
+    label_second_chart_as_natal(s);
     printr_koor(s, st.lg_radix, st.sb_chart, st.house_radix);
     draw_wheel(s, st.house_radix, st.lg_radix, st.speed_radix, st.lg_radix, st.speed_radix, 0);
 }
 
-void draw_wheel(Session& s, const CuspArray& shouse, const PointArray& lg, const PointArray& vlg,
-                const PointArray& sg, const PointArray& vsg, int cur_flag) {
-    s.wheel_inputs = {true, shouse, lg, vlg, sg, vsg, cur_flag};
-    redraw_wheel(s);
-}
-
-void redraw_wheel(Session& s) {
-    const WheelInputs& w = s.wheel_inputs;
-    if (!w.drawn) return;
-    if (s.wheel_on_demand) {
-        s.wheel_pending = true;
-        return;
-    }
-    s.wheel_pending = false;
-    draw_chart(s.wheel, w.shouse, w.lg, w.vlg, w.shouse, w.sg, w.vsg, w.cur_flag, s.orbs);
-}
-
-const DisplayList& wheel_picture(Session& s) {
-    if (s.wheel_pending) {
-        const WheelInputs& w = s.wheel_inputs;
-        s.wheel_pending = false;
-        draw_chart(s.wheel, w.shouse, w.lg, w.vlg, w.shouse, w.sg, w.vsg, w.cur_flag, s.orbs);
-    }
-    return s.wheel;
+void add_chart_view_commands(CommandTable& table) {
+    table.push_back({"graph_radix", graph_radix});
+    table.push_back({"graph_current", graph_current});
+    table.push_back({"Graph_radcur", Graph_radcur});
+    table.push_back({"Graph_curtorad", Graph_curtorad});
 }

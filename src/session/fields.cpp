@@ -1,13 +1,10 @@
-#include "chart/read_data.h"
+#include "session/fields.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "core/astro32.h"
 #include "core/ephemeris.h"
 #include "core/textnum.h"
-
-double sexagesimal_to_decimal(double x) { return Int(x) + (x - Int(x)) / 0.6; }
 
 namespace {
 double signed_sexagesimal(double x) {
@@ -122,42 +119,4 @@ std::string check_fields(const Fields& f, int* field_at_fault) {
     if (std::fabs(d.fi) == 90)
         return at(6, "Полето \"Географска ширина\": на полюса (ширина 90 градуса) домовете не са определени.");
     return "";
-}
-
-std::optional<FieldData> read_checked_data(Session& s) {
-    // A place chosen from the atlas gives the zone in force at the date typed.
-    if (!follow_kept_place(s)) return std::nullopt;
-    const std::string why = check_fields(s.fields);
-    if (!why.empty()) {
-        s.tell(why, kFieldErrorTitle);
-        return std::nullopt;
-    }
-    const FieldData d = read_data(s.fields);
-    // The chart and the day after it, for the daily motions.
-    const double mjd = chart_mjd(d, s.st.delta_t_kind);
-    if (!ephemeris_covers(mjd) || !ephemeris_covers(mjd + 1)) {
-        s.tell(kMomentOutOfRangeMessage, kFieldErrorTitle);
-        return std::nullopt;
-    }
-    return d;
-}
-
-void speed_rule(const PointArray& next, const PointArray& now, PointArray& speed) {
-    for (int i = 1; i <= 10; ++i) {
-        double v = next[i] - now[i];
-        if (i <= 8) {
-            if (v < -357) v += 360;
-        } else if (v < 0) {
-            v += 360;
-        }
-        if (v > 357) v -= 360;
-        speed[i] = v;
-    }
-    speed[11] = now[11];
-    speed[12] = now[12];
-    speed[13] = 0;
-}
-
-double chart_mjd(const FieldData& d, DeltaT kind) {
-    return dynamical_mjd(kind, d.dd, d.mm, d.yy, d.zone + d.tgr);
 }

@@ -1,25 +1,15 @@
-// The window frmPlace "Място и часова зона": a place from the atlas and the
-// zone in force at the fields' local date and time, written into the fields.
+// The place the fields were last given from the atlas, and the zone in force
+// there followed as the date and time change.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "atlas/atlas.h"
+#include "atlas/zones.h"
+#include "chart/moment.h"
 
 struct Fields;
 struct Session;
-
-struct PlaceWindow {
-    bool created = false;
-    bool open = false;
-    bool visible = false;  // a request to show it
-    std::string txtQuery;
-    std::vector<Place> places;  // the matches of txtQuery
-    int selected = -1;          // the chosen line of lstPlaces
-    std::string cboZone;        // the IANA zone name
-};
 
 // The place OK last wrote into the fields, kept while the fields still hold
 // its zone and coordinates: a date or time typed later gets the zone in force
@@ -34,29 +24,6 @@ struct KeptPlace {
 };
 
 inline constexpr const char* kPlaceTitle = "Място и часова зона";
-
-// The fields' texts for a place: degrees.minutes, minutes rounded once and
-// carried; the longitude east negative ("-24.45"), the latitude north
-// positive ("42.42").
-std::string longitude_field(double longitude_deg);
-std::string latitude_field(double latitude_deg);
-
-// A match as the list shows it: the place, its latitude and longitude in
-// degrees and minutes, the same as the longitude and latitude fields will
-// receive them, and its zone ("Пловдив, Пловдив, Република България —
-// 42°09' с.ш., 24°45' и.д. (в полетата -24.45 и 42.09) — Europe/Sofia").
-std::string place_list_line(const Place& p);
-// The list's lines: one per match, or one saying there is none.
-std::vector<std::string> place_list_lines(const PlaceWindow& w);
-// What OK would write, in words.
-std::string place_result_text(const Session& s);
-
-// The menu command and the window's controls.
-void place(Session& s);
-void place_query(Session& s, const std::string& text);
-std::string place_select(Session& s, int n);
-void place_ok(Session& s);
-void place_cancel(Session& s);
 
 // Brings the zone field up to date for the kept place at the fields' date and
 // time: every command that reads the fields calls it first.  A changed zone
@@ -79,3 +46,29 @@ std::optional<MomentZone> kept_place_zone_at(Session& s, double ut_mjd);
 void kept_place_zone_written(Session& s, const MomentZone& z);
 // A field typed by hand: a zone or coordinates typed drop the kept place.
 void field_typed(Session& s, const std::string* field);
+
+// What the place window shares with the kept place.
+// The date and the time checked as every command checks the fields, with the
+// place and the zone left out.
+std::string date_time_fault(const Fields& f);
+// Seconds from 1970-01-01 00:00 of the same clock, in the calendar the fields
+// count in.
+std::int64_t local_seconds_of(const FieldData& d);
+// The hour repeated when summer time ends: which of the two (asked).
+std::optional<ZoneOffset> ask_repeated(const Session& s, const std::string& zone, std::int64_t local,
+                                       const LocalInZone& at);
+// A moment of a clock into the date and time fields, rounded once to the minute.
+void write_clock_time(Fields& f, std::int64_t seconds);
+// The same instant in Universal Time, zone 0.
+void write_universal_time(Fields& f, std::int64_t ut_seconds);
+// The kept place; one whose fields were changed since is dropped.
+KeptPlace* kept_place(Session& s);
+// Whether the fields hold the Universal Time the place window wrote, not a
+// date or time typed since.
+bool holds_written_universal_time(const Session& s);
+// Remembers what was written into the fields `f` for the kept place;
+// `typed`: the date and time fields before Universal Time was written.
+void remember_written(KeptPlace& k, const Fields& f, bool universal_time, std::int64_t local, const Fields& typed);
+// The local time the user typed, seconds on the local clock: where the place
+// window wrote Universal Time, the local time it stood for.
+std::int64_t typed_local_seconds(const Session& s);

@@ -1,16 +1,19 @@
-#include "drawing/transit_graphs.h"
+#include "graphs/transit_graphs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
 
-#include "chart/read_data.h"
+#include "session/fields.h"
 #include "core/ephemeris.h"
 #include "core/glyphs.h"
 #include "core/houses.h"
 #include "core/textnum.h"
 #include "session/session.h"
+
+GraphsPart& graphs_part(Session& s) { return s.parts.get<GraphsPart>(); }
+const GraphsPart& graphs_part(const Session& s) { return s.parts.get<GraphsPart>(); }
 
 namespace {
 
@@ -459,11 +462,11 @@ void run_graph(Session& s, GraphKind kind) {
     if (!checked) return;
     const FieldData& d = *checked;
     const ChartState& st = s.st;
-    build_transit_graph(s.Form1, kind, d, st.lg_radix, st.zone_radix, st.tgr_radix, st.fi_radix, st.psi_radix,
+    build_transit_graph(graphs_part(s).Form1, kind, d, st.lg_radix, st.zone_radix, st.tgr_radix, st.fi_radix, st.psi_radix,
                         st.delta_t_kind);
-    s.Form1.created = true;
-    s.Form1.visible = true;
-    ++s.Form1.runs;
+    graphs_part(s).Form1.created = true;
+    graphs_part(s).Form1.visible = true;
+    ++graphs_part(s).Form1.runs;
 }
 
 }  // namespace

@@ -1,17 +1,24 @@
+// The seven input boxes and the name field, as typed, and every reading of
+// them: the check, the numbers, and the moment within the ephemeris.
 #pragma once
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "session/session.h"
+#include "chart/moment.h"
 
-// The input fields as numbers: year, month, day, decimal local hour, zone,
-// longitude in hours (east negative), latitude in degrees (north positive).
-struct FieldData {
-    int yy = 0, mm = 0, dd = 0;
-    double tgr = 0;
-    int zone = 0;
-    double psi = 0, fi = 0;
+struct Session;
+
+// The seven input boxes and the name field, as typed.
+struct Fields {
+    std::string Text11;  // name
+    std::string Text2;   // year
+    std::string Text3;   // month
+    std::string Text4;   // day
+    std::string Text5;   // local time, hours.minutes
+    std::string Text6;   // zone, whole hours, east negative
+    std::string Text7;   // longitude, degrees.minutes, east negative
+    std::string Text8;   // latitude, degrees.minutes, north positive
 };
 
 FieldData read_data(const Fields& f);
@@ -46,13 +53,3 @@ inline constexpr const char* kFieldErrorTitle = "Грешни данни";
 inline constexpr const char* kMomentOutOfRangeMessage =
     "Моментът е извън обхвата на ефемеридата (от 3000 г. пр.н.е. до 3000 г.): нищо не е изчислено.";
 
-// hours.minutes (or degrees.minutes) to decimal: Int(x) + (x - Int(x)) / 0.6.
-double sexagesimal_to_decimal(double x);
-
-// Daily motions from positions now and one day later, slots 1..10; slots 11
-// and 12 take the Ascendant and MC longitudes themselves, slot 13 gets 0.
-void speed_rule(const PointArray& next, const PointArray& now, PointArray& speed);
-
-// The chart moment of the fields: date_mjd(dd, mm, yy, zone + tgr + delta T),
-// delta T of the kind chosen.
-double chart_mjd(const FieldData& d, DeltaT kind);

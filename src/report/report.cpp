@@ -1,4 +1,4 @@
-#include "drawing/report.h"
+#include "report/report.h"
 
 #include <algorithm>
 #include <array>
@@ -551,4 +551,9 @@ ChartReport layout_chart_report(const Session& s, const TextMeasure& measure, co
 
     page.text(left, std::max(bottom + kGapMm, footer_y), footer, kFooterSizePt, kTextFont, kGrey);
     return r;
+}
+
+void add_report_commands(CommandTable& table) {
+    // A script writes the report with "export report FILE".
+    for (const char* name : {"save_report", "print_report"}) table.push_back({name, {}, true});
 }

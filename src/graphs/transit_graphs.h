@@ -10,6 +10,8 @@
 #include "core/ephemeris.h"
 #include "core/types.h"
 #include "drawing/display_list.h"
+#include "session/commands.h"
+#include "session/windows.h"
 
 struct Session;
 struct FieldData;
@@ -77,6 +79,13 @@ struct GraphWindow {
     int runs = 0;
 };
 
+struct GraphsPart {
+    GraphWindow Form1;
+};
+// The graph window of a Session.
+GraphsPart& graphs_part(Session& s);
+const GraphsPart& graphs_part(const Session& s);
+
 // The graph for fields `d` and natal longitudes `lg_radix`; the natal place
 // and time serve only the houses computed per sample.  Fills everything but
 // `created`, `visible` and `runs`.
@@ -104,3 +113,7 @@ inline constexpr double kGraphHeightPx = 505;
 void yden_trans(Session& s);
 void ymon_trns(Session& s);
 void year_trans(Session& s);
+
+// Registration, from the list of subsystems (program/subsystems.cpp).
+void add_graph_commands(CommandTable& table);
+void add_graph_windows(WindowTable& table);

@@ -1,4 +1,5 @@
-// The main window and the table window in the control table.
+// The main window "glava" in the control table.
+#include "chart_commands/chart_commands.h"
 #include "core/house_systems.h"
 #include "records/records.h"
 #include "session/commands.h"
@@ -50,21 +51,6 @@ WindowDef glava_window() {
     return w;
 }
 
-WindowDef table_window() {
-    WindowDef w;
-    w.name = "Form11";
-    w.caption = [](const Session& s) { return s.Form11.caption; };
-    w.exists = [](const Session& s) { return s.Form11.created; };
-    w.controls = {
-        label_control("caption", [](const Session& s) { return s.Form11.caption; }),
-        text_control("Text1", [](Session& s) -> std::string& { return s.Form11.text; }, "Horary"),
-        captioned("Print", ControlKind::Menu, "&Печат"),
-    };
-    // The table's font decides which letters are glyphs.
-    w.controls[1].font = [](const Session& s) { return s.Form11.font; };
-    return w;
-}
-
 }  // namespace
 
 std::string main_window_caption(const Session& s) {
@@ -76,5 +62,4 @@ std::string main_window_caption(const Session& s) {
 
 void add_main_windows(WindowTable& table) {
     table.push_back(glava_window());
-    table.push_back(table_window());
 }
