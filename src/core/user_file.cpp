@@ -8,17 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/fd.h"
 #include "core/system_error.h"
 
 namespace {
-
-// Closes the descriptor on every way out.
-struct Fd {
-    int fd;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 std::string kind_refused(const struct stat& st) {
     if (S_ISDIR(st.st_mode)) return system_error_text(EISDIR);
@@ -62,11 +55,11 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& path, 
     }
     // Not blocking even if the name was swapped for a FIFO since the check.
     const Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    if (f.fd < 0) {
+    if (f.get() < 0) {
         why = system_error_text(errno);
         return std::nullopt;
     }
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(f.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         kind = ReadFailure::NotRegular;
         why = kind_refused(st);
         return std::nullopt;
@@ -76,7 +69,7 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& path, 
         content.reserve(static_cast<std::size_t>(st.st_size));
         char buf[1 << 16];
         for (;;) {
-            const ssize_t n = ::read(f.fd, buf, sizeof buf);
+            const ssize_t n = ::read(f.get(), buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 why = system_error_text(errno);

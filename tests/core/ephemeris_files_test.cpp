@@ -14,7 +14,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "core/delta_t_table.h"
+#include "core/digest.h"
 #include "core/ephemeris_files.h"
+#include "core/mapped_file.h"
 
 namespace fs = std::filesystem;
 
