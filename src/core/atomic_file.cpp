@@ -125,8 +125,8 @@ extern "C" void write_files_and_end(int sig);
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 // Where the program has not chosen otherwise for those signals (they would
-// end it at once), the temporary files being written or kept are removed
-// first.
+// end it at once), the temporary files being written are removed and the
+// deferred files written first.
 void install_signal_handlers() {
     static std::once_flag once;
     std::call_once(once, [] {
