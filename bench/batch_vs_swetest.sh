@@ -36,7 +36,8 @@ BEGIN {
     printf "%.4f,%.4f\n", first_lon, first_lat > (moments ".place")
 }'
 place=$(cat "$work/moments.txt.place")
-swetest_args=(-p0123456789 -house"$place",T -fPlbsad -head -eswe -ut)
+# ZK_SWETEST_FORMAT: the columns swetest is asked for (-f), Plbsad unless given.
+swetest_args=(-p0123456789 -house"$place",T -f"${ZK_SWETEST_FORMAT:-Plbsad}" -head -eswe -ut)
 
 # Both must do the whole work: every chart listed, every moment computed.
 [ "$(cd "$work" && "$cli" charts.zk | grep -c '^AS ')" -eq "$charts" ]

@@ -174,18 +174,22 @@ int main(int argc, char** argv) {
     // Nothing shows the wheel while a script runs: it is drawn when a
     // command exports or dumps it.
     s.wheel_on_demand = true;
-    // natal$.txt is rewritten by every chart of a script.
-    keep_spare_files_for_rewrites();
+    // natal$.txt is rewritten by every chart of a script and read by no
+    // command: it is written at the end (no command runs another program
+    // that could want it sooner).
+    defer_regenerated_rewrites();
+    int status = 2;
     if (script.empty() || script == "-") {
         FdInput stdin_buf(STDIN_FILENO);
         std::istream in(&stdin_buf);
-        return run_script(in, s, std::cout, std::cerr);
+        status = run_script(in, s, std::cout, std::cerr);
+    } else if (const int fd = open_input(script, "a script"); fd >= 0) {
+        FdInput script_buf(fd);
+        std::istream in(&script_buf);
+        status = run_script(in, s, std::cout, std::cerr);
+        ::close(fd);
     }
-    const int fd = open_input(script, "a script");
-    if (fd < 0) return 2;
-    FdInput script_buf(fd);
-    std::istream in(&script_buf);
-    const int status = run_script(in, s, std::cout, std::cerr);
-    ::close(fd);
+    // Told as the command that wrote would have told it; the status stays.
+    std::cerr << write_deferred_files();
     return status;
 }

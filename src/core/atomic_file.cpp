@@ -11,13 +11,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 #include "core/system_error.h"
 #include "core/user_file.h"
@@ -116,22 +116,17 @@ constexpr int kPendingSlots = 16;
 PendingTemporary g_pending[kPendingSlots];
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots");
 
-extern "C" void remove_temporaries_and_end(int sig) {
-    const pid_t self = ::getpid();
-    for (PendingTemporary& p : g_pending)
-        if (p.state.load() == 2 && p.owner == self) ::unlinkat(p.dirfd, p.name, 0);
-    // The default action, as if the handler had never been there.
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-}
+// Removes the temporary files being written, writes the deferred ones (see
+// "Deferred rewrites" below) and ends the program as the signal would have.
+extern "C" void write_files_and_end(int sig);
 
 // The signals that end a program by default and that a user or a pipe
 // sends (Ctrl+C, kill, a closed terminal, Ctrl+Backslash, a reader gone).
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 // Where the program has not chosen otherwise for those signals (they would
-// end it at once), the temporary files being written or kept are removed
-// first.
+// end it at once), the temporary files being written are removed and the
+// deferred files written first.
 void install_signal_handlers() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -140,7 +135,7 @@ void install_signal_handlers() {
             if (::sigaction(sig, nullptr, &old) != 0) continue;
             if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) continue;
             struct sigaction sa {};
-            sa.sa_handler = remove_temporaries_and_end;
+            sa.sa_handler = write_files_and_end;
             sigemptyset(&sa.sa_mask);
             for (const int held : kEndingSignals) sigaddset(&sa.sa_mask, held);
             ::sigaction(sig, &sa, nullptr);
@@ -458,200 +453,15 @@ std::string locked_append(const std::filesystem::path& path, std::optional<std::
     return reason(EAGAIN);
 }
 
-// ---- Spare files for rewrites ------------------------------------------------
-//
-// A batch run rewrites the same regenerated file once per chart.  Making a
-// new file for each and removing the old one is most of the cost, so where
-// the program asks for it, the file a rewrite puts out of place is kept
-// under its temporary name and written again for the next rewrite, then
-// swapped in.  It is written again only under a write lease, which the
-// kernel grants only while nobody else has the file open or mapped (a reader
-// of the old content keeps it whole: the spare is then given up), and which
-// holds back anyone who opens it meanwhile until it is whole again.  Only
-// files of the working folder that are the user's own are kept so.
-
-struct Spare {
-    std::string name;      // the target's name in the working folder
-    std::string tmp;       // the spare's temporary name there
-    int fd = -1;           // the spare, at `tmp`
-    int live_fd = -1;      // the file now at `name`, ours
-    struct stat live {};   // what stands at `name` after our last rewrite
-    int slot = -1;         // the signal handlers remove `tmp`
-};
-
-std::atomic<bool> g_keep_spares{false};
-std::mutex g_spares_mutex;
-std::vector<Spare> g_spares;
-std::set<std::string> g_rewritten;  // names written once already: a second write keeps a spare
-
-void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
-// Gives a spare up: its temporary file removed if it still is ours.
-void drop(Spare& sp) {
-    struct stat st {}, at {};
-    if (sp.fd >= 0 && ::fstat(sp.fd, &st) == 0 && ::fstatat(AT_FDCWD, sp.tmp.c_str(), &at, AT_SYMLINK_NOFOLLOW) == 0 &&
-        at.st_dev == st.st_dev && at.st_ino == st.st_ino)
-        ::unlinkat(AT_FDCWD, sp.tmp.c_str(), 0);
-    close_fd(sp.fd);
-    close_fd(sp.live_fd);
-    disarm(sp.slot);
-    sp = Spare{};
-}
-
-pid_t g_spares_owner = 0;  // a forked child leaves the spares to its parent
-
-void drop_all_spares() {
-    if (::getpid() != g_spares_owner) return;
-    const std::lock_guard<std::mutex> lock(g_spares_mutex);
-    for (Spare& sp : g_spares) drop(sp);
-    g_spares.clear();
-    g_rewritten.clear();
-}
-
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mode == b.st_mode && a.st_uid == b.st_uid &&
-           a.st_gid == b.st_gid && a.st_nlink == b.st_nlink;
-}
-
-// What rewrite_through_spare did.
-enum class Rewrite {
-    Done,        // the content is in place, the spare kept for the next time
-    DoneGivenUp, // the content is in place; what the swap put out was not ours, removed
-    NotPossible, // nothing changed at the target's name
-    Failed,      // a write failed; nothing changed at the target's name
-    Redo,        // another program moved the spare away: nothing of it is ours any more
-};
-
-// Rewrites through the spare kept for `t`; `err` is set where it failed.
-Rewrite rewrite_through_spare(Spare& sp, const Target& t, std::string_view content, int& err) {
-    if (!same_file(t.st, sp.live)) return Rewrite::NotPossible;  // someone else's file stands there now
-    struct stat mine {}, at {};
-    if (::fstat(sp.fd, &mine) != 0 || ::fstatat(AT_FDCWD, sp.tmp.c_str(), &at, AT_SYMLINK_NOFOLLOW) != 0 ||
-        at.st_dev != mine.st_dev || at.st_ino != mine.st_ino)
-        return Rewrite::NotPossible;  // the spare is no longer at its name
-    // Lease breaks are told by SIGURG, ignored unless asked for; the signal
-    // goes back to SIGIO (which would end the program) at every unlock.
-    if (::fcntl(sp.fd, F_SETSIG, SIGURG) != 0) return Rewrite::NotPossible;
-    if (::fcntl(sp.fd, F_SETLEASE, F_WRLCK) != 0) {
-        // Somebody has it open (EAGAIN); any other answer: no leases here.
-        if (errno != EAGAIN) g_keep_spares.store(false);
-        return Rewrite::NotPossible;
-    }
-    const auto unlock = [&] { ::fcntl(sp.fd, F_SETLEASE, F_UNLCK); };
-    // As it is now, under the lease: nobody else holds it, nobody links it,
-    // and it still has the mode and owner of the file it will replace.
-    if (::fstat(sp.fd, &mine) != 0 || mine.st_nlink != 1 || mine.st_uid != t.st.st_uid ||
-        mine.st_gid != t.st.st_gid || (mine.st_mode & 07777) != (t.st.st_mode & 07777)) {
-        unlock();
-        return Rewrite::NotPossible;
-    }
-    std::size_t done = 0;
-    while (err == 0 && done < content.size()) {
-        const ssize_t n = ::pwrite(sp.fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) err = n < 0 ? errno : EIO;
-        else done += static_cast<std::size_t>(n);
-    }
-    if (err == 0 && static_cast<std::uintmax_t>(mine.st_size) > content.size()) {
-        while (::ftruncate(sp.fd, static_cast<off_t>(content.size())) != 0)
-            if (errno != EINTR) {
-                err = errno;
-                break;
-            }
-    }
-    unlock();
-    if (err != 0) return Rewrite::Failed;
-    if (::renameat2(AT_FDCWD, sp.tmp.c_str(), AT_FDCWD, t.name.c_str(), RENAME_EXCHANGE) != 0)
-        return Rewrite::NotPossible;
-    std::swap(sp.fd, sp.live_fd);
-    (void)::fstat(sp.live_fd, &sp.live);
-    // What the swap put out is the file that stood at the name then: ours,
-    // unless another program put its own there meanwhile; that one is
-    // removed, as any replaced file is.
-    struct stat out {}, in {};
-    const bool out_ours = ::fstatat(AT_FDCWD, sp.tmp.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          out.st_dev == t.st.st_dev && out.st_ino == t.st.st_ino;
-    // What it put in is the file just written, unless another program moved
-    // that away from its temporary name meanwhile: then the content is
-    // written again as a new file.
-    if (::fstatat(AT_FDCWD, t.name.c_str(), &in, AT_SYMLINK_NOFOLLOW) != 0 || in.st_dev != mine.st_dev ||
-        in.st_ino != mine.st_ino) {
-        if (out_ours) ::unlinkat(AT_FDCWD, sp.tmp.c_str(), 0);
-        return Rewrite::Redo;
-    }
-    if (!out_ours) {
-        ::unlinkat(AT_FDCWD, sp.tmp.c_str(), 0);
-        return Rewrite::DoneGivenUp;
-    }
-    return Rewrite::Done;
-}
-
-// After a swap put `tmp` (written through `fd`) at the target's name: keeps
-// the old file at `tmp` as the spare, where it is the user's own plain file.
-bool keep_as_spare(const Target& t, const std::string& tmp, int fd, int slot) {
-    if (!g_keep_spares.load() || !t.working_folder || !t.exists || !S_ISREG(t.st.st_mode) || t.st.st_nlink != 1 ||
-        t.st.st_uid != ::geteuid())
-        return false;
-    const int old = ::openat(AT_FDCWD, tmp.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (old < 0) return false;
-    struct stat st {};
-    if (::fstat(old, &st) != 0 || st.st_dev != t.st.st_dev || st.st_ino != t.st.st_ino || st.st_nlink != 1 ||
-        !S_ISREG(st.st_mode)) {
-        ::close(old);
-        return false;
-    }
-    Spare sp;
-    sp.name = t.name;
-    sp.tmp = tmp;
-    sp.fd = old;
-    sp.live_fd = fd;
-    sp.slot = slot;
-    if (::fstat(fd, &sp.live) != 0) {
-        ::close(old);
-        return false;
-    }
-    g_spares.push_back(std::move(sp));
-    return true;
-}
-
-}  // namespace
-
-std::string write_file_atomically(const std::filesystem::path& path, std::string_view content, FileKind kind) {
+// The whole write: `written`, when given, gets the new file as it was made.
+std::string write_now(const std::filesystem::path& path, std::string_view content, FileKind kind,
+                      struct stat* written) {
     Target target;
     if (std::string why = find_target(path, kind, target); !why.empty()) return why;
     const int dir = target.folder();
     struct stat folder {};
     const bool folder_seen = clean_folder_once(dir, folder);
     install_signal_handlers();
-    // A forked child writes as any other program would: the spares are its parent's.
-    const bool may_keep = kind == FileKind::Regenerated && target.working_folder && g_keep_spares.load() &&
-                          ::getpid() == g_spares_owner;
-    std::unique_lock<std::mutex> spares(g_spares_mutex, std::defer_lock);
-    if (may_keep) {
-        spares.lock();
-        for (std::size_t i = 0; i < g_spares.size(); ++i) {
-            if (g_spares[i].name != target.name) continue;
-            int err = 0;
-            const Rewrite done =
-                target.exists ? rewrite_through_spare(g_spares[i], target, content, err) : Rewrite::NotPossible;
-            if (done == Rewrite::Done) return {};
-            if (done == Rewrite::DoneGivenUp || done == Rewrite::Redo) {
-                // Its temporary name now holds nothing of ours.
-                close_fd(g_spares[i].fd);
-                close_fd(g_spares[i].live_fd);
-                disarm(g_spares[i].slot);
-            } else {
-                drop(g_spares[i]);
-            }
-            g_spares.erase(g_spares.begin() + static_cast<std::ptrdiff_t>(i));
-            if (done == Rewrite::DoneGivenUp) return {};
-            if (done == Rewrite::Failed) return reason(err);
-            break;
-        }
-    }
 
     // A new file is created with the mode the umask allows.  A replacement
     // never shows more than the old file did: where it gets the old file's
@@ -683,18 +493,7 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
     }
     if (err == 0) err = write_all(fd, content);
     if (err == 0 && kind == FileKind::UserData && ::fsync(fd) != 0) err = errno;
-    // A file written once in a run is likely the only time: it is kept from
-    // the second write of its name on.
-    const bool keep = may_keep && !g_rewritten.insert(target.name).second;
-    if (err == 0 && keep && target.exists &&
-        ::renameat2(dir, tmp.c_str(), dir, target.name.c_str(), RENAME_EXCHANGE) == 0) {
-        // The old file is at `tmp` now: kept for the next rewrite, or removed.
-        if (keep_as_spare(target, tmp, fd, slot)) return {};
-        ::unlinkat(dir, tmp.c_str(), 0);
-        ::close(fd);
-        disarm(slot);
-        return {};
-    }
+    if (err == 0 && written && ::fstat(fd, written) != 0) err = errno;
     // The close is checked too: some file systems report a failed write only there.
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0) err = put_in_place(tmp, target, kind);
@@ -703,28 +502,159 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
     return err != 0 ? reason(err) : std::string();
 }
 
-void keep_spare_files_for_rewrites(bool keep) {
-    static std::once_flag at_exit;
-    if (!keep) {
-        g_keep_spares.store(false);
-        drop_all_spares();
+// ---- Deferred rewrites -------------------------------------------------------
+//
+// A script rewrites the same regenerated file once per chart, and nothing
+// reads it back meanwhile: where the program asks for it, a regenerated file
+// this process has written once is not written again at once but when the
+// run ends, by write_deferred_files, at exit, or by the signal that ends it.
+// The signal handler may not allocate or look anything up, so everything it
+// needs is made ready here: the file's name and a temporary name beside it,
+// the mode and owner to give it, and the last content, published by one
+// atomic exchange so that the handler finds either the old or the new
+// content whole, never one being copied.
+
+struct Deferred {
+    std::atomic<int> state{0};  // 0 free, 1 being filled, 2 armed
+    pid_t owner = 0;
+    std::string key;            // the path, lexically normal (for lookups, never read by the handler)
+    char path[PATH_MAX] = {};   // the file, as the writer was given it
+    char tmp[PATH_MAX] = {};    // a temporary name in its folder
+    mode_t mode = 0;            // as the first write left it
+    uid_t uid = 0;
+    gid_t gid = 0;
+    // The content not yet written, or null; whoever writes it takes it.
+    std::atomic<std::string*> content{nullptr};
+    std::string* spare = nullptr;  // the writer's buffer for the next content
+};
+constexpr int kDeferredSlots = 8;
+Deferred g_deferred[kDeferredSlots];
+std::atomic<bool> g_defer{false};
+pid_t g_defer_owner = 0;  // the process that defers
+std::mutex g_deferred_mutex;
+static_assert(std::atomic<std::string*>::is_always_lock_free, "the signal handler takes the content");
+
+// Only async-signal-safe calls: the content the slot holds is written under
+// its temporary name and renamed over the file.
+void write_deferred_in_handler(Deferred& d) {
+    const std::string* content = d.content.exchange(nullptr);
+    if (content == nullptr) return;
+    const int fd = ::openat(AT_FDCWD, d.tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < content->size();) {
+        const ssize_t n = ::write(fd, content->data() + done, content->size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    if (ok && (d.uid != ::geteuid() || d.gid != ::getegid())) (void)::fchown(fd, d.uid, d.gid);
+    ok = ok && (::fchmod(fd, d.mode) == 0 || ::fchmod(fd, d.mode & 0777) == 0);
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::renameat(AT_FDCWD, d.tmp, AT_FDCWD, d.path) != 0) ::unlinkat(AT_FDCWD, d.tmp, 0);
+}
+
+extern "C" void write_files_and_end(int sig) {
+    const pid_t self = ::getpid();
+    for (PendingTemporary& p : g_pending)
+        if (p.state.load() == 2 && p.owner == self) ::unlinkat(p.dirfd, p.name, 0);
+    for (Deferred& d : g_deferred)
+        if (d.state.load() == 2 && d.owner == self) write_deferred_in_handler(d);
+    // The default action, as if the handler had never been there.
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+bool deferring() { return g_defer.load(std::memory_order_relaxed); }
+
+Deferred* find_deferred(const std::string& key) {
+    for (Deferred& d : g_deferred)
+        if (d.state.load() == 2 && d.owner == g_defer_owner && d.key == key) return &d;
+    return nullptr;
+}
+
+// After the first write of `path` (now as `written`): its later rewrites wait.
+void start_deferring(const std::filesystem::path& path, std::string key, const struct stat& written) {
+    const std::string& name = path.native();
+    const std::filesystem::path folder = path.parent_path();
+    const std::string tmp = (folder.empty() ? std::string() : folder.native() + "/") + temporary_name(::getpid());
+    if (name.size() >= sizeof Deferred::path || tmp.size() >= sizeof Deferred::tmp) return;  // written at once
+    for (Deferred& d : g_deferred) {
+        int expected = 0;
+        if (!d.state.compare_exchange_strong(expected, 1)) continue;
+        d.owner = ::getpid();
+        d.key = std::move(key);
+        std::memcpy(d.path, name.c_str(), name.size() + 1);
+        std::memcpy(d.tmp, tmp.c_str(), tmp.size() + 1);
+        d.mode = written.st_mode & 07777;
+        d.uid = written.st_uid;
+        d.gid = written.st_gid;
+        d.state.store(2);
         return;
     }
-    {
-        const std::lock_guard<std::mutex> lock(g_spares_mutex);
-        if (g_spares_owner != ::getpid()) {
-            // A forked child: what its parent kept stays the parent's.
-            for (Spare& sp : g_spares) {
-                close_fd(sp.fd);
-                close_fd(sp.live_fd);
-            }
-            g_spares.clear();
-            g_rewritten.clear();
-            g_spares_owner = ::getpid();
-        }
+    // All taken: this file is written at once every time.
+}
+
+// Makes `content` the slot's next content.
+void publish(Deferred& d, std::string_view content) {
+    std::string* next = d.spare != nullptr ? d.spare : new std::string;
+    next->assign(content);
+    // The content put out is the writer's again, unless the handler took it.
+    d.spare = d.content.exchange(next);
+}
+
+}  // namespace
+
+std::string write_file_atomically(const std::filesystem::path& path, std::string_view content, FileKind kind) {
+    if (kind != FileKind::Regenerated || !deferring()) return write_now(path, content, kind, nullptr);
+    std::string key = path.lexically_normal().native();
+    const std::lock_guard<std::mutex> lock(g_deferred_mutex);
+    if (Deferred* d = find_deferred(key)) {
+        publish(*d, content);
+        return {};
     }
-    std::call_once(at_exit, [] { std::atexit(drop_all_spares); });
-    g_keep_spares.store(true);
+    // The first write is made at once, so that what stops it is told by the
+    // command that wrote; only a file written so waits later.
+    struct stat written {};
+    std::string why = write_now(path, content, kind, &written);
+    if (why.empty()) start_deferring(path, std::move(key), written);
+    return why;
+}
+
+std::string write_deferred_files() {
+    if (::getpid() != g_defer_owner) return {};
+    const std::lock_guard<std::mutex> lock(g_deferred_mutex);
+    std::string failed;
+    for (Deferred& d : g_deferred) {
+        if (d.state.load() != 2 || d.owner != g_defer_owner) continue;
+        std::string* content = d.content.load();
+        if (content == nullptr) continue;
+        // Left published while it is written, so that a signal meanwhile
+        // still writes it; taken back after, unless the handler took it.
+        const std::string why = write_now(d.path, *content, FileKind::Regenerated, nullptr);
+        if (d.content.compare_exchange_strong(content, nullptr)) {
+            delete d.spare;
+            d.spare = content;
+        }
+        if (!why.empty()) failed += "Файлът \"" + std::string(d.path) + "\" не може да бъде записан: " + why + "\n";
+    }
+    return failed;
+}
+
+void defer_regenerated_rewrites(bool defer) {
+    if (!defer) {
+        (void)write_deferred_files();
+        g_defer.store(false);
+        return;
+    }
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit([] { (void)write_deferred_files(); });
+        // A forked child writes at once: what is deferred is its parent's.
+        ::pthread_atfork(nullptr, nullptr, [] { g_defer.store(false); });
+    });
+    g_defer_owner = ::getpid();
+    g_defer.store(true);
 }
 
 std::string append_file_atomically(const std::filesystem::path& path, std::string_view more) {

@@ -25,9 +25,9 @@ enum class FileKind {
 // Temporary files are named ".zodikon-PID-XXXXXX.tmp", short whatever the
 // target's name.  SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE remove the one
 // being written before the program ends (where the program has no handler of
-// its own for them), and the first write into a folder removes the temporary
-// files there that are the user's and whose process no longer exists (a run
-// that was killed).
+// its own for them; they write the deferred files too, below), and the first
+// write into a folder removes the temporary files there that are the user's
+// and whose process no longer exists (a run that was killed).
 //
 // Permissions: a file the user may not write is not replaced.  The superuser
 // passes every access check, so for the superuser a file with no write bit at
@@ -59,16 +59,19 @@ std::string append_file_atomically(const std::filesystem::path& path, std::strin
 std::string append_file_locked(const std::filesystem::path& path, std::size_t max_bytes,
                                const std::function<std::optional<std::string>(std::string_view content)>& make);
 
-// For a run that rewrites the same files many times (a batch run): from now
-// on a regenerated file of the working folder that a rewrite puts out of
-// place is kept under its temporary name and written again for the next
-// rewrite of that file, rather than a new file made each time.  It is
-// written again only while nobody else has it open (a write lease); the
-// files are removed at exit, by the signals that end the program, and by
-// the next run after a kill.  Turned off, the files kept so are removed.
-// The working folder must stay the same while files are kept (the program
-// never changes it).
-void keep_spare_files_for_rewrites(bool keep = true);
+// For a run that rewrites the same files many times and reads none of them
+// back (a zodikon-cli script): from now on a regenerated file this process
+// has written once is not written again at once; its last content is
+// written by write_deferred_files, at exit, or by the signals above that end
+// the program.  The first write of each file is made at once, so a file
+// that cannot be written is still told by the command that wrote it.  A
+// forked child writes at once.  Turned off, what waits is written.
+void defer_regenerated_rewrites(bool defer = true);
+
+// Writes what defer_regenerated_rewrites holds back; returns one line per
+// file that could not be written ("Файлът ... не може да бъде записан: ..."),
+// or an empty string.
+std::string write_deferred_files();
 
 // Removes the temporary files of this writer in `folder` that belong to the
 // user and to processes that no longer exist; returns how many it removed.

@@ -1,31 +1,22 @@
-// The record libraries (SQLite, mdbtools) are loaded when the records code
-// first calls one of their functions.  The programs carry a stub for every
-// function the two libraries export (made by cmake/record_libraries.cmake
-// from their export lists); a stub not yet bound jumps to zk_record_bind
-// below, which keeps the caller's argument registers, loads the library,
-// looks the function up, binds the stub and jumps on to the function as if
-// it had been called directly.  A run that opens no record loads neither
-// library, nor GLib and PCRE2 that mdbtools brings.
+// The record libraries (SQLite, mdbtools) are opened when the records code
+// first calls one of their functions.  The program defines, hidden in itself,
+// each function the records code calls, under the library's own name, so the
+// calls read as plain calls of the library; each one forwards to the
+// library's function from the table below, which is filled whole (dlopen,
+// dlsym of every function in it) on the first call into that library.  A run
+// that opens no record loads neither library, nor GLib and PCRE2 that
+// mdbtools brings.  A function the records code comes to call must be added
+// here: the link says which is missing.
 #include "core/record_libraries.h"
 
-#include "core/atomic_file.h"
-
-#if ZK_RECORD_STUBS
 #include <dlfcn.h>
+#include <mdbtools.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
-#include <cstddef>
-#include <cstdlib>
+#include <atomic>
 #include <mutex>
 #include <string>
-
-extern "C" {
-extern const char* const zk_record_sonames[];
-extern const char* const zk_record_names[];
-extern const unsigned char zk_record_library[];
-extern const std::size_t zk_record_count;
-extern void* zk_record_slots[];
-}
 
 namespace {
 
@@ -33,102 +24,201 @@ namespace {
 // wanted it has nothing to return: the program says which library is
 // missing and ends (the package depends on both, so only a damaged
 // installation gets here).
-[[noreturn]] void cannot_load(const std::string& what) {
-    const std::string text = "zodikon: " + what + "; записите не могат да се прочетат или запишат.\n";
+[[noreturn]] void cannot_load(const std::string& why) {
+    const std::string text = "zodikon: " + why + "; записите не могат да се прочетат или запишат.\n";
     [[maybe_unused]] const ssize_t n = ::write(2, text.data(), text.size());
-    keep_spare_files_for_rewrites(false);  // _exit runs no clean-up of its own
     ::_exit(3);
 }
 
-}  // namespace
+// Looks `name` up in the library `handle` into `slot` (of the function's own
+// type), unless an earlier lookup failed.
+template <class F>
+void look_up(void* handle, const char* soname, const char* name, F& slot, std::string& why) {
+    if (!why.empty()) return;
+    slot = reinterpret_cast<F>(::dlsym(handle, name));
+    if (!slot) why = std::string("в библиотеката ") + soname + " няма функция " + name;
+}
 
-namespace {
-std::mutex g_mutex;
-void* g_handles[8] = {};
+// The functions of SQLite that the records code calls.
+struct Sqlite {
+    static constexpr const char* kSoname = "libsqlite3.so.0";
+    decltype(&::sqlite3_bind_double) bind_double;
+    decltype(&::sqlite3_bind_int64) bind_int64;
+    decltype(&::sqlite3_bind_null) bind_null;
+    decltype(&::sqlite3_bind_text) bind_text;
+    decltype(&::sqlite3_busy_timeout) busy_timeout;
+    decltype(&::sqlite3_clear_bindings) clear_bindings;
+    decltype(&::sqlite3_close) close;
+    decltype(&::sqlite3_column_bytes) column_bytes;
+    decltype(&::sqlite3_column_double) column_double;
+    decltype(&::sqlite3_column_int) column_int;
+    decltype(&::sqlite3_column_int64) column_int64;
+    decltype(&::sqlite3_column_text) column_text;
+    decltype(&::sqlite3_column_type) column_type;
+    decltype(&::sqlite3_errcode) errcode;
+    decltype(&::sqlite3_errmsg) errmsg;
+    decltype(&::sqlite3_exec) exec;
+    decltype(&::sqlite3_finalize) finalize;
+    decltype(&::sqlite3_free) free;
+    decltype(&::sqlite3_last_insert_rowid) last_insert_rowid;
+    decltype(&::sqlite3_open_v2) open_v2;
+    decltype(&::sqlite3_prepare_v2) prepare_v2;
+    decltype(&::sqlite3_reset) reset;
+    decltype(&::sqlite3_step) step;
+    decltype(&::sqlite3_table_column_metadata) table_column_metadata;
+
+    std::string bind(void* h) {
+        std::string why;
+        const auto get = [&](const char* name, auto& slot) { look_up(h, kSoname, name, slot, why); };
+        get("sqlite3_bind_double", bind_double);
+        get("sqlite3_bind_int64", bind_int64);
+        get("sqlite3_bind_null", bind_null);
+        get("sqlite3_bind_text", bind_text);
+        get("sqlite3_busy_timeout", busy_timeout);
+        get("sqlite3_clear_bindings", clear_bindings);
+        get("sqlite3_close", close);
+        get("sqlite3_column_bytes", column_bytes);
+        get("sqlite3_column_double", column_double);
+        get("sqlite3_column_int", column_int);
+        get("sqlite3_column_int64", column_int64);
+        get("sqlite3_column_text", column_text);
+        get("sqlite3_column_type", column_type);
+        get("sqlite3_errcode", errcode);
+        get("sqlite3_errmsg", errmsg);
+        get("sqlite3_exec", exec);
+        get("sqlite3_finalize", finalize);
+        get("sqlite3_free", free);
+        get("sqlite3_last_insert_rowid", last_insert_rowid);
+        get("sqlite3_open_v2", open_v2);
+        get("sqlite3_prepare_v2", prepare_v2);
+        get("sqlite3_reset", reset);
+        get("sqlite3_step", step);
+        get("sqlite3_table_column_metadata", table_column_metadata);
+        return why;
+    }
+};
+
+// The functions of mdbtools that the records code calls.
+struct Mdb {
+    static constexpr const char* kSoname = "libmdb.so.3";
+    decltype(&::mdb_bind_column) bind_column;
+    decltype(&::mdb_close) close;
+    decltype(&::mdb_fetch_row) fetch_row;
+    decltype(&::mdb_free_tabledef) free_tabledef;
+    decltype(&::mdb_open) open;
+    decltype(&::mdb_read_catalog) read_catalog;
+    decltype(&::mdb_read_columns) read_columns;
+    decltype(&::mdb_read_table) read_table;
+    decltype(&::mdb_rewind_table) rewind_table;
+
+    std::string bind(void* h) {
+        std::string why;
+        const auto get = [&](const char* name, auto& slot) { look_up(h, kSoname, name, slot, why); };
+        get("mdb_bind_column", bind_column);
+        get("mdb_close", close);
+        get("mdb_fetch_row", fetch_row);
+        get("mdb_free_tabledef", free_tabledef);
+        get("mdb_open", open);
+        get("mdb_read_catalog", read_catalog);
+        get("mdb_read_columns", read_columns);
+        get("mdb_read_table", read_table);
+        get("mdb_rewind_table", rewind_table);
+        return why;
+    }
+};
+
+// A library's table, filled once: every function is looked up at the
+// opening, so a process about to fork a child that calls it can fill it
+// first and the child neither opens nor looks anything up.
+template <class Table>
+struct Library {
+    std::mutex mutex;
+    std::atomic<bool> ready{false};
+    Table table{};
+
+    std::string load() {
+        if (ready.load(std::memory_order_acquire)) return {};
+        const std::lock_guard lock(mutex);
+        if (ready.load(std::memory_order_relaxed)) return {};
+        void* handle = ::dlopen(Table::kSoname, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return std::string("библиотеката ") + Table::kSoname + " не може да се зареди (" + ::dlerror() + ")";
+        if (std::string why = table.bind(handle); !why.empty()) return why;
+        ready.store(true, std::memory_order_release);
+        return {};
+    }
+    const Table& get() {
+        if (!ready.load(std::memory_order_acquire))
+            if (const std::string why = load(); !why.empty()) cannot_load(why);
+        return table;
+    }
+};
+
+Library<Sqlite> g_sqlite;
+Library<Mdb> g_mdb;
+
+const Sqlite& sq() { return g_sqlite.get(); }
+const Mdb& mdb() { return g_mdb.get(); }
+
 }  // namespace
 
 std::string load_record_library(const std::string& soname_start) {
-    const std::lock_guard lock(g_mutex);
-    for (unsigned library = 0; zk_record_sonames[library]; ++library) {
-        if (std::string(zk_record_sonames[library]).rfind(soname_start, 0) != 0) continue;
-        void*& handle = g_handles[library];
-        if (!handle) handle = ::dlopen(zk_record_sonames[library], RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            return std::string("библиотеката ") + zk_record_sonames[library] + " не може да се зареди (" + ::dlerror() +
-                   ")";
-        return {};
-    }
+    if (std::string(Sqlite::kSoname).starts_with(soname_start)) return g_sqlite.load();
+    if (std::string(Mdb::kSoname).starts_with(soname_start)) return g_mdb.load();
     return {};
 }
 
-extern "C" __attribute__((visibility("hidden"), used)) void* zk_record_resolve(unsigned index) {
-    const std::lock_guard lock(g_mutex);
-    if (void* bound = __atomic_load_n(&zk_record_slots[index], __ATOMIC_ACQUIRE)) return bound;
-    const unsigned library = zk_record_library[index];
-    void*& handle = g_handles[library];
-    if (!handle) handle = ::dlopen(zk_record_sonames[library], RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        cannot_load(std::string("библиотеката ") + zk_record_sonames[library] + " не може да се зареди (" +
-                    ::dlerror() + ")");
-    void* function = ::dlsym(handle, zk_record_names[index]);
-    if (!function)
-        cannot_load(std::string("в библиотеката ") + zk_record_sonames[library] + " няма функция " +
-                    zk_record_names[index]);
-    __atomic_store_n(&zk_record_slots[index], function, __ATOMIC_RELEASE);
-    return function;
+// The library's names, hidden in the program (a library loaded later never
+// binds to them).
+extern "C" {
+#pragma GCC visibility push(hidden)
+
+int sqlite3_bind_double(sqlite3_stmt* st, int i, double v) { return sq().bind_double(st, i, v); }
+int sqlite3_bind_int64(sqlite3_stmt* st, int i, sqlite3_int64 v) { return sq().bind_int64(st, i, v); }
+int sqlite3_bind_null(sqlite3_stmt* st, int i) { return sq().bind_null(st, i); }
+int sqlite3_bind_text(sqlite3_stmt* st, int i, const char* text, int n, void (*free_text)(void*)) {
+    return sq().bind_text(st, i, text, n, free_text);
+}
+int sqlite3_busy_timeout(sqlite3* db, int ms) { return sq().busy_timeout(db, ms); }
+int sqlite3_clear_bindings(sqlite3_stmt* st) { return sq().clear_bindings(st); }
+int sqlite3_close(sqlite3* db) { return sq().close(db); }
+int sqlite3_column_bytes(sqlite3_stmt* st, int col) { return sq().column_bytes(st, col); }
+double sqlite3_column_double(sqlite3_stmt* st, int col) { return sq().column_double(st, col); }
+int sqlite3_column_int(sqlite3_stmt* st, int col) { return sq().column_int(st, col); }
+sqlite3_int64 sqlite3_column_int64(sqlite3_stmt* st, int col) { return sq().column_int64(st, col); }
+const unsigned char* sqlite3_column_text(sqlite3_stmt* st, int col) { return sq().column_text(st, col); }
+int sqlite3_column_type(sqlite3_stmt* st, int col) { return sq().column_type(st, col); }
+int sqlite3_errcode(sqlite3* db) { return sq().errcode(db); }
+const char* sqlite3_errmsg(sqlite3* db) { return sq().errmsg(db); }
+int sqlite3_exec(sqlite3* db, const char* sql, int (*row)(void*, int, char**, char**), void* data, char** error) {
+    return sq().exec(db, sql, row, data, error);
+}
+int sqlite3_finalize(sqlite3_stmt* st) { return sq().finalize(st); }
+void sqlite3_free(void* p) { sq().free(p); }
+sqlite3_int64 sqlite3_last_insert_rowid(sqlite3* db) { return sq().last_insert_rowid(db); }
+int sqlite3_open_v2(const char* file, sqlite3** db, int flags, const char* vfs) {
+    return sq().open_v2(file, db, flags, vfs);
+}
+int sqlite3_prepare_v2(sqlite3* db, const char* sql, int n, sqlite3_stmt** st, const char** tail) {
+    return sq().prepare_v2(db, sql, n, st, tail);
+}
+int sqlite3_reset(sqlite3_stmt* st) { return sq().reset(st); }
+int sqlite3_step(sqlite3_stmt* st) { return sq().step(st); }
+int sqlite3_table_column_metadata(sqlite3* db, const char* schema, const char* table, const char* column,
+                                  const char** type, const char** collation, int* not_null, int* primary_key,
+                                  int* autoincrement) {
+    return sq().table_column_metadata(db, schema, table, column, type, collation, not_null, primary_key,
+                                      autoincrement);
 }
 
-// Entered by a jump from a stub, with the stub's number in r11 and the
-// caller's arguments still in place: the integer and vector argument
-// registers and rax (the vector register count of a variadic call) are kept
-// across the lookup.  On entry the stack is 8 off 16-byte alignment (the
-// return address); seven pushes make it aligned for the call.
-asm(R"(
-    .text
-    .globl zk_record_bind
-    .hidden zk_record_bind
-    .type zk_record_bind, @function
-zk_record_bind:
-    pushq %rdi
-    pushq %rsi
-    pushq %rdx
-    pushq %rcx
-    pushq %r8
-    pushq %r9
-    pushq %rax
-    subq $128, %rsp
-    movdqu %xmm0, 0(%rsp)
-    movdqu %xmm1, 16(%rsp)
-    movdqu %xmm2, 32(%rsp)
-    movdqu %xmm3, 48(%rsp)
-    movdqu %xmm4, 64(%rsp)
-    movdqu %xmm5, 80(%rsp)
-    movdqu %xmm6, 96(%rsp)
-    movdqu %xmm7, 112(%rsp)
-    movl %r11d, %edi
-    call zk_record_resolve
-    movq %rax, %r11
-    movdqu 0(%rsp), %xmm0
-    movdqu 16(%rsp), %xmm1
-    movdqu 32(%rsp), %xmm2
-    movdqu 48(%rsp), %xmm3
-    movdqu 64(%rsp), %xmm4
-    movdqu 80(%rsp), %xmm5
-    movdqu 96(%rsp), %xmm6
-    movdqu 112(%rsp), %xmm7
-    addq $128, %rsp
-    popq %rax
-    popq %r9
-    popq %r8
-    popq %rcx
-    popq %rdx
-    popq %rsi
-    popq %rdi
-    jmp *%r11
-    .size zk_record_bind, .-zk_record_bind
-)");
-#else
-#include <string>
+int mdb_bind_column(MdbTableDef* table, int col, void* bind, int* len) { return mdb().bind_column(table, col, bind, len); }
+void mdb_close(MdbHandle* h) { mdb().close(h); }
+int mdb_fetch_row(MdbTableDef* table) { return mdb().fetch_row(table); }
+void mdb_free_tabledef(MdbTableDef* table) { mdb().free_tabledef(table); }
+MdbHandle* mdb_open(const char* file, MdbFileFlags flags) { return mdb().open(file, flags); }
+GPtrArray* mdb_read_catalog(MdbHandle* h, int type) { return mdb().read_catalog(h, type); }
+GPtrArray* mdb_read_columns(MdbTableDef* table) { return mdb().read_columns(table); }
+MdbTableDef* mdb_read_table(MdbCatalogEntry* entry) { return mdb().read_table(entry); }
+int mdb_rewind_table(MdbTableDef* table) { return mdb().rewind_table(table); }
 
-std::string load_record_library(const std::string&) { return {}; }
-#endif
+#pragma GCC visibility pop
+}

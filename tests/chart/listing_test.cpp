@@ -183,6 +183,20 @@ TEST_F(NatalCommand, ListsTheDefaultChartAndWritesTheHandOffFile) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// The window program writes natal$.txt with every chart, the first and the
+// later ones alike, for a program that reads it meanwhile.
+TEST_F(NatalCommand, EveryChartIsWrittenAtOnce) {
+    std::string before;
+    for (const char* year : {"1963", "1970", "1999"}) {
+        s.fields.Text2 = year;
+        ASSERT_TRUE(run_command(s, "NATAL"));
+        const std::string file = read_file((dir / "natal$.txt").string());
+        EXPECT_EQ(file, natal_file_text(s.st)) << year;
+        EXPECT_NE(file, before) << year;
+        before = file;
+    }
+}
+
 TEST_F(NatalCommand, UnwritableFileStillShowsTheChartAndSaysWhy) {
     std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::geteuid() == 0) {

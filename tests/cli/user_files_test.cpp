@@ -6,7 +6,11 @@
 #include <fstream>
 #include <string>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/atomic_file.h"
@@ -135,4 +139,71 @@ TEST_F(UserFiles, TheNextRunRemovesWhatAKilledRunLeft) {
     ASSERT_EQ(run(kBirth), 0) << err;
     EXPECT_FALSE(std::filesystem::exists(dir / left));
     EXPECT_TRUE(std::filesystem::exists(dir / "natal$.txt.Ab3xZ9"));
+}
+
+namespace {
+
+const std::string kFields = "set year 1963\nset month 03\nset day 17\nset time 05.07\n";
+
+std::vector<std::string> temporaries_in(const std::filesystem::path& dir) {
+    std::vector<std::string> found;
+    for (const std::string& name : names_in(dir))
+        if (name.starts_with(".zodikon-")) found.push_back(name);
+    return found;
+}
+
+}  // namespace
+
+// A script writes natal$.txt at its first chart and at its end: it then
+// holds the script's last chart, as a script of that chart alone leaves it.
+TEST_F(UserFiles, NatalFileHoldsTheScriptsLastChart) {
+    const std::string last = "set year 1999\nset time 23.59\nNATAL\n";
+    ASSERT_EQ(run(kFields + last), 0) << err;
+    const std::string alone = read_all(dir / "natal$.txt");
+    ASSERT_EQ(run(kFields + "NATAL\n"), 0) << err;
+    ASSERT_NE(read_all(dir / "natal$.txt"), alone);
+    ASSERT_EQ(run(kFields + "NATAL\nset year 1970\nNATAL\nprint natal\n" + last + "print natal\n"), 0) << err;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(read_all(dir / "natal$.txt"), alone);
+    EXPECT_EQ(temporaries_in(dir), std::vector<std::string>{});
+}
+
+// The signals that end a script write its last chart first: natal$.txt is
+// never left torn nor with the script's first chart only.
+TEST_F(UserFiles, AScriptEndedByASignalLeavesItsLastChartWhole) {
+    ASSERT_EQ(run(kFields + "set year 1999\nNATAL\n"), 0) << err;
+    const std::string later = read_all(dir / "natal$.txt");
+    ASSERT_EQ(run(kFields + "NATAL\n"), 0) << err;
+    const std::string first = read_all(dir / "natal$.txt");
+    ASSERT_NE(first, later);
+    // Far more charts than are done before the signal comes.
+    std::string script = kFields + "NATAL\nset year 1999\n";
+    for (int i = 0; i < 200000; ++i) script += "NATAL\n";
+    std::ofstream(dir / "long.txt", std::ios::binary) << script;
+    const std::filesystem::path natal = dir / "natal$.txt";
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+        std::filesystem::remove(natal);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const struct rlimit no_core {0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            if (::chdir(dir.c_str()) != 0) ::_exit(126);
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ::unsetenv(name);
+            ::execl(ZK_CLI_BINARY, ZK_CLI_BINARY, "--clock", "2026-12-15 09:05", "long.txt", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // The first chart is written at once; a moment later many more are done.
+        for (int i = 0; i < 200000 && !std::filesystem::exists(natal); ++i) ::usleep(50);
+        ::usleep(200000);
+        ::kill(child, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig << ", status " << status;
+        EXPECT_EQ(read_all(natal), later) << "signal " << sig;
+        EXPECT_EQ(temporaries_in(dir), std::vector<std::string>{}) << "signal " << sig;
+    }
 }

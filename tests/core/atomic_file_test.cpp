@@ -253,69 +253,66 @@ TEST_F(AtomicFile, KeepsModesAndRefusesReadOnlyFiles) {
     }
 }
 
-// A batch run writes natal$.txt again and again through the file the last
-// rewrite put out of place, but never one that somebody still reads.
-TEST_F(AtomicFile, RewritesThroughASpareFileNeverChangeAFileSomeoneHasOpen) {
-    const fs::path previous_folder = fs::current_path();
-    fs::current_path(dir);
-    keep_spare_files_for_rewrites();
-    const auto rewrite = [&](const std::string& text) {
-        EXPECT_EQ(write_file_atomically("natal$.txt", text, FileKind::Regenerated), "") << text;
-        EXPECT_EQ(read_all(dir / "natal$.txt"), text);
-        EXPECT_LE(others(dir, {"natal$.txt", "saved.txt"}).size(), 1u) << "one spare at most, after " << text;
+// A run that defers (a script) writes a regenerated file at once the first
+// time and at the end after that; user data, a file whose first write
+// failed, a forked child and a run that does not defer write at once.
+TEST_F(AtomicFile, RewritesOfARegeneratedFileWaitOnlyInADeferringRun) {
+    const fs::path natal = dir / "natal$.txt", records = dir / "records.txt", folder = dir / "folder";
+    fs::create_directory(folder);
+    EXPECT_EQ(write_file_atomically(natal, "before", FileKind::Regenerated), "");
+    defer_regenerated_rewrites();
+    struct Step {
+        fs::path file;
+        FileKind kind;
+        const char* text;
+        const char* on_disk;  // after the write
     };
-    rewrite("A");
-    rewrite("B, longer");
-    struct stat before {};
-    ASSERT_EQ(::stat("natal$.txt", &before), 0);
-    std::ifstream reader(dir / "natal$.txt");  // holds B
-    rewrite("C");
-    rewrite("D, the longest of them");  // B's file is still open: a new one is made
-    rewrite("E");
-    std::string held;
-    std::getline(reader, held);
-    EXPECT_EQ(held, "B, longer");
-    reader.close();
-    for (const std::string text : {"F", "G, again longer", "H"}) rewrite(text);
-    struct stat after {};
-    ASSERT_EQ(::stat("natal$.txt", &after), 0);
-    EXPECT_EQ(after.st_mode, before.st_mode);
-    // Another program adds to the file between two rewrites: the next one
-    // that goes through that file still leaves nothing of what it held.
-    std::ofstream(dir / "natal$.txt", std::ios::app) << " and something added";
-    rewrite("I");
-    rewrite("J");
-    // Another program links the kept file, or chmods the file: neither is
-    // written again.
-    const std::vector<std::string> kept = others(dir, {"natal$.txt"});
-    ASSERT_EQ(kept.size(), 1u);
-    ASSERT_EQ(::link((dir / kept[0]).c_str(), (dir / "saved.txt").c_str()), 0);
-    rewrite("K");
-    EXPECT_EQ(read_all(dir / "saved.txt"), "I");
-    fs::remove(dir / "saved.txt");
-    ::chmod("natal$.txt", 0640);
-    rewrite("L");
-    rewrite("M");
-    EXPECT_EQ(mode_of(dir / "natal$.txt"), 0640u);
-    // A forked child writes as any program would and leaves the parent's
-    // kept file alone, however it ends.
+    const Step steps[] = {
+        {natal, FileKind::Regenerated, "A", "A"},  // the first write of the run
+        {natal, FileKind::Regenerated, "B", "A"},
+        {natal, FileKind::Regenerated, "C, longer", "A"},
+        {dir / "." / "natal$.txt", FileKind::Regenerated, "D", "A"},  // the same file by another spelling
+        {records, FileKind::UserData, "1", "1"},
+        {records, FileKind::UserData, "2", "2"},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(write_file_atomically(s.file, s.text, s.kind), "") << s.text;
+        EXPECT_EQ(read_all(s.file), s.on_disk) << s.text;
+    }
+    // A first write that fails is told, and so is the next: neither waits.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(write_file_atomically(folder, "x", FileKind::Regenerated), system_error_text(EISDIR)) << i;
+    EXPECT_EQ(others(dir, {"natal$.txt", "records.txt", "folder"}), std::vector<std::string>{});
+    // A forked child writes at once and leaves its parent's file alone.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        for (const char* text : {"c1", "c2", "c3"})
-            if (!write_file_atomically("natal$.txt", text, FileKind::Regenerated).empty()) ::_exit(3);
-        std::exit(others(".", {"natal$.txt"}).size() == 1 ? 0 : 4);
+        const fs::path own = dir / "child$.txt";
+        bool ok = true;
+        for (const char* text : {"c1", "c2"})
+            ok = ok && write_file_atomically(own, text, FileKind::Regenerated).empty() && read_all(own) == text;
+        std::exit(ok && read_all(natal) == "A" ? 0 : 4);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    EXPECT_EQ(read_all(dir / "natal$.txt"), "c3");
-    rewrite("N");
-    rewrite("O");
-    keep_spare_files_for_rewrites(false);
-    EXPECT_EQ(others(dir, {"natal$.txt"}), std::vector<std::string>{});
-    EXPECT_EQ(read_all(dir / "natal$.txt"), "O");
-    fs::current_path(previous_folder);
+    EXPECT_EQ(read_all(natal), "A") << "the child's exit writes nothing of the parent's";
+    EXPECT_EQ(write_deferred_files(), "");
+    EXPECT_EQ(read_all(natal), "D");
+    EXPECT_EQ(write_deferred_files(), "") << "nothing waits any more";
+    // A file that cannot be written at the end is named with the reason.
+    EXPECT_EQ(write_file_atomically(natal, "E", FileKind::Regenerated), "");
+    fs::remove(natal);
+    fs::create_directory(natal);
+    EXPECT_EQ(write_deferred_files(), "Файлът \"" + natal.string() + "\" не може да бъде записан: " + system_error_text(EISDIR) + "\n");
+    fs::remove(natal);
+    ASSERT_EQ(write_file_atomically(natal, "F", FileKind::Regenerated), "");
+    EXPECT_EQ(write_file_atomically(natal, "G", FileKind::Regenerated), "");
+    defer_regenerated_rewrites(false);
+    EXPECT_EQ(read_all(natal), "G") << "turned off, what waits is written";
+    EXPECT_EQ(write_file_atomically(natal, "H", FileKind::Regenerated), "");
+    EXPECT_EQ(read_all(natal), "H");
+    EXPECT_EQ(others(dir, {"natal$.txt", "records.txt", "folder", "child$.txt"}), std::vector<std::string>{});
 }
 
 // In a set-group-ID folder a new file gets the folder's group; a replaced
@@ -404,61 +401,35 @@ TEST_F(AtomicFile, AnInterruptedWriteLeavesNoTemporaryFile) {
     }
 }
 
-// The file a script keeps for its rewrites goes with the signal that ends
-// the script.
-TEST_F(AtomicFile, AKeptFileGoesWithTheSignalThatEndsTheRun) {
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+// The signal that ends a deferring run writes the last content first, with
+// the mode of the file; nothing else is left.
+TEST_F(AtomicFile, TheSignalThatEndsTheRunWritesWhatWaits) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             fs::current_path(dir);
-            keep_spare_files_for_rewrites();
-            for (const char* text : {"A", "B"})
+            ::prctl(PR_SET_DUMPABLE, 0);  // no core file for SIGQUIT
+            std::ofstream("natal$.txt") << "old";
+            ::chmod("natal$.txt", 0640);
+            defer_regenerated_rewrites();
+            for (const char* text : {"A", "B", "C, the last"})
                 if (!write_file_atomically("natal$.txt", text, FileKind::Regenerated).empty()) ::_exit(3);
+            if (read_all("natal$.txt") != "A") ::_exit(4);
             std::ofstream("ready") << "1";
             for (;;) ::pause();
         }
         for (int i = 0; i < 100000 && !fs::exists(dir / "ready"); ++i) ::usleep(50);
-        EXPECT_EQ(temporaries_in(dir).size(), 1u) << "signal " << sig;
         ::kill(child, sig);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
         EXPECT_EQ(temporaries_in(dir), std::vector<std::string>{}) << "signal " << sig;
-        EXPECT_EQ(read_all(dir / "natal$.txt"), "B");
+        EXPECT_EQ(read_all(dir / "natal$.txt"), "C, the last") << "signal " << sig;
+        EXPECT_EQ(mode_of(dir / "natal$.txt"), 0640u) << "signal " << sig;
         fs::remove(dir / "ready");
+        fs::remove(dir / "natal$.txt");
     }
-}
-
-// Somebody opening the kept file while it is written again (a backup, an
-// indexer) breaks the lease: the writer is told by a signal that must not end
-// it, and the opener waits for the whole content.
-TEST_F(AtomicFile, OpeningTheKeptFileWhileItIsRewrittenNeverEndsTheWriter) {
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        fs::current_path(dir);
-        keep_spare_files_for_rewrites();
-        const pid_t opener = ::fork();
-        if (opener == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // ends with the writer, however that ends
-            for (;;)
-                for (const std::string& name : temporaries_in("."))
-                    if (const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK); fd >= 0) ::close(fd);
-        }
-        const std::string big(4 << 20, 'x');
-        int i = 0;
-        while (i < 40 && write_file_atomically("natal$.txt", big + std::to_string(i), FileKind::Regenerated).empty())
-            ++i;
-        ::kill(opener, SIGKILL);
-        ::waitpid(opener, nullptr, 0);
-        keep_spare_files_for_rewrites(false);
-        ::_exit(i == 40 && read_all("natal$.txt") == big + "39" && temporaries_in(".").empty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : "a write or the end state failed");
 }
 
 // What runs that were killed left: the writer's own temporary files of

@@ -1,6 +1,8 @@
-// The record libraries are reached through stubs bound on the first call
-// (core/record_libraries.cpp): a first call must reach the library with every
+// The record libraries are reached through functions of the program that
+// forward to the library's, looked up on the first call
+// (core/record_libraries.cpp): a call must reach the library with every
 // argument as the caller passed it, in registers and on the stack alike.
+// The test itself links SQLite, for what the records code does not call.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
