@@ -29,6 +29,21 @@ ZK_MODULE_ABI((ModuleAbi{kAtlasModuleAbi.version, kAtlasModuleAbi.table_size + 8
 #elif FAKE_VARIANT == 3  // from before modules were stamped: no stamp at all
 #elif FAKE_VARIANT == 4  // stamped right, but its entry gives no table
 ZK_MODULE_ABI(kAtlasModuleAbi);
+#elif FAKE_VARIANT == 5  // a build whose door had one entry of another type, stamped from its own list
+namespace older {
+#define FAKE_OLDER_ATLAS_ENTRIES(X)                                                  \
+    X(find_places, std::vector<Place> (*)(std::string_view query, std::size_t limit)) \
+    X(atlas_size, int (*)())                                                          \
+    X(atlas_in_bulgarian, bool (*)())                                                 \
+    X(zone_names, const std::vector<std::string>* (*)())                              \
+    X(zone_at_local, std::optional<LocalInZone> (*)(const std::string& zone, std::int64_t local_seconds))
+struct AtlasBackend {
+    FAKE_OLDER_ATLAS_ENTRIES(ZK_DOOR_MEMBER)
+};
+static_assert(sizeof(AtlasBackend) == sizeof(::AtlasBackend));
+constexpr ModuleAbi kAtlasModuleAbi = ZK_DOOR_ABI(AtlasBackend, FAKE_OLDER_ATLAS_ENTRIES);
+}  // namespace older
+ZK_MODULE_ABI(older::kAtlasModuleAbi);
 #endif
 
 extern "C" __attribute__((visibility("default"))) const AtlasBackend* zk_atlas_backend() {

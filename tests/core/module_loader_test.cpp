@@ -140,6 +140,55 @@ TEST_F(ModuleLoader, AModuleOfAnotherVersionIsRefusedByName) {
     EXPECT_EQ(why, fake(0).string() + " няма входната точка zk_no_such_entry");
 }
 
+// Door lists as two builds might have them: the stamp follows every entry's
+// name, place and type as the compiler sees it, and nothing else.
+#define DOOR_BASE(X) X(open, int (*)(const std::string* name)) X(close, void (*)())
+#define DOOR_SAME_BY_ALIAS(X) X(open, OpenFn) X(close, void (*)())
+#define DOOR_RETYPED(X) X(open, long (*)(const std::string* name)) X(close, void (*)())
+#define DOOR_PARAMETER_RETYPED(X) X(open, int (*)(const std::string& name)) X(close, void (*)())
+#define DOOR_RENAMED(X) X(start, int (*)(const std::string* name)) X(close, void (*)())
+#define DOOR_SWAPPED(X) X(close, void (*)()) X(open, int (*)(const std::string* name))
+#define DOOR_SHORTER(X) X(open, int (*)(const std::string* name))
+#define DOOR_LONGER(X) DOOR_BASE(X) X(flush, void (*)())
+
+TEST(ModuleStamp, ChangesWithEveryEntryAndOnlyWithThem) {
+    using OpenFn = int (*)(const std::basic_string<char>* other_name);
+    const std::uint32_t base = ZK_DOOR_HASH(Door, DOOR_BASE, module_abi::kSeed);
+    EXPECT_EQ(ZK_DOOR_HASH(Door, DOOR_BASE, module_abi::kSeed), base);
+    EXPECT_EQ(ZK_DOOR_HASH(Door, DOOR_SAME_BY_ALIAS, module_abi::kSeed), base);
+    const struct {
+        const char* change;
+        std::uint32_t stamp;
+    } changed[] = {
+        {"an entry retyped", ZK_DOOR_HASH(Door, DOOR_RETYPED, module_abi::kSeed)},
+        {"a parameter retyped", ZK_DOOR_HASH(Door, DOOR_PARAMETER_RETYPED, module_abi::kSeed)},
+        {"an entry renamed", ZK_DOOR_HASH(Door, DOOR_RENAMED, module_abi::kSeed)},
+        {"two entries swapped", ZK_DOOR_HASH(Door, DOOR_SWAPPED, module_abi::kSeed)},
+        {"an entry removed", ZK_DOOR_HASH(Door, DOOR_SHORTER, module_abi::kSeed)},
+        {"an entry added", ZK_DOOR_HASH(Door, DOOR_LONGER, module_abi::kSeed)},
+        {"another door", ZK_DOOR_HASH(OtherDoor, DOOR_BASE, module_abi::kSeed)},
+        {"a handed table changed", ZK_DOOR_HASH(Door, DOOR_BASE, ZK_DOOR_HASH(Host, DOOR_SHORTER, module_abi::kSeed))},
+    };
+    for (const auto& c : changed) EXPECT_NE(c.stamp, base) << c.change;
+    // Computed while compiling, as the modules' stamps are.
+    static_assert(ZK_DOOR_HASH(Door, DOOR_BASE, module_abi::kSeed) != ZK_DOOR_HASH(Door, DOOR_RETYPED, module_abi::kSeed));
+}
+
+// A module built from a door whose list differs from the program's in one
+// entry's type, with a table of the same size: only the stamp tells them apart.
+TEST_F(ModuleLoader, AModuleStampedFromAnotherListIsRefused) {
+    std::string why;
+    EXPECT_EQ(loaded_atlas_size(fake(5), why), -1);
+    const std::string refused = fake(5).string() + " е модул от друга версия на програмата (версия ";
+    const std::string expected = " с таблица от " + std::to_string(kAtlasModuleAbi.table_size) +
+                                 " байта, а програмата очаква версия " + std::to_string(kAtlasModuleAbi.version) +
+                                 " с таблица от " + std::to_string(kAtlasModuleAbi.table_size) + " байта)";
+    EXPECT_EQ(why.rfind(refused, 0), 0u) << why;
+    EXPECT_TRUE(why.size() > expected.size() && why.compare(why.size() - expected.size(), expected.size(), expected) == 0)
+        << why;
+    EXPECT_EQ(why.find(refused + std::to_string(kAtlasModuleAbi.version) + " "), std::string::npos) << why;
+}
+
 TEST_F(ModuleLoader, TheProgramsAtlasModuleIsTaken) {
     std::string why;
     EXPECT_EQ(module_file_fault(fs::path(ZK_MODULE_BUILD_DIR) / kAtlasModuleName), "");
