@@ -2,6 +2,7 @@
 // can differ from the program's (FAKE_VARIANT): the tests put it where the
 // program looks for its atlas.
 #include "atlas/backend.h"
+#include "fake_atlas_door.h"
 
 namespace {
 
@@ -30,19 +31,6 @@ ZK_MODULE_ABI((ModuleAbi{kAtlasModuleAbi.version, kAtlasModuleAbi.table_size + 8
 #elif FAKE_VARIANT == 4  // stamped right, but its entry gives no table
 ZK_MODULE_ABI(kAtlasModuleAbi);
 #elif FAKE_VARIANT == 5  // a build whose door had one entry of another type, stamped from its own list
-namespace older {
-#define FAKE_OLDER_ATLAS_ENTRIES(X)                                                  \
-    X(find_places, std::vector<Place> (*)(std::string_view query, std::size_t limit)) \
-    X(atlas_size, int (*)())                                                          \
-    X(atlas_in_bulgarian, bool (*)())                                                 \
-    X(zone_names, const std::vector<std::string>* (*)())                              \
-    X(zone_at_local, std::optional<LocalInZone> (*)(const std::string& zone, std::int64_t local_seconds))
-struct AtlasBackend {
-    FAKE_OLDER_ATLAS_ENTRIES(ZK_DOOR_MEMBER)
-};
-static_assert(sizeof(AtlasBackend) == sizeof(::AtlasBackend));
-constexpr ModuleAbi kAtlasModuleAbi = ZK_DOOR_ABI(AtlasBackend, FAKE_OLDER_ATLAS_ENTRIES);
-}  // namespace older
 ZK_MODULE_ABI(older::kAtlasModuleAbi);
 #endif
 

@@ -31,6 +31,6 @@ inline constexpr const char* kBrowserModuleName = "libzodikon_browser.so";
 // The door: const BrowserDoor* zk_browser_door().
 inline constexpr const char* kBrowserDoorSymbol = "zk_browser_door";
 // The stamp covers the program's table too: the module calls into it.
-inline constexpr ModuleAbi kBrowserModuleAbi{
-    ZK_DOOR_HASH(BrowserDoor, ZK_BROWSER_ENTRIES, ZK_DOOR_HASH(BrowserHost, ZK_BROWSER_HOST_ENTRIES, module_abi::kSeed)),
-    sizeof(BrowserDoor)};
+inline constexpr std::uint32_t kBrowserHostHash = ZK_DOOR_HASH(BrowserHost, ZK_BROWSER_HOST_ENTRIES, module_abi::kSeed);
+inline constexpr ModuleAbi kBrowserModuleAbi{ZK_DOOR_HASH(BrowserDoor, ZK_BROWSER_ENTRIES, kBrowserHostHash),
+                                             sizeof(BrowserDoor)};

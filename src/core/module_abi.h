@@ -13,10 +13,10 @@
 //
 // The table and its stamp come from the same list, so no entry can be added,
 // removed, renamed, moved or retyped without the stamp changing with it.  The
-// types are hashed as the compiler spells them, aliases resolved, so an
-// entry whose alias changes meaning changes the stamp too; what a pointed-to
-// structure holds is not seen, and a change there needs a change in the
-// list (a renamed entry does).
+// types are hashed as the compiler spells them, aliases resolved, so an entry
+// whose alias comes to mean another type changes the stamp too.  What a
+// structure an entry points to holds is not seen: a change there is a change
+// of the door, to be made in its list as well (a renamed entry will do).
 #pragma once
 #include <cstdint>
 #include <string_view>

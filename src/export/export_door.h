@@ -18,7 +18,8 @@
 #define ZK_EXPORT_ENTRIES(X)                                                                                   \
     X(export_wheel, void (*)(const DisplayList* list, const char* file, int size_px, std::string* error))     \
     X(measure_text, bool (*)(const std::string* font, double size_pt, const std::string* text, TextExtent* out)) \
-    X(export_report, void (*)(const ChartReport* report, const char* file, const std::string* title, std::string* error))
+    X(export_report,                                                                                          \
+      void (*)(const ChartReport* report, const char* file, const std::string* title, std::string* error))
 struct ExportDoor {
     ZK_EXPORT_ENTRIES(ZK_DOOR_MEMBER)
 };

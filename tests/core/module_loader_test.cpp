@@ -20,6 +20,7 @@
 
 #include "atlas/backend.h"
 #include "core/module_loader.h"
+#include "fake_atlas_door.h"
 
 namespace fs = std::filesystem;
 
@@ -150,43 +151,38 @@ TEST_F(ModuleLoader, AModuleOfAnotherVersionIsRefusedByName) {
 #define DOOR_SWAPPED(X) X(close, void (*)()) X(open, int (*)(const std::string* name))
 #define DOOR_SHORTER(X) X(open, int (*)(const std::string* name))
 #define DOOR_LONGER(X) DOOR_BASE(X) X(flush, void (*)())
+#define STAMP(list) ZK_DOOR_HASH(Door, list, module_abi::kSeed)
 
 TEST(ModuleStamp, ChangesWithEveryEntryAndOnlyWithThem) {
     using OpenFn = int (*)(const std::basic_string<char>* other_name);
-    const std::uint32_t base = ZK_DOOR_HASH(Door, DOOR_BASE, module_abi::kSeed);
-    EXPECT_EQ(ZK_DOOR_HASH(Door, DOOR_BASE, module_abi::kSeed), base);
-    EXPECT_EQ(ZK_DOOR_HASH(Door, DOOR_SAME_BY_ALIAS, module_abi::kSeed), base);
+    EXPECT_EQ(STAMP(DOOR_BASE), STAMP(DOOR_BASE));
+    EXPECT_EQ(STAMP(DOOR_SAME_BY_ALIAS), STAMP(DOOR_BASE));
     const struct {
         const char* change;
         std::uint32_t stamp;
     } changed[] = {
-        {"an entry retyped", ZK_DOOR_HASH(Door, DOOR_RETYPED, module_abi::kSeed)},
-        {"a parameter retyped", ZK_DOOR_HASH(Door, DOOR_PARAMETER_RETYPED, module_abi::kSeed)},
-        {"an entry renamed", ZK_DOOR_HASH(Door, DOOR_RENAMED, module_abi::kSeed)},
-        {"two entries swapped", ZK_DOOR_HASH(Door, DOOR_SWAPPED, module_abi::kSeed)},
-        {"an entry removed", ZK_DOOR_HASH(Door, DOOR_SHORTER, module_abi::kSeed)},
-        {"an entry added", ZK_DOOR_HASH(Door, DOOR_LONGER, module_abi::kSeed)},
+        {"an entry retyped", STAMP(DOOR_RETYPED)},
+        {"a parameter retyped", STAMP(DOOR_PARAMETER_RETYPED)},
+        {"an entry renamed", STAMP(DOOR_RENAMED)},
+        {"two entries swapped", STAMP(DOOR_SWAPPED)},
+        {"an entry removed", STAMP(DOOR_SHORTER)},
+        {"an entry added", STAMP(DOOR_LONGER)},
         {"another door", ZK_DOOR_HASH(OtherDoor, DOOR_BASE, module_abi::kSeed)},
         {"a handed table changed", ZK_DOOR_HASH(Door, DOOR_BASE, ZK_DOOR_HASH(Host, DOOR_SHORTER, module_abi::kSeed))},
     };
-    for (const auto& c : changed) EXPECT_NE(c.stamp, base) << c.change;
-    // Computed while compiling, as the modules' stamps are.
-    static_assert(ZK_DOOR_HASH(Door, DOOR_BASE, module_abi::kSeed) != ZK_DOOR_HASH(Door, DOOR_RETYPED, module_abi::kSeed));
+    for (const auto& c : changed) EXPECT_NE(c.stamp, STAMP(DOOR_BASE)) << c.change;
+    // The atlas's own door and the same door with one entry retyped.
+    EXPECT_NE(older::kAtlasModuleAbi.version, kAtlasModuleAbi.version);
+    EXPECT_EQ(older::kAtlasModuleAbi.table_size, kAtlasModuleAbi.table_size);
 }
 
-// A module built from a door whose list differs from the program's in one
-// entry's type, with a table of the same size: only the stamp tells them apart.
 TEST_F(ModuleLoader, AModuleStampedFromAnotherListIsRefused) {
     std::string why;
     EXPECT_EQ(loaded_atlas_size(fake(5), why), -1);
-    const std::string refused = fake(5).string() + " е модул от друга версия на програмата (версия ";
-    const std::string expected = " с таблица от " + std::to_string(kAtlasModuleAbi.table_size) +
-                                 " байта, а програмата очаква версия " + std::to_string(kAtlasModuleAbi.version) +
-                                 " с таблица от " + std::to_string(kAtlasModuleAbi.table_size) + " байта)";
-    EXPECT_EQ(why.rfind(refused, 0), 0u) << why;
-    EXPECT_TRUE(why.size() > expected.size() && why.compare(why.size() - expected.size(), expected.size(), expected) == 0)
-        << why;
-    EXPECT_EQ(why.find(refused + std::to_string(kAtlasModuleAbi.version) + " "), std::string::npos) << why;
+    const std::string table = " с таблица от " + std::to_string(kAtlasModuleAbi.table_size) + " байта";
+    EXPECT_EQ(why, fake(5).string() + " е модул от друга версия на програмата (версия " +
+                       std::to_string(older::kAtlasModuleAbi.version) + table + ", а програмата очаква версия " +
+                       std::to_string(kAtlasModuleAbi.version) + table + ")");
 }
 
 TEST_F(ModuleLoader, TheProgramsAtlasModuleIsTaken) {

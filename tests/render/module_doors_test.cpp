@@ -27,14 +27,16 @@ const Table* opened(const char* file, ModuleAbi abi, const char* symbol) {
 }  // namespace
 
 TEST(ModuleDoors, EveryModuleOpensByItsDoorWithAFullTable) {
-    if (const char* file = kAtlasModuleName; const auto* table = opened<AtlasBackend>(file, kAtlasModuleAbi, kAtlasBackendSymbol)) {
+    if (const char* file = kAtlasModuleName;
+        const auto* table = opened<AtlasBackend>(file, kAtlasModuleAbi, kAtlasBackendSymbol)) {
         ZK_ATLAS_ENTRIES(EXPECT_ENTRY)
     }
     if (const char* file = kDevicesModuleName;
         const auto* table = opened<DevicesDoor>(file, kDevicesModuleAbi, kDevicesDoorSymbol)) {
         ZK_DEVICES_ENTRIES(EXPECT_ENTRY)
     }
-    if (const char* file = kExportModuleName; const auto* table = opened<ExportDoor>(file, kExportModuleAbi, kExportDoorSymbol)) {
+    if (const char* file = kExportModuleName;
+        const auto* table = opened<ExportDoor>(file, kExportModuleAbi, kExportDoorSymbol)) {
         ZK_EXPORT_ENTRIES(EXPECT_ENTRY)
     }
     if (const char* file = kBrowserModuleName;
