@@ -2,6 +2,7 @@
 // can differ from the program's (FAKE_VARIANT): the tests put it where the
 // program looks for its atlas.
 #include "atlas/backend.h"
+#include "fake_atlas_door.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ ZK_MODULE_ABI((ModuleAbi{kAtlasModuleAbi.version, kAtlasModuleAbi.table_size + 8
 #elif FAKE_VARIANT == 3  // from before modules were stamped: no stamp at all
 #elif FAKE_VARIANT == 4  // stamped right, but its entry gives no table
 ZK_MODULE_ABI(kAtlasModuleAbi);
+#elif FAKE_VARIANT == 5  // a build whose door had one entry of another type, stamped from its own list
+ZK_MODULE_ABI(older::kAtlasModuleAbi);
 #endif
 
 extern "C" __attribute__((visibility("default"))) const AtlasBackend* zk_atlas_backend() {

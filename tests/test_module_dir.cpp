@@ -1,3 +1,9 @@
 // The test programs run from build/tests: they find the modules where the
 // build puts them.  The installed programs have no such place to look.
-extern "C" const char* zk_test_module_dir() { return ZK_MODULE_BUILD_DIR; }
+#include "core/module_loader.h"
+
+namespace {
+
+[[maybe_unused]] const bool kBuildFolderAdded = (add_module_folder(ZK_MODULE_BUILD_DIR), true);
+
+}  // namespace

@@ -14,8 +14,7 @@ struct Loaded {
 const Loaded& loaded() {
     static const Loaded l = [] {
         Loaded r;
-        const LoadedModule m = load_module(kAtlasModuleName, kAtlasModuleAbi, r.why);
-        r.backend = static_cast<const AtlasBackend*>(module_table(m, kAtlasBackendSymbol, r.why));
+        r.backend = open_door<AtlasBackend>(kAtlasModuleName, kAtlasModuleAbi, kAtlasBackendSymbol, r.why);
         return r;
     }();
     return l;

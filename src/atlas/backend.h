@@ -15,18 +15,20 @@
 #include "core/module_abi.h"
 
 // What the module does; nothing of it throws.
+#define ZK_ATLAS_ENTRIES(X)                                                          \
+    X(find_places, std::vector<Place> (*)(std::string_view query, std::size_t limit)) \
+    X(atlas_size, std::size_t (*)())                                                  \
+    X(atlas_in_bulgarian, bool (*)())                                                 \
+    X(zone_names, const std::vector<std::string>* (*)())                              \
+    X(zone_at_local, std::optional<LocalInZone> (*)(const std::string& zone, std::int64_t local_seconds))
 struct AtlasBackend {
-    std::vector<Place> (*find_places)(std::string_view query, std::size_t limit);
-    std::size_t (*atlas_size)();
-    bool (*atlas_in_bulgarian)();
-    const std::vector<std::string>* (*zone_names)();
-    std::optional<LocalInZone> (*zone_at_local)(const std::string& zone, std::int64_t local_seconds);
+    ZK_ATLAS_ENTRIES(ZK_DOOR_MEMBER)
 };
 
 inline constexpr const char* kAtlasModuleName = "libzodikon_atlas.so";
+// The door: const AtlasBackend* zk_atlas_backend().
 inline constexpr const char* kAtlasBackendSymbol = "zk_atlas_backend";
-using AtlasBackendFn = const AtlasBackend* (*)();
-inline constexpr ModuleAbi kAtlasModuleAbi{1, sizeof(AtlasBackend)};
+inline constexpr ModuleAbi kAtlasModuleAbi = ZK_DOOR_ABI(AtlasBackend, ZK_ATLAS_ENTRIES);
 
 // The loaded module's, loading it on the first call; null when it cannot be
 // loaded (atlas_unavailable() says why).

@@ -1,12 +1,21 @@
-// The entry point of the browser module, looked up by name when the first
-// browser window opens.
+// The door of the browser module, opened when the first browser window opens.
+#include "browser/browser_door.h"
 #include "browser/frm_browser.h"
-#include "ui/help_windows.h"
 
-ZK_MODULE_ABI(kBrowserModuleAbi);
+namespace {
 
-extern "C" __attribute__((visibility("default"))) void zk_open_browser(QWidget* parent, const QString* address) {
+void attach(const BrowserHost* host) { set_browser_host(host); }
+
+void open(QWidget* parent, const QString* address) {
     auto* w = new frmBrowser(parent);
     w->StartingAddress = *address;
     w->load();
 }
+
+constexpr BrowserDoor kDoor{attach, open};
+
+}  // namespace
+
+ZK_MODULE_ABI(kBrowserModuleAbi);
+
+ZK_DOOR_EXPORT const BrowserDoor* zk_browser_door() { return &kDoor; }

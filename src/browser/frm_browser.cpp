@@ -8,9 +8,18 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include "browser/browser_door.h"
 #include "help/help.h"
-#include "ui/help_windows.h"
-#include "ui/window_views.h"
+
+namespace {
+
+const BrowserHost* g_host = nullptr;
+
+QString host_address(QString (*BrowserHost::*page)()) { return g_host ? (g_host->*page)() : QString(); }
+
+}  // namespace
+
+void set_browser_host(const BrowserHost* host) { g_host = host; }
 
 frmBrowser::frmBrowser(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     setObjectName("frmBrowser");
@@ -101,11 +110,11 @@ void frmBrowser::button(const QString& key) {
     if (key == "Back") brwWebBrowser->back();
     else if (key == "Forward") brwWebBrowser->forward();
     else if (key == "Refresh") brwWebBrowser->reload();
-    else if (key == "Home") open(home_page_address());
+    else if (key == "Home") open(host_address(&BrowserHost::home_page_address));
     else if (key == "Search") {
         // Typing goes to the page, whose search box takes the cursor.
         brwWebBrowser->setFocus();
-        open(search_page_address());
+        open(host_address(&BrowserHost::search_page_address));
     }
     else if (key == "Stop") {
         brwWebBrowser->stop();
@@ -122,12 +131,4 @@ void frmBrowser::started() {
 void frmBrowser::show_page_name() {
     const QString title = brwWebBrowser->title();
     setWindowTitle(title.isEmpty() ? brwWebBrowser->url().toString() : title);
-}
-
-void register_browser() {
-    set_browser_opener([](QWidget* parent, const QString& address) {
-        auto* w = new frmBrowser(parent);
-        w->StartingAddress = address;
-        w->load();
-    });
 }

@@ -40,5 +40,7 @@ private:
     bool busy_ = false;
 };
 
-// Lets "WebBrouser" open browser windows in this program.
-void register_browser();
+struct BrowserHost;
+// The program's table the windows ask for their home and search pages; until
+// one is set, those buttons open nothing.
+void set_browser_host(const BrowserHost* host);

@@ -13,6 +13,17 @@
 
 #include "core/system_error.h"
 
+namespace {
+
+std::vector<std::filesystem::path>& added_folders() {
+    static std::vector<std::filesystem::path> folders;
+    return folders;
+}
+
+}  // namespace
+
+void add_module_folder(const std::filesystem::path& folder) { added_folders().push_back(folder); }
+
 std::vector<std::filesystem::path> module_candidates(const char* file_name) {
     std::vector<std::filesystem::path> places;
     std::error_code ec;
@@ -23,8 +34,7 @@ std::vector<std::filesystem::path> module_candidates(const char* file_name) {
         places.push_back((self.parent_path() / ZK_MODULE_FROM_BIN / file_name).lexically_normal());
 #endif
     }
-    if (zk_test_module_dir)
-        if (const char* dir = zk_test_module_dir()) places.push_back(std::filesystem::path(dir) / file_name);
+    for (const auto& folder : added_folders()) places.push_back(folder / file_name);
     return places;
 }
 
@@ -89,10 +99,10 @@ std::string module_file_fault(const std::filesystem::path& path) {
     return fault;
 }
 
-LoadedModule load_module_at(const std::filesystem::path& path, ModuleAbi abi, std::string& why, bool bind_lazily) {
+LoadedModule load_module_at(const std::filesystem::path& path, ModuleAbi abi, std::string& why) {
     why = module_file_fault(path);
     if (!why.empty()) return {};
-    void* handle = ::dlopen(path.c_str(), (bind_lazily ? RTLD_LAZY : RTLD_NOW) | RTLD_LOCAL);
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         why = ::dlerror();
         return {};
@@ -112,13 +122,13 @@ LoadedModule load_module_at(const std::filesystem::path& path, ModuleAbi abi, st
     return {};
 }
 
-LoadedModule load_module(const char* file_name, ModuleAbi abi, std::string& why, bool bind_lazily) {
+LoadedModule load_module(const char* file_name, ModuleAbi abi, std::string& why) {
     why.clear();
     for (const auto& path : module_candidates(file_name)) {
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) continue;
         // Loaded once: a module that is found stays loaded for the run.
-        LoadedModule m = load_module_at(path, abi, why, bind_lazily);
+        LoadedModule m = load_module_at(path, abi, why);
         if (m.handle) return m;
     }
     if (why.empty()) why = std::string("файлът ") + file_name + " не е намерен";

@@ -10,9 +10,12 @@
 
 // Where a module file is looked for, in this order: beside the running
 // program (a build folder), then in the installed module folder beside its
-// bin.  Test programs, which run from a folder of their own, add the build
-// folder (see zk_test_module_dir below).
+// bin, then in the folders added below.
 std::vector<std::filesystem::path> module_candidates(const char* file_name);
+
+// Adds a folder to look in last: test programs, which run from a folder of
+// their own, add the build folder where the modules are built.
+void add_module_folder(const std::filesystem::path& folder);
 
 // Why the file at `path` cannot be a loadable module, or "" when it can: it
 // must be a regular file (a FIFO or a device is refused without opening it
@@ -28,15 +31,14 @@ struct LoadedModule {
 
 // Loads the module at `path` after module_file_fault() and checks that its
 // stamp is `abi`.  A module of another version is unloaded again.  Its
-// symbols are bound at once unless `bind_lazily` (a module that names a
-// function of the program it never calls when loaded as a module).
-LoadedModule load_module_at(const std::filesystem::path& path, ModuleAbi abi, std::string& why,
-                            bool bind_lazily = false);
+// symbols are bound at once: a module needs nothing of the program it is
+// loaded into (what it needs of it, it is handed through its door).
+LoadedModule load_module_at(const std::filesystem::path& path, ModuleAbi abi, std::string& why);
 
 // The module `file_name` ("libzodikon_atlas.so") from the first of its
 // candidates that exists and passes load_module_at().  Null handle when none
 // does, with the reason (naming the file) in `why`.
-LoadedModule load_module(const char* file_name, ModuleAbi abi, std::string& why, bool bind_lazily = false);
+LoadedModule load_module(const char* file_name, ModuleAbi abi, std::string& why);
 
 // The address of `symbol` in a loaded module; null with the reason in `why`.
 void* module_entry(const LoadedModule& module, const char* symbol, std::string& why);
@@ -46,6 +48,9 @@ void* module_entry(const LoadedModule& module, const char* symbol, std::string& 
 // when there is no such entry or it gives no table.
 const void* module_table(const LoadedModule& module, const char* symbol, std::string& why);
 
-// Defined only in the test programs: the build folder, where the modules
-// are built, for programs that do not run from it.
-extern "C" const char* zk_test_module_dir() __attribute__((weak));
+// The table behind the door `symbol` of the module `file_name` stamped
+// `abi`, loading the module: load_module() then module_table().
+template <class Table>
+const Table* open_door(const char* file_name, ModuleAbi abi, const char* symbol, std::string& why) {
+    return static_cast<const Table*>(module_table(load_module(file_name, abi, why), symbol, why));
+}

@@ -6,13 +6,11 @@
 #include <QPrinterInfo>
 #include <QSvgGenerator>
 
-#include "render/devices.h"
+#include "devices/devices_door.h"
 
-ZK_MODULE_ABI(kDevicesModuleAbi);
+namespace {
 
-extern "C" __attribute__((visibility("default"))) bool zk_draw_svg(QSize size_px,
-                                                                   const std::function<void(QPainter&)>* draw,
-                                                                   QIODevice* out) {
+bool draw_svg(QSize size_px, const std::function<void(QPainter&)>* draw, QIODevice* out) {
     QSvgGenerator svg;
     svg.setOutputDevice(out);
     svg.setSize(size_px);
@@ -25,8 +23,7 @@ extern "C" __attribute__((visibility("default"))) bool zk_draw_svg(QSize size_px
     return painter.end();
 }
 
-extern "C" __attribute__((visibility("default"))) int zk_print(bool landscape,
-                                                               const std::function<void(QPainter&)>* draw) {
+int print(bool landscape, const std::function<void(QPainter&)>* draw) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) return 0;
     QPrinter printer(info, QPrinter::HighResolution);
@@ -37,12 +34,9 @@ extern "C" __attribute__((visibility("default"))) int zk_print(bool landscape,
     return 1;
 }
 
-extern "C" __attribute__((visibility("default"))) bool zk_has_printer() {
-    return !QPrinterInfo::availablePrinterNames().isEmpty();
-}
+bool has_printer() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
-extern "C" __attribute__((visibility("default"))) int zk_print_with_dialog(void* parent, const QString* title,
-                                                                           const std::function<void(QPainter&)>* draw) {
+int print_with_dialog(void* parent, const QString* title, const std::function<void(QPainter&)>* draw) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(*title);
@@ -54,3 +48,11 @@ extern "C" __attribute__((visibility("default"))) int zk_print_with_dialog(void*
     (*draw)(p);
     return 1;
 }
+
+constexpr DevicesDoor kDoor{draw_svg, print, has_printer, print_with_dialog};
+
+}  // namespace
+
+ZK_MODULE_ABI(kDevicesModuleAbi);
+
+ZK_DOOR_EXPORT const DevicesDoor* zk_devices_door() { return &kDoor; }

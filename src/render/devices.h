@@ -8,29 +8,8 @@
 
 #include <functional>
 
-#include "core/module_abi.h"
-
 class QIODevice;
 class QPainter;
-
-// The module's entry points, looked up by these names.
-using DrawSvgFn = bool (*)(QSize size_px, const std::function<void(QPainter&)>* draw, QIODevice* out);
-inline constexpr const char* kDrawSvgSymbol = "zk_draw_svg";
-// 1 printed, 0 no printer installed, -1 the printer would not start.
-using PrintFn = int (*)(bool landscape, const std::function<void(QPainter&)>* draw);
-using HasPrinterFn = bool (*)();
-inline constexpr const char* kHasPrinterSymbol = "zk_has_printer";
-inline constexpr const char* kPrintSymbol = "zk_print";
-// Asks with the printer dialog (over `parent`, a QWidget) and prints one
-// portrait page: 1 printed, 0 cancelled, -1 the printer would not start.
-using PrintDialogFn = int (*)(void* parent, const QString* title, const std::function<void(QPainter&)>* draw);
-inline constexpr const char* kPrintDialogSymbol = "zk_print_with_dialog";
-inline constexpr const char* kDevicesModuleName = "libzodikon_devices.so";
-struct DevicesEntries {
-    DrawSvgFn draw_svg;
-    PrintFn print;
-};
-inline constexpr ModuleAbi kDevicesModuleAbi{1, sizeof(DevicesEntries)};
 
 // Draws an SVG picture of `size_px` into `out`; false when it could not,
 // with the reason in `why` when the module is missing.

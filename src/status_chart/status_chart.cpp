@@ -1,4 +1,4 @@
-#include "status_chart/status_chart.h"
+#include "status_chart/status_chart_door.h"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -11,15 +11,15 @@
 #include <algorithm>
 #include <cmath>
 
-ZK_MODULE_ABI(kStatusChartModuleAbi);
+namespace {
 
-__attribute__((visibility("default"))) QWidget* zk_make_status_chart(QWidget* parent) {
+QWidget* make_chart(QWidget* parent) {
     auto* view = new QChartView(parent);
     view->setRenderHint(QPainter::Antialiasing);
     return view;
 }
 
-__attribute__((visibility("default"))) void zk_draw_status_chart(QWidget* view, const StatusChartPicture* picture) {
+void draw_chart(QWidget* view, const StatusChartPicture* picture) {
     auto* chart = new QChart;
     chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -93,3 +93,11 @@ __attribute__((visibility("default"))) void zk_draw_status_chart(QWidget* view, 
     chart_view->setChart(chart);
     delete old;
 }
+
+constexpr StatusChartModule kDoor{make_chart, draw_chart};
+
+}  // namespace
+
+ZK_MODULE_ABI(kStatusChartModuleAbi);
+
+ZK_DOOR_EXPORT const StatusChartModule* zk_status_chart_door() { return &kDoor; }

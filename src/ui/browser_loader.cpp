@@ -5,6 +5,7 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
+#include "browser/browser_door.h"
 #include "core/module_loader.h"
 #include "ui/help_windows.h"
 
@@ -13,7 +14,8 @@ Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace {
 
-using OpenBrowserFn = void (*)(QWidget* parent, const QString* address);
+// What the module asks of the program.
+constexpr BrowserHost kHost{home_page_address, search_page_address};
 
 // The web engine draws through an OpenGL context shared with the windows,
 // which the toolkit makes at start-up when asked to.  Made there it would
@@ -42,12 +44,12 @@ BrowserOpener load_browser_module(QString& why) {
         found = found || std::filesystem::exists(place, ec);
     }
     if (found) make_shared_gl_context();
-    // The module stays loaded: its windows and the web engine live on.  Bound
-    // lazily: its sources name set_browser_opener(), which the module never
-    // calls (the programs that link the browser in do).
-    const LoadedModule m = load_module(kBrowserModuleName, kBrowserModuleAbi, reason, true);
-    const auto open = reinterpret_cast<OpenBrowserFn>(module_entry(m, kOpenBrowserSymbol, reason));
-    if (open) return [open](QWidget* parent, const QString& address) { open(parent, &address); };
+    // The module stays loaded: its windows and the web engine live on.
+    const BrowserDoor* door = open_door<BrowserDoor>(kBrowserModuleName, kBrowserModuleAbi, kBrowserDoorSymbol, reason);
+    if (door) {
+        door->attach(&kHost);
+        return [door](QWidget* parent, const QString& address) { door->open(parent, &address); };
+    }
     why = QString::fromStdString(reason);
     return nullptr;
 }

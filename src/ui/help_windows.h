@@ -9,7 +9,6 @@
 #include <QUrl>
 #include <functional>
 
-#include "core/module_abi.h"
 #include "ui/window_views.h"
 
 // Where the bundled help lives: next to the installed program
@@ -39,15 +38,9 @@ private:
 // its own (it brings the web engine with it).
 using BrowserOpener = std::function<void(QWidget* parent, const QString& address)>;
 void set_browser_opener(BrowserOpener opener);
-// The browser module and its entry point; a program that registered no
-// opener loads it when the first browser window opens.  Empty on failure,
-// with `why` saying what went wrong.
-inline constexpr const char* kBrowserModuleName = "libzodikon_browser.so";
-inline constexpr const char* kOpenBrowserSymbol = "zk_open_browser";
-struct BrowserEntries {
-    void (*open)(QWidget* parent, const QString* address);
-};
-inline constexpr ModuleAbi kBrowserModuleAbi{1, sizeof(BrowserEntries)};
+// The opener of the browser module (browser/browser_door.h); a program that
+// registered no opener loads it when the first browser window opens.  Empty
+// on failure, with `why` saying what went wrong.
 BrowserOpener load_browser_module(QString& why);
 
 // The view of the help windows in the window table.

@@ -4,7 +4,7 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "status_chart/status_chart.h"
+#include "status_chart/status_chart_door.h"
 #include "ui/picture_actions.h"
 #include "ui/window_views.h"
 

@@ -20,6 +20,7 @@
 
 #include "atlas/backend.h"
 #include "core/module_loader.h"
+#include "fake_atlas_door.h"
 
 namespace fs = std::filesystem;
 
@@ -138,6 +139,50 @@ TEST_F(ModuleLoader, AModuleOfAnotherVersionIsRefusedByName) {
     EXPECT_NE(module_entry(m, kAtlasBackendSymbol, why), nullptr);
     EXPECT_EQ(module_entry(m, "zk_no_such_entry", why), nullptr);
     EXPECT_EQ(why, fake(0).string() + " няма входната точка zk_no_such_entry");
+}
+
+// Door lists as two builds might have them: the stamp follows every entry's
+// name, place and type as the compiler sees it, and nothing else.
+#define DOOR_BASE(X) X(open, int (*)(const std::string* name)) X(close, void (*)())
+#define DOOR_SAME_BY_ALIAS(X) X(open, OpenFn) X(close, void (*)())
+#define DOOR_RETYPED(X) X(open, long (*)(const std::string* name)) X(close, void (*)())
+#define DOOR_PARAMETER_RETYPED(X) X(open, int (*)(const std::string& name)) X(close, void (*)())
+#define DOOR_RENAMED(X) X(start, int (*)(const std::string* name)) X(close, void (*)())
+#define DOOR_SWAPPED(X) X(close, void (*)()) X(open, int (*)(const std::string* name))
+#define DOOR_SHORTER(X) X(open, int (*)(const std::string* name))
+#define DOOR_LONGER(X) DOOR_BASE(X) X(flush, void (*)())
+#define STAMP(list) ZK_DOOR_HASH(Door, list, module_abi::kSeed)
+
+TEST(ModuleStamp, ChangesWithEveryEntryAndOnlyWithThem) {
+    using OpenFn = int (*)(const std::basic_string<char>* other_name);
+    EXPECT_EQ(STAMP(DOOR_BASE), STAMP(DOOR_BASE));
+    EXPECT_EQ(STAMP(DOOR_SAME_BY_ALIAS), STAMP(DOOR_BASE));
+    const struct {
+        const char* change;
+        std::uint32_t stamp;
+    } changed[] = {
+        {"an entry retyped", STAMP(DOOR_RETYPED)},
+        {"a parameter retyped", STAMP(DOOR_PARAMETER_RETYPED)},
+        {"an entry renamed", STAMP(DOOR_RENAMED)},
+        {"two entries swapped", STAMP(DOOR_SWAPPED)},
+        {"an entry removed", STAMP(DOOR_SHORTER)},
+        {"an entry added", STAMP(DOOR_LONGER)},
+        {"another door", ZK_DOOR_HASH(OtherDoor, DOOR_BASE, module_abi::kSeed)},
+        {"a handed table changed", ZK_DOOR_HASH(Door, DOOR_BASE, ZK_DOOR_HASH(Host, DOOR_SHORTER, module_abi::kSeed))},
+    };
+    for (const auto& c : changed) EXPECT_NE(c.stamp, STAMP(DOOR_BASE)) << c.change;
+    // The atlas's own door and the same door with one entry retyped.
+    EXPECT_NE(older::kAtlasModuleAbi.version, kAtlasModuleAbi.version);
+    EXPECT_EQ(older::kAtlasModuleAbi.table_size, kAtlasModuleAbi.table_size);
+}
+
+TEST_F(ModuleLoader, AModuleStampedFromAnotherListIsRefused) {
+    std::string why;
+    EXPECT_EQ(loaded_atlas_size(fake(5), why), -1);
+    const std::string table = " с таблица от " + std::to_string(kAtlasModuleAbi.table_size) + " байта";
+    EXPECT_EQ(why, fake(5).string() + " е модул от друга версия на програмата (версия " +
+                       std::to_string(older::kAtlasModuleAbi.version) + table + ", а програмата очаква версия " +
+                       std::to_string(kAtlasModuleAbi.version) + table + ")");
 }
 
 TEST_F(ModuleLoader, TheProgramsAtlasModuleIsTaken) {

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "browser/frm_browser.h"
+#include "browser/browser_linked.h"
 
 inline QApplication& help_app() {
     static int argc = 1;

@@ -36,10 +36,9 @@ TEST(Install, InstalledProgramsFindTheirModuleAndHelp) {
     // The window loads the browser and the status chart from their modules
     // there when the first browser or status window opens.
     QLibrary browser(bin + "/" ZK_BROWSER_MODULE_FROM_BIN "/libzodikon_browser.so");
-    EXPECT_NE(browser.resolve("zk_open_browser"), nullptr) << browser.errorString().toStdString();
+    EXPECT_NE(browser.resolve("zk_browser_door"), nullptr) << browser.errorString().toStdString();
     QLibrary status_chart(bin + "/" ZK_BROWSER_MODULE_FROM_BIN "/libzodikon_status_chart.so");
-    for (const char* entry : {"zk_make_status_chart", "zk_draw_status_chart"})
-        EXPECT_NE(status_chart.resolve(entry), nullptr) << entry << ": " << status_chart.errorString().toStdString();
+    EXPECT_NE(status_chart.resolve("zk_status_chart_door"), nullptr) << status_chart.errorString().toStdString();
 
     QFile desktop(p.filePath("share/applications/zodikon.desktop"));
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));

@@ -32,4 +32,4 @@ constexpr AtlasBackend kBackend{guarded<atlas_data::find_places, std::string_vie
 
 ZK_MODULE_ABI(kAtlasModuleAbi);
 
-extern "C" __attribute__((visibility("default"))) const AtlasBackend* zk_atlas_backend() { return &kBackend; }
+ZK_DOOR_EXPORT const AtlasBackend* zk_atlas_backend() { return &kBackend; }
