@@ -77,10 +77,6 @@ struct PersonGrid {
     const PersonRow* shown_row(int n) const;
 };
 
-// Whether a row's name or group holds `find`, without regard to case
-// (Cyrillic included); an empty `find` lets every row through.
-bool person_row_matches(const PersonRow& r, std::string_view find);
-
 // ---- Store (SQLite) ----------------------------------------------------------
 
 // The grid's query, rows in group order.  Empty string on success, else the
