@@ -65,7 +65,6 @@ public:
     // that record skipped) for a record past the limit or a quote left open
     // at the end.
     std::optional<std::vector<std::string>> next(std::string& error);
-    int record_number() const { return records_; }
 
 private:
     bool fill();

@@ -362,8 +362,6 @@ const PersonRow* PersonGrid::shown_row(int n) const {
     return n >= 0 && n < static_cast<int>(shown.size()) ? &rows[static_cast<std::size_t>(shown[n])] : nullptr;
 }
 
-bool person_row_matches(const PersonRow& r, std::string_view find) { return row_matches_folded(r, fold_case(find)); }
-
 void open_person_window(Session& s) {
     PersonGrid& g = records_part(s).frmigrachi;
     if (g.open) {

@@ -89,10 +89,6 @@ std::string check_row_numbers(const std::array<double, 10>& x, const Fields& f);
 // the find box asks for.
 void arrange_person_grid(PersonGrid& g, bool resort);
 
-// Whether a row's name or group holds `find`, without regard to case
-// (Cyrillic included); an empty `find` lets every row through.
-bool person_row_matches(const PersonRow& r, std::string_view find);
-
 // ---- Store (SQLite) ----------------------------------------------------------
 
 // The grid's query, rows in group order.  Empty string on success, else the

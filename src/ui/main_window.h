@@ -39,7 +39,6 @@ public:
     void select(const std::string& window_dot_control, int n, bool twice) override;
     void print_widget(QWidget* what) override { print_window(what); }
     void print_picture(const DisplayList& picture) override;
-    void refresh_all() override { refresh(); }
     // Shows the Session's state in the widgets.
     void refresh();
     // The view of a secondary window, once it has been shown (for tests).

@@ -30,7 +30,6 @@ public:
     virtual void print_widget(QWidget* what) = 0;
     // Prints a picture in its own shape (or offers a PDF when there is no printer).
     virtual void print_picture(const DisplayList& picture) = 0;
-    virtual void refresh_all() = 0;
 };
 
 class WindowView {
