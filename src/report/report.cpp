@@ -299,8 +299,6 @@ public:
     }
     double width() const { return 12 * cell_w_; }
     double height() const { return 12 * row_h_; }
-    double cell_width() const { return cell_w_; }
-    double row_height() const { return row_h_; }
 
     void draw(Page& page, double x, double y) const {
         for (int i = 1; i <= 12; ++i) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <sstream>
 
 #include "core/astro32.h"
 #include "core/ephemeris.h"
@@ -200,23 +199,3 @@ std::string status_params_text(const StatusParams& p) {
     return text;
 }
 
-std::optional<StatusParams> read_status_params(const std::string& text) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    StatusParams p;
-    if (!(in >> p.mjdt1 >> p.mjdt2 >> p.knum >> p.tr_flag >> p.teglo_flag >> p.sila_flag)) return std::nullopt;
-    for (int i = 1; i <= 12; ++i)
-        if (!(in >> p.izbor[i])) return std::nullopt;
-    return p;
-}
-
-std::optional<NatalFile> read_natal_file(const std::string& text) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    NatalFile f;
-    // Longitudes of the circle and a moment the ephemeris covers, nothing else.
-    for (int i = 1; i <= 12; ++i)
-        if (!(in >> f.lg[i]) || !(f.lg[i] >= 0 && f.lg[i] < 360)) return std::nullopt;
-    if (!(in >> f.mjdold) || !ephemeris_covers(f.mjdold)) return std::nullopt;
-    return f;
-}

@@ -65,19 +65,8 @@ std::string status_value_text(double v);
 // "status_d.txt": one line per row, label and the twelve statuses, CR LF.
 std::string zapis_file(double mjdt1, double mjdt2, const StatusTable& sstatus, int knum);
 
-// "status_d$.txt" as the dialog writes it, and read back.
+// "status_d$.txt" as the dialog writes it.
 std::string status_params_text(const StatusParams& p);
-std::optional<StatusParams> read_status_params(const std::string& text);
-
-// "natal$.txt": the twelve natal longitudes and the natal MJD, as other
-// programs read it (the status window takes the Session's own chart).  A text
-// whose longitudes lie outside 0..360 or whose MJD the ephemeris does not
-// cover is no natal chart.
-struct NatalFile {
-    PointArray lg{};
-    double mjdold = 0;
-};
-std::optional<NatalFile> read_natal_file(const std::string& text);
 
 // Series names by point index 1..12.
 extern const std::array<const char*, 13> kStatusSeriesNames;

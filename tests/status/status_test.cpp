@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <locale>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -17,6 +19,17 @@
 #include "support/test_session.h"
 
 namespace {
+
+// "status_d$.txt" read back as other programs read it.
+std::optional<StatusParams> read_status_params(const std::string& text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    StatusParams p;
+    if (!(in >> p.mjdt1 >> p.mjdt2 >> p.knum >> p.tr_flag >> p.teglo_flag >> p.sila_flag)) return std::nullopt;
+    for (int i = 1; i <= 12; ++i)
+        if (!(in >> p.izbor[i])) return std::nullopt;
+    return p;
+}
 
 constexpr double kTolerance = 1e-9;
 
@@ -204,7 +217,6 @@ TEST(StatusFile, ParametersRoundTrip) {
     EXPECT_EQ(back->mjdt1, p.mjdt1);
     EXPECT_EQ(back->izbor, p.izbor);
     EXPECT_FALSE(read_status_params("46369 46370 600 3 0 1\r\n0\r\n"));
-    EXPECT_FALSE(read_natal_file(" 1\r\n 2\r\n"));
 }
 
 TEST(StatusChart, SeriesInPointOrderWithTheirNames) {
@@ -395,23 +407,6 @@ TEST_F(StatusDialog, TheStatusIsOfTheSessionsOwnChartWhateverTheFileHolds) {
     }
     run_command(s, "NATAL");
     EXPECT_EQ(read_file(dir / kNatalFileName), natal_file_text(s.st));
-}
-
-// Where natal$.txt is read, only twelve longitudes of the circle and a
-// moment the ephemeris covers make a natal chart.
-TEST(StatusFile, NatalFileValuesOutOfRangeAreRefused) {
-    auto text = [](double longitude, const std::string& mjd) {
-        std::string t;
-        for (int i = 1; i <= 12; ++i) t += plain_number(longitude + i) + "\r\n";
-        return t + mjd + "\r\n";
-    };
-    const auto good = read_natal_file(text(10, "23085.6254"));
-    ASSERT_TRUE(good);
-    EXPECT_DOUBLE_EQ(good->lg[12], 22);
-    EXPECT_DOUBLE_EQ(good->mjdold, 23085.6254);
-    for (const std::string& bad : {text(1e308, "23085.6"), text(-20, "23085.6"), text(350, "23085.6"),
-                                   text(10, "1e308"), text(10, "-9e15"), text(10, "nan"), text(10, "")})
-        EXPECT_FALSE(read_natal_file(bad)) << bad;
 }
 
 TEST_F(StatusDialog, OkWritesBothFilesAndASecondOkRecomputes) {
