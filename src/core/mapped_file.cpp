@@ -161,10 +161,3 @@ FILE* text_stream(std::string text) {
     m->size = m->owned.size();
     return memory_stream(std::move(m));
 }
-
-namespace ephemeris_files_test {
-bool guarded_copy(void* dst, const void* src, std::size_t n) {
-    install_sigbus_guard();
-    return ::guarded_copy(dst, src, n);
-}
-}  // namespace ephemeris_files_test

@@ -17,9 +17,3 @@ FILE* mapped_file_stream(Fd fd, const std::string& path, std::size_t size);
 
 // A stream of `text`, which it keeps.
 FILE* text_stream(std::string text);
-
-namespace ephemeris_files_test {
-// Copies `n` bytes of `src` to `dst` as the data-file reader does; false when
-// the memory went away under it (SIGBUS: the mapped file was cut short).
-bool guarded_copy(void* dst, const void* src, std::size_t n);
-}  // namespace ephemeris_files_test

@@ -217,13 +217,13 @@ TEST_F(EphemerisFiles, AMappedFileCutShortGivesAReadErrorNotSigbus) {
     std::fclose(f);
     clear_ephemeris_file_fault();
 
-    // A fault outside our reads still ends the program as it would.
+    // A fault outside our reads still ends the program as it would, with
+    // the guard the reads above installed.
     EXPECT_DEATH(
         {
             const int fd = ::open(p.c_str(), O_RDONLY);
             void* m = ::mmap(nullptr, 1 << 20, PROT_READ, MAP_PRIVATE, fd, 0);
             char c = 0;
-            ephemeris_files_test::guarded_copy(&c, "x", 1);  // installs the guard
             c = static_cast<volatile char*>(m)[600000];
             std::printf("%d", c);
         },
