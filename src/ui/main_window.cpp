@@ -468,11 +468,6 @@ void glava::show_list_lines() {
     shown_list_ = lines;
 }
 
-WindowView* glava::view(const std::string& window) const {
-    const auto it = views_.find(window);
-    return it == views_.end() ? nullptr : it->second.get();
-}
-
 void glava::set_value(const std::string& window_dot_control, const std::string& value) {
     const std::string why = set_control(s_, window_dot_control, value);
     if (!why.empty()) dialogs_.message(why, "Zodikon");

@@ -41,8 +41,6 @@ public:
     void print_picture(const DisplayList& picture) override;
     // Shows the Session's state in the widgets.
     void refresh();
-    // The view of a secondary window, once it has been shown (for tests).
-    WindowView* view(const std::string& window) const;
     // The wheel as "Запиши като картина..." and "copy chart" take it.
     PictureSource wheel_picture() const;
 

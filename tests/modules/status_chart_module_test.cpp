@@ -36,14 +36,14 @@ TEST(StatusChartModule, LoadedWhenTheFirstStatusWindowOpens) {
     compute_reference_natal(w, dir);
     // The dialog draws no chart.
     w.run("direct1t2");
-    ASSERT_TRUE(w.view("Dialogt1t2"));
+    ASSERT_TRUE(w.findChild<QDialog*>("Dialogt1t2"));
     for (const char* lib : kChartLibraries) EXPECT_EQ(mapped_files().find(lib), std::string::npos) << lib;
     EXPECT_EQ(mapped_files().find(kStatusChartModuleName), std::string::npos);
 
     w.set_value("Dialogt1t2.Text11", "20");
     w.set_value("Dialogt1t2.Check4", "1");
     w.click("Dialogt1t2.Command1");
-    auto* window = dynamic_cast<Formt1t2View*>(w.view("formt1t2"));
+    auto* window = w.findChild<Formt1t2View*>("formt1t2");
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_NE(mapped_files().find(kStatusChartModuleName), std::string::npos);
@@ -60,7 +60,7 @@ TEST(StatusChartModule, LoadedWhenTheFirstStatusWindowOpens) {
     second.run("direct1t2");
     second.set_value("Dialogt1t2.Check5", "1");
     second.click("Dialogt1t2.Command1");
-    auto* second_window = dynamic_cast<Formt1t2View*>(second.view("formt1t2"));
+    auto* second_window = second.findChild<Formt1t2View*>("formt1t2");
     ASSERT_TRUE(second_window);
     EXPECT_TRUE(second_window->isVisible());
     ASSERT_TRUE(second_window->findChild<QWidget*>("MSChart1"));

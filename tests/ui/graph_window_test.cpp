@@ -31,7 +31,7 @@ TEST(GraphWindowView, OpensReusedWithTooltipsOnBars) {
     w.run("NATAL");
     s.fields.Text2 = "2024";
     w.run("year_trans");
-    auto* view = dynamic_cast<GraphWindowView*>(w.view("Form1"));
+    auto* view = w.findChild<GraphWindowView*>("Form1");
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     EXPECT_NE(view->menuBar()->findChild<QAction*>("Print"), nullptr);
@@ -44,7 +44,7 @@ TEST(GraphWindowView, OpensReusedWithTooltipsOnBars) {
         view->grab().save(shots + "/month.png");
     }
     w.run("yden_trans");
-    EXPECT_EQ(w.view("Form1"), view);
+    EXPECT_EQ(w.findChildren<GraphWindowView*>("Form1"), QList<GraphWindowView*>{view});
     if (!shots.isEmpty()) view->grab().save(shots + "/day.png");
     EXPECT_TRUE(view->windowTitle().contains("UT"));
 

@@ -65,7 +65,7 @@ TEST(PictureActions, GraphStatusAndWheelSaveAndCopy) {
     w.run("NATAL");
     s.fields.Text2 = "2024";
     w.run("year_trans");
-    auto* graph = dynamic_cast<GraphWindowView*>(w.view("Form1"));
+    auto* graph = w.findChild<GraphWindowView*>("Form1");
     ASSERT_NE(graph, nullptr);
     ASSERT_NE(action_in(graph, "SavePicture"), nullptr);
     const PictureSource graph_source{[&] { return graph_picture(graphs_part(s).Form1); }, graph->picture()};
@@ -92,7 +92,7 @@ TEST(PictureActions, GraphStatusAndWheelSaveAndCopy) {
     w.set_value("Dialogt1t2.Text11", "50");
     w.set_value("Dialogt1t2.Check10", "1");
     w.click("Dialogt1t2.Command1");
-    auto* status = dynamic_cast<Formt1t2View*>(w.view("formt1t2"));
+    auto* status = w.findChild<Formt1t2View*>("formt1t2");
     ASSERT_NE(status, nullptr);
     ASSERT_TRUE(status->isVisible());
     ASSERT_NE(action_in(status, "SavePicture"), nullptr);

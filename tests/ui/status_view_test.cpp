@@ -37,7 +37,7 @@ TEST(StatusWindow, DialogOkDrawsTheTickedPointsInPointOrder) {
     glava w;
     compute_reference_natal(w, dir);
     w.run("direct1t2");
-    auto* dialog = dynamic_cast<Dialogt1t2View*>(w.view("Dialogt1t2"));
+    auto* dialog = w.findChild<Dialogt1t2View*>("Dialogt1t2");
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Статус t1-t2: избор"));
@@ -71,7 +71,7 @@ TEST(StatusWindow, DialogOkDrawsTheTickedPointsInPointOrder) {
     dialog->findChild<QPushButton*>("Command1")->click();
 
     EXPECT_FALSE(dialog->isVisible());
-    auto* window = dynamic_cast<Formt1t2View*>(w.view("formt1t2"));
+    auto* window = w.findChild<Formt1t2View*>("formt1t2");
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Статус t1-t2"));
@@ -164,7 +164,7 @@ TEST(StatusWindow, FirstAndLastTimeLabelsShownWhole) {
         compute_reference_natal(w, dir);
         set_app_zoom(zoom);
         w.run("direct1t2");
-        auto* dialog = dynamic_cast<Dialogt1t2View*>(w.view("Dialogt1t2"));
+        auto* dialog = w.findChild<Dialogt1t2View*>("Dialogt1t2");
         ASSERT_TRUE(dialog);
         // One point at a time: the value axis's labels, and so the room left
         // of the time axis, differ with the range.
@@ -173,7 +173,7 @@ TEST(StatusWindow, FirstAndLastTimeLabelsShownWhole) {
                 if (c->objectName() != "Check1" && c->objectName() != "Check2" && c->isChecked()) c->click();
             dialog->findChild<QCheckBox*>(tick)->click();
             dialog->findChild<QPushButton*>("Command1")->click();
-            auto* window = dynamic_cast<Formt1t2View*>(w.view("formt1t2"));
+            auto* window = w.findChild<Formt1t2View*>("formt1t2");
             ASSERT_TRUE(window);
             // The window's own width at 100 %, and wider.
             for (int width : {static_cast<int>(729 * zoom), 1000, 1366, 1600}) {
@@ -221,7 +221,7 @@ TEST(StatusWindow, DialogSaysAtOpeningThatThereIsNoNatalChart) {
     answer.stop();
     ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
     EXPECT_TRUE(told[0].contains(QString::fromUtf8("Първо изчислете рождената карта"))) << told[0].toStdString();
-    auto* dialog = dynamic_cast<Dialogt1t2View*>(w.view("Dialogt1t2"));
+    auto* dialog = w.findChild<Dialogt1t2View*>("Dialogt1t2");
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
 }
