@@ -9,10 +9,14 @@
 class QWidget;
 
 // What the browser needs of the program it is loaded into: the addresses of
-// the home and the search pages, which are the program's settings.
-#define ZK_BROWSER_HOST_ENTRIES(X)      \
-    X(home_page_address, QString (*)()) \
-    X(search_page_address, QString (*)())
+// the home and the search pages, which are the program's settings, and the
+// captions of its controls by their keys ("Back", ..., "lblAddress"), of its
+// tool bar ("toolbar") and of its title while a page loads ("busy"), which
+// the program's window table holds too.
+#define ZK_BROWSER_HOST_ENTRIES(X)        \
+    X(home_page_address, QString (*)())   \
+    X(search_page_address, QString (*)()) \
+    X(caption, QString (*)(const char* key))
 struct BrowserHost {
     ZK_BROWSER_HOST_ENTRIES(ZK_DOOR_MEMBER)
 };

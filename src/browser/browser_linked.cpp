@@ -7,7 +7,7 @@
 #include "ui/help_windows.h"
 
 void register_browser() {
-    static const BrowserHost host{home_page_address, search_page_address};
+    static const BrowserHost host{home_page_address, search_page_address, browser_caption_text};
     set_browser_host(&host);
     set_browser_opener([](QWidget* parent, const QString& address) {
         auto* w = new frmBrowser(parent);

@@ -9,13 +9,14 @@
 #include <QWebEngineView>
 
 #include "browser/browser_door.h"
-#include "help/help.h"
 
 namespace {
 
 const BrowserHost* g_host = nullptr;
 
 QString host_address(QString (*BrowserHost::*page)()) { return g_host ? (g_host->*page)() : QString(); }
+
+QString caption(const char* key) { return g_host ? g_host->caption(key) : QString(); }
 
 }  // namespace
 
@@ -26,7 +27,7 @@ frmBrowser::frmBrowser(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(900, 700);
 
-    tbToolBar = addToolBar(QString::fromUtf8(kBrowserToolBarCaption));
+    tbToolBar = addToolBar(caption("toolbar"));
     tbToolBar->setObjectName("tbToolBar");
     tbToolBar->setMovable(false);
     tbToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -39,7 +40,7 @@ frmBrowser::frmBrowser(QWidget* parent) : QMainWindow(parent, Qt::Window) {
         {"Search", QIcon::fromTheme("edit-find", style()->standardIcon(QStyle::SP_FileDialogContentsView))},
     };
     for (const auto& [key, icon] : buttons) {
-        QAction* a = tbToolBar->addAction(icon, QString::fromUtf8(browser_caption(key)));
+        QAction* a = tbToolBar->addAction(icon, caption(key));
         a->setObjectName(key);
         connect(a, &QAction::triggered, this, [this, k = QString(key)] { button(k); });
     }
@@ -51,7 +52,7 @@ frmBrowser::frmBrowser(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     picAddress->setObjectName("picAddress");
     auto* row = new QHBoxLayout(picAddress);
     row->setContentsMargins(0, 0, 0, 0);
-    lblAddress = new QLabel(QString::fromUtf8(browser_caption("lblAddress")), picAddress);
+    lblAddress = new QLabel(caption("lblAddress"), picAddress);
     lblAddress->setObjectName("lblAddress");
     cboAddress = new QComboBox(picAddress);
     cboAddress->setObjectName("cboAddress");
@@ -125,7 +126,7 @@ void frmBrowser::button(const QString& key) {
 
 void frmBrowser::started() {
     busy_ = true;
-    setWindowTitle(QString::fromUtf8(kBrowserBusyCaption));
+    setWindowTitle(caption("busy"));
 }
 
 void frmBrowser::show_page_name() {

@@ -37,8 +37,8 @@ inline constexpr const char* kSysInfoCaption = "Системна информа�
 // The browser's title while a page loads, and its tool bar's name.
 inline constexpr const char* kBrowserBusyCaption = "Зарежда се...";
 inline constexpr const char* kBrowserToolBarCaption = "Навигация";
-// The browser's controls by their keys and the captions they show.  The
-// browser module reads them here: it is loaded apart from the window table.
+// The browser's controls by their keys and the captions they show; the
+// browser module is handed them through its door.
 struct BrowserCaption {
     const char* key;
     const char* caption;

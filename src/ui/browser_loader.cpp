@@ -15,7 +15,7 @@ Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 namespace {
 
 // What the module asks of the program.
-constexpr BrowserHost kHost{home_page_address, search_page_address};
+constexpr BrowserHost kHost{home_page_address, search_page_address, browser_caption_text};
 
 // The web engine draws through an OpenGL context shared with the windows,
 // which the toolkit makes at start-up when asked to.  Made there it would

@@ -1,6 +1,5 @@
 // Where the help and the icon are: beside an installed program, else in the
-// sources the program was built from.  The browser module compiles this file
-// too, so it needs nothing else of the windows.
+// sources the program was built from.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

@@ -179,3 +179,10 @@ std::unique_ptr<WindowView> make_help_view(const std::string& window, ViewHost& 
     if (window == "frmBrowser") return std::make_unique<BrowserView>(host);
     return nullptr;
 }
+
+QString browser_caption_text(const char* key) {
+    const std::string_view k = key;
+    if (k == "toolbar") return QString::fromUtf8(kBrowserToolBarCaption);
+    if (k == "busy") return QString::fromUtf8(kBrowserBusyCaption);
+    return QString::fromUtf8(browser_caption(k));
+}

@@ -16,6 +16,8 @@
 QString help_dir();
 // The home and search page settings, with the bundled help as their defaults.
 QString home_page_address();
+// The browser's captions by their keys, as its door asks for them.
+QString browser_caption_text(const char* key);
 QString search_page_address();
 // The program's icon (the installed one, else the one in the sources).
 QIcon program_icon();
