@@ -27,11 +27,40 @@ struct Primitive {
     std::string font;
     double size = 0;   // points
     std::string text;  // as given to the surface (glyph letters)
-    // A point's glyph on the wheel: 1 inner chart, 2 outer chart, 0 anything
-    // else; `lg_deg` is then the point's longitude.  Lets a view move the
-    // glyphs along their ring without knowing how the wheel was built.
+    // A text the wheel moves about once drawn: a point's glyph of the inner
+    // chart (1) or the outer one (2), or a house number (3; see
+    // kHouseNumberRing in wheel.h); 0 anything else.  `lg_deg` is then the
+    // point's longitude, or the number's cusp.  Lets a view move the glyphs
+    // along their ring without knowing how the wheel was built.
     int ring = 0;
     double lg_deg = 0;
+
+    // What a primitive of the wheel stands for, so that a reader of the list
+    // finds its parts without knowing the wheel's letters and radii.  Not
+    // part of the picture: the dump and the painting leave it out, and the
+    // other drawings leave it at None.
+    enum class Role {
+        None,
+        Circle,        // one of the wheel's three circles
+        SignBoundary,  // a line of the zodiac ring between two signs
+        SignGlyph,     // a sign's glyph in the zodiac ring
+        CuspLine,
+        HouseNumber,
+        Tick,          // a point's mark on the zodiac ring
+        AspectLine,
+        AspectMark,    // the aspect's symbol, drawn right after its line
+        PointGlyph,
+    };
+    Role role = Role::None;
+    // Tick and PointGlyph: the point's index (1..12), 0 for any other role;
+    // whether it belongs to the outer chart, and whether the point's glyph
+    // carries the retrograde mark.
+    int point = 0;
+    bool outer = false;
+    bool retrograde = false;
+    // A point's glyph as drawn: the place on its ray it stands for, before
+    // the text's corner was moved off it.  Spreading moves the text only.
+    double ref_x = 0, ref_y = 0;
 };
 
 struct DisplayList {

@@ -89,11 +89,19 @@ public:
         p.text = text;
         out_.items.push_back(p);
     }
-    // A point's glyph, marked with its ring and longitude.
+    // A text the wheel moves later, marked with its ring and longitude.
     void print_point(const std::string& text, int ring, double lg_deg) {
         print(text);
         out_.items.back().ring = ring;
         out_.items.back().lg_deg = lg_deg;
+    }
+    // What the primitive drawn last stands for.
+    Primitive& mark(Primitive::Role role, int point = 0, bool outer = false) {
+        Primitive& p = out_.items.back();
+        p.role = role;
+        p.point = point;
+        p.outer = outer;
+        return p;
     }
 
 private:
@@ -162,13 +170,22 @@ int crowding(const PointArray& a, int j) {
     return n;
 }
 
-constexpr double kR = 0.8;
-// Marks the house numbers among the texts, with their cusp as `lg_deg`.
-constexpr int kHouseNumberRing = 3;
+constexpr double kR = kZodiacOuter;
 
 std::string point_text(const PointArray& speed, int j) {
     const std::string glyph = nth_letter(kPointGlyphs, j);
     return speed[j] < 0 ? "N" + glyph : glyph;
+}
+
+// Point j's glyph, its text's corner at `dx`, `dy` from its place (x, y).
+void print_glyph(Surface& pic, const PointArray& lg, const PointArray& speed, int j, bool outer, double x, double y,
+                 double dx, double dy) {
+    pic.move_to(x + dx, y + dy);
+    pic.print_point(point_text(speed, j), outer ? kOuterGlyphRing : kInnerGlyphRing, lg[j]);
+    Primitive& g = pic.mark(Primitive::Role::PointGlyph, j, outer);
+    g.retrograde = speed[j] < 0;
+    g.ref_x = x;
+    g.ref_y = y;
 }
 
 }  // namespace
@@ -184,9 +201,10 @@ void draw_chart(DisplayList& out, const CuspArray& shouse, const PointArray& lg,
     pic.clear();
     pic.fore_color(kBlack);
 
-    pic.circle(0, 0, R);
-    pic.circle(0, 0, 0.8 * R);
-    pic.circle(0, 0, R / 1.9);
+    for (double r : {R, kZodiacInner, kAspectCircle}) {
+        pic.circle(0, 0, r);
+        pic.mark(Primitive::Role::Circle);
+    }
 
     // The bound and step are not exact multiples of each other; the running
     // sum decides the pass count (13: the last one repeats the 0-degree
@@ -195,24 +213,28 @@ void draw_chart(DisplayList& out, const CuspArray& shouse, const PointArray& lg,
     for (double i = -3.1415926; i >= -9.4247778; i += -3.141592 / 6) {
         ++p;
         polar_xy(x1, y1, i, R);
-        polar_xy(x2, y2, i, 0.8 * R);
+        polar_xy(x2, y2, i, kZodiacInner);
         pic.line(x1, y1, x2, y2);
+        pic.mark(Primitive::Role::SignBoundary);
         polar_xy(x1, y1, i - 0.25, 0.9 * R);
         pic.font(kWheelFont, 14);
         pic.move_to(x1, y1);
         pic.print(nth_letter(kSignGlyphs, p));
+        pic.mark(Primitive::Role::SignGlyph);
     }
 
     for (int j = 0; j <= 11; ++j) {
         pic.draw_width(1);
         const double a = wheel_angle(shouse[j]);
-        polar_xy(x1, y1, a, 0.8 * R);
-        polar_xy(x2, y2, a, R / 1.9);
+        polar_xy(x1, y1, a, kZodiacInner);
+        polar_xy(x2, y2, a, kAspectCircle);
         pic.line(x1, y1, x2, y2);
+        pic.mark(Primitive::Role::CuspLine);
         polar_xy(x1, y1, (180 - shouse[j] - 15) / 180 * 3.1416, R / 1.75);
         pic.font(kWheelFont, 12);
         pic.move_to(x1 - R / 18, y1 - R / 35);
         pic.print_point(print_form(j < 3 ? j + 10 : j - 2), kHouseNumberRing, shouse[j]);
+        pic.mark(Primitive::Role::HouseNumber);
     }
 
     pic.font(kWheelFont, 10);
@@ -225,11 +247,13 @@ void draw_chart(DisplayList& out, const CuspArray& shouse, const PointArray& lg,
                 if (aspect_row_angle(r, d, orbs[r]) < 0) continue;
                 if (row.width > 0) pic.draw_width(row.width);
                 if (row.style >= 0) pic.draw_style(row.style);
-                polar_xy(x1, y1, wheel_angle(lg[j]), R / 1.9);
-                polar_xy(x2, y2, wheel_angle(lg[k]), R / 1.9);
+                polar_xy(x1, y1, wheel_angle(lg[j]), kAspectCircle);
+                polar_xy(x2, y2, wheel_angle(lg[k]), kAspectCircle);
                 pic.line(x1, y1, x2, y2, row.color);
+                pic.mark(Primitive::Role::AspectLine);
                 pic.move_to((x1 + x2) / 2, (y1 + y2) / 2);
                 pic.print(row.mark);
+                pic.mark(Primitive::Role::AspectMark);
             }
             pic.draw_style(0);
             pic.draw_width(1);
@@ -238,26 +262,26 @@ void draw_chart(DisplayList& out, const CuspArray& shouse, const PointArray& lg,
 
     pic.fore_color(kBlack);
     for (int j = 1; j <= 12; ++j) {
-        polar_xy(x1, y1, wheel_angle(lg[j]), 0.82 * R);
-        polar_xy(x2, y2, wheel_angle(lg[j]), 0.77 * R);
+        polar_xy(x1, y1, wheel_angle(lg[j]), kInnerTicks.from);
+        polar_xy(x2, y2, wheel_angle(lg[j]), kInnerTicks.to);
         pic.line(x1, y1, x2, y2);
+        pic.mark(Primitive::Role::Tick, j, false);
         if (cur_flag != 0) {
-            polar_xy(x1, y1, wheel_angle(sg[j]), 1.03 * R);
-            polar_xy(x2, y2, wheel_angle(sg[j]), 0.97 * R);
+            polar_xy(x1, y1, wheel_angle(sg[j]), kOuterTicks.from);
+            polar_xy(x2, y2, wheel_angle(sg[j]), kOuterTicks.to);
             pic.line(x1, y1, x2, y2);
+            pic.mark(Primitive::Role::Tick, j, true);
         }
         const int n = crowding(lg, j);
         const int e = crowding(sg, j);
 
         polar_xy(x1, y1, wheel_angle(lg[j]), 0.73 * R * (1 - 0.1 * n));
         pic.font(kWheelFont, 14);
-        pic.move_to(x1 - 0.03, y1 - 0.02);
-        pic.print_point(point_text(vlg, j), 1, lg[j]);
+        print_glyph(pic, lg, vlg, j, false, x1, y1, -0.03, -0.02);
 
         if (cur_flag != 0) {
             polar_xy(x1, y1, wheel_angle(sg[j]), (R / 0.8) * (1 - 0.07 * e));
-            pic.move_to(x1 - 0.01, y1 - 0.01);
-            pic.print_point(point_text(vsg, j), 2, sg[j]);
+            print_glyph(pic, sg, vsg, j, true, x1, y1, -0.01, -0.01);
         }
     }
 }
@@ -313,11 +337,7 @@ Box number_box(const Primitive& p) {
             p.y1 + 1.05 * em};
 }
 
-// The wheel's radii.
-constexpr double kZodiacOuter = kR;           // the zodiac ring's outer circle
-constexpr double kZodiacInner = 0.8 * kR;     // and its inner one
-constexpr double kAspectCircle = kR / 1.9;    // where the aspect lines end
-constexpr double kTickInner = 0.77 * kR;      // the points' ticks reach in to here
+constexpr double kTickInner = kInnerTicks.to;  // the points' ticks reach in to here
 constexpr double kAir = 0.012;                // room left beside a line
 
 // A straight line of the drawing that texts keep clear of.
@@ -465,7 +485,6 @@ void place_on_ray(Primitive& g, double deg, double inner, double outer, double l
 
 // The inner ring stands outside the lane of the house numbers, the outer one
 // outside the zodiac ring; each glyph centred on its direction.
-constexpr double kNumberLaneOuter = 0.505;
 constexpr double kInnerSpreadRadius = 0.56;
 constexpr double kOuterSpreadRadius = 0.9;
 
@@ -540,10 +559,10 @@ void spread_glyphs(DisplayList& list) {
                 lines.push_back({p.x1, p.y1, p.x2, p.y2});
         }
         if (p.kind != Primitive::Kind::Text || p.text.empty()) continue;
-        if (p.ring == 1) inner.push_back(&p);
-        if (p.ring == 2) outer.push_back(&p);
+        if (p.ring == kInnerGlyphRing) inner.push_back(&p);
+        if (p.ring == kOuterGlyphRing) outer.push_back(&p);
     }
-    spread_ring(inner, kInnerSpreadRadius, kNumberLaneOuter, kZodiacInner - kAir / 2, kNumberLaneOuter - 0.025);
+    spread_ring(inner, kInnerSpreadRadius, kNumberLaneOuter, kZodiacInner - kAir / 2, kInnerGlyphsLowest);
     spread_ring(outer, kOuterSpreadRadius, kZodiacOuter + kAir, 1.0, kZodiacOuter + kAir);
     std::vector<Box> taken;
     for (const Primitive* g : inner) taken.push_back(glyph_box(*g));

@@ -47,6 +47,32 @@ AspectMatch first_aspect(double a_deg, double b_deg, const AspectOrbs& orbs);
 
 void polar_xy(double& x, double& y, double ang, double r);
 
+// The wheel's radii (the picture box is 2 across).  The zodiac ring lies
+// between its outer and inner circles; the cusp lines run from its inner
+// circle in to the aspect circle, where the aspect lines end.
+inline constexpr double kZodiacOuter = 0.8;
+inline constexpr double kZodiacInner = 0.8 * kZodiacOuter;
+inline constexpr double kAspectCircle = kZodiacOuter / 1.9;
+// A point's tick, from `from` in to `to`: the inner chart's just across the
+// zodiac ring's inner circle, the outer chart's across its outer one.
+struct WheelSpan {
+    double from, to;
+};
+inline constexpr WheelSpan kInnerTicks{0.82 * kZodiacOuter, 0.77 * kZodiacOuter};
+inline constexpr WheelSpan kOuterTicks{1.03 * kZodiacOuter, 0.97 * kZodiacOuter};
+// Once spread, the inner chart's glyphs keep outside this radius, clear of
+// the house numbers' lane, and inside the zodiac ring; the outer chart's
+// outside the zodiac ring.
+inline constexpr double kNumberLaneOuter = 0.505;
+inline constexpr double kInnerGlyphsLowest = kNumberLaneOuter - 0.025;
+
+// The `ring` of a primitive of the wheel (0 for all not listed here).
+inline constexpr int kInnerGlyphRing = 1;
+inline constexpr int kOuterGlyphRing = 2;
+// The house numbers, with their cusp as `lg_deg`: spreading moves them into
+// their houses, clear of the glyphs.
+inline constexpr int kHouseNumberRing = 3;
+
 // Inner chart `lg` with its houses `shouse` and aspects; with `cur_flag`
 // non-zero the outer chart `sg` around the zodiac ring.  `shouse2` is accepted
 // and not used.

@@ -36,13 +36,16 @@ constexpr double kLeftLabelX = 4;
 constexpr double kRightLabelX = 784;
 constexpr double kLabelRoomUnits = 54;
 
-// Width of a label in ems, for the widest of the fonts it may be drawn in
-// (digits 0.64 em, points and colons 0.34 em).
+}  // namespace
+
+// Digits 0.64 em, points and colons 0.34 em.
 double label_width_em(const std::string& text) {
     double em = 0;
     for (char c : text) em += c >= '0' && c <= '9' ? 0.64 : 0.34;
     return em;
 }
+
+namespace {
 
 struct Layout {
     double bottom;      // H

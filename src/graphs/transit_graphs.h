@@ -51,6 +51,9 @@ struct GraphLabelFit {
 GraphLabelFit graph_label_fit(GraphKind kind, int samples);
 // Which samples carry a label.
 std::vector<bool> labelled_samples(GraphKind kind, const std::vector<GraphSample>& samples, int stride);
+// Width of a row label in ems, for the widest of the fonts it may be drawn in:
+// the labels are laid out to fit at this width.
+double label_width_em(const std::string& text);
 // Point size of the header's and the columns' symbols: their smallest symbol
 // (the Sun) is then 9 pixels high in the window at its own size.
 inline constexpr double kGraphSymbolPt = 12.5 / kSymbolScale * 72 / 96;

@@ -51,8 +51,8 @@ void check(const DisplayList& shown, Overlap& o, const std::string& what) {
     };
     for (std::size_t a = 0; a < texts.size(); ++a) {
         const WheelTextBox ba = wheel_text_extent(*texts[a]);
-        if (texts[a]->ring == 3) ++numbers;
-        if (texts[a]->ring == 2 && nearest(ba) < 0.8) fail("outer glyph " + texts[a]->text + " on the zodiac ring");
+        if (texts[a]->ring == kHouseNumberRing) ++numbers;
+        if (texts[a]->ring == kOuterGlyphRing && nearest(ba) < kZodiacOuter) fail("outer glyph " + texts[a]->text + " on the zodiac ring");
         for (std::size_t b = a + 1; b < texts.size(); ++b)
             if (meets(ba, wheel_text_extent(*texts[b])))
                 fail("\"" + texts[a]->text + "\" (ring " + std::to_string(texts[a]->ring) + ") meets \"" +

@@ -214,9 +214,8 @@ TEST(TransitGraph, LabelsFitTheirRowsAndStrip) {
             const double em_px = q.size * 96 / 72;
             EXPECT_LE(em_px, fit.stride * row_px + 1e-9) << q.text;
             EXPECT_GE(em_px, 8) << q.text << ": legible";
-            // Digits 0.64 em at most (DejaVu Sans, the widest at hand), points 0.34.
-            double em = 0;
-            for (char ch : q.text) em += ch >= '0' && ch <= '9' ? 0.64 : 0.34;
+            // As wide as the widest font at hand draws it.
+            const double em = label_width_em(q.text);
             EXPECT_LE(q.x1 + em * em_px / px_per_unit, q.x1 < 60 ? 60 : 842) << q.text;
             if (q.x1 < 60) rows.push_back(q.y1);
         }
@@ -248,8 +247,8 @@ TEST(TransitGraph, LabelsOnAClearStripInsideThePictureAndColoursApart) {
         build_transit_graph(w, c.kind, fields(2024, c.mm, 15), lg, -2, 5, 42.15, -1.65);
         const DisplayList pic = graph_picture(w);
         const double ux = (pic.right - pic.left) / pic.width_px, uy = (pic.bottom - pic.top) / pic.height_px;
-        // A label's box: as wide as its digits and points at their widest
-        // (0.64 and 0.34 em), one em high, from its top-left anchor.
+        // A label's box: as wide as its digits and points at their widest,
+        // one em high, from its top-left anchor.
         struct Box {
             double left, top, right, bottom;
             std::string text;
@@ -258,8 +257,7 @@ TEST(TransitGraph, LabelsOnAClearStripInsideThePictureAndColoursApart) {
         for (const Primitive& q : w.picture.items) {
             if (q.kind != Primitive::Kind::Text || q.font != "Arial") continue;
             const double em_px = q.size * 96 / 72;
-            double em = 0;
-            for (char ch : q.text) em += ch >= '0' && ch <= '9' ? 0.64 : 0.34;
+            const double em = label_width_em(q.text);
             boxes.push_back({q.x1, q.y1, q.x1 + em * em_px * ux, q.y1 + em_px * uy, q.text});
         }
         ASSERT_GE(boxes.size(), 20u);

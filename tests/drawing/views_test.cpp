@@ -18,8 +18,6 @@
 
 namespace {
 
-const std::string kPoints = "STUVWXYZQRab";
-
 struct Pos {
     double x = NAN, y = NAN;
 };
@@ -38,10 +36,8 @@ bool same_direction(const Pos& a, const Pos& b) {
     return dot > 0 && std::abs(std::atan2(cross, dot)) < 1e-9;
 }
 
-bool on_circle(double x, double y, double r) { return std::abs(std::hypot(x, y) - r) < 1e-9; }
-
 struct Drawn {
-    std::vector<Pos> inner, outer;  // glyph anchors by point (slot 0 unused)
+    std::vector<Pos> inner, outer;  // glyphs' places by point (slot 0 unused)
     std::vector<Pos> cusps;         // outer end of each cusp line, 0..11
     std::vector<Pos> aspect_ends;   // both ends of every aspect line
 };
@@ -52,23 +48,13 @@ Drawn read_wheel(const DisplayList& w) {
     d.inner.assign(13, Pos{});
     d.outer.assign(13, Pos{});
     for (const Primitive& p : w.items) {
-        if (p.kind == Primitive::Kind::Text) {
-            std::string t = p.text;
-            if (t.size() == 2 && t[0] == 'N') t = t.substr(1);
-            const auto at = t.size() == 1 ? kPoints.find(t[0]) : std::string::npos;
-            if (at == std::string::npos) continue;
-            const std::size_t j = at + 1;
-            if (std::isnan(d.inner[j].x))
-                d.inner[j] = {p.x1 + 0.03, p.y1 + 0.02};
-            else
-                d.outer[j] = {p.x1 + 0.01, p.y1 + 0.01};
-        } else if (p.kind == Primitive::Kind::Line) {
-            if (on_circle(p.x1, p.y1, 0.64) && on_circle(p.x2, p.y2, 0.8 / 1.9)) {
-                d.cusps.push_back({p.x1, p.y1});
-            } else if (on_circle(p.x1, p.y1, 0.8 / 1.9) && on_circle(p.x2, p.y2, 0.8 / 1.9)) {
-                d.aspect_ends.push_back({p.x1, p.y1});
-                d.aspect_ends.push_back({p.x2, p.y2});
-            }
+        if (p.role == Primitive::Role::PointGlyph) {
+            (p.outer ? d.outer : d.inner)[static_cast<std::size_t>(p.point)] = {p.ref_x, p.ref_y};
+        } else if (p.role == Primitive::Role::CuspLine) {
+            d.cusps.push_back({p.x1, p.y1});
+        } else if (p.role == Primitive::Role::AspectLine) {
+            d.aspect_ends.push_back({p.x1, p.y1});
+            d.aspect_ends.push_back({p.x2, p.y2});
         }
     }
     return d;

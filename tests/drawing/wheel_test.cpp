@@ -9,8 +9,6 @@
 namespace {
 
 constexpr double kTol = 1e-9;
-constexpr double kAspectCircle = 0.8 / 1.9;
-const std::string kPoints = "STUVWXYZQRab";
 
 // The wheel's own conversion (pi as 3.1416), restated so that a change of
 // constant in the drawing shows up here.
@@ -21,23 +19,11 @@ double wheel_angle(double lg) { return (180 - lg) / 180 * 3.1416; }
 double along(double x, double y, double angle) { return x * std::cos(angle) + y * std::sin(angle); }
 double across(double x, double y, double angle) { return -x * std::sin(angle) + y * std::cos(angle); }
 
-bool on_aspect_circle(double x, double y) { return std::abs(std::hypot(x, y) - kAspectCircle) < kTol; }
-
-// Point index of a glyph text ("S", "NS", ...), 0 for any other text.
-int point_of(const Primitive& p) {
-    if (p.kind != Primitive::Kind::Text) return 0;
-    std::string t = p.text;
-    if (t.size() == 2 && t[0] == 'N') t = t.substr(1);
-    if (t.size() != 1) return 0;
-    const auto at = kPoints.find(t[0]);
-    return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
-}
-
 // Glyph texts of point j in drawing order: the inner one, then the outer one.
 std::vector<const Primitive*> glyphs_of(const DisplayList& list, int j) {
     std::vector<const Primitive*> found;
     for (const Primitive& p : list.items)
-        if (point_of(p) == j) found.push_back(&p);
+        if (p.role == Primitive::Role::PointGlyph && p.point == j) found.push_back(&p);
     return found;
 }
 
@@ -46,13 +32,12 @@ struct Aspect {
     const Primitive* mark;
 };
 
-// Aspect lines (both ends on the aspect circle) with the text drawn after each.
+// Aspect lines with the text drawn after each.
 std::vector<Aspect> aspects_of(const DisplayList& list) {
     std::vector<Aspect> found;
     for (std::size_t i = 0; i + 1 < list.items.size(); ++i) {
         const Primitive& p = list.items[i];
-        if (p.kind == Primitive::Kind::Line && on_aspect_circle(p.x1, p.y1) && on_aspect_circle(p.x2, p.y2))
-            found.push_back({&p, &list.items[i + 1]});
+        if (p.role == Primitive::Role::AspectLine) found.push_back({&p, &list.items[i + 1]});
     }
     return found;
 }
@@ -97,11 +82,14 @@ TEST(Wheel, FrameAndSignRing) {
     EXPECT_EQ(w.background, (Rgb{255, 255, 255}));
 
     // Cleared first: the three circles open the list.
-    const double radii[] = {0.8, 0.64, kAspectCircle};
+    const double radii[] = {0.8, 0.64, 0.8 / 1.9};
+    const double published[] = {kZodiacOuter, kZodiacInner, kAspectCircle};
     for (int c = 0; c < 3; ++c) {
         const Primitive& p = w.items[static_cast<std::size_t>(c)];
         ASSERT_EQ(p.kind, Primitive::Kind::Circle);
         EXPECT_NEAR(p.r, radii[c], kTol);
+        EXPECT_EQ(p.r, published[c]) << "the radius the wheel's readers go by";
+        EXPECT_EQ(p.role, Primitive::Role::Circle);
         EXPECT_EQ(p.x1, 0);
         EXPECT_EQ(p.y1, 0);
         EXPECT_EQ(p.color, (Rgb{0, 0, 0}));
@@ -115,6 +103,8 @@ TEST(Wheel, FrameAndSignRing) {
         const Primitive& text = w.items[static_cast<std::size_t>(4 + 2 * p)];
         const double boundary = wheel_angle(30.0 * (p % 12));
         ASSERT_EQ(line.kind, Primitive::Kind::Line) << "pass " << p + 1;
+        EXPECT_EQ(line.role, Primitive::Role::SignBoundary) << "pass " << p + 1;
+        EXPECT_EQ(text.role, Primitive::Role::SignGlyph) << "pass " << p + 1;
         EXPECT_NEAR(along(line.x1, line.y1, boundary), 0.8, 1e-5) << "pass " << p + 1;
         EXPECT_NEAR(along(line.x2, line.y2, boundary), 0.64, 1e-5) << "pass " << p + 1;
         EXPECT_NEAR(across(line.x1, line.y1, boundary), 0, 1e-5) << "pass " << p + 1;
@@ -154,6 +144,10 @@ TEST(Wheel, HouseCuspsAndNumbers) {
         const Primitive& text = w.items[at + 1];
         const double a = wheel_angle(cusps[c.j]);
         ASSERT_EQ(line.kind, Primitive::Kind::Line) << c.source;
+        EXPECT_EQ(line.role, Primitive::Role::CuspLine) << c.source;
+        EXPECT_EQ(text.role, Primitive::Role::HouseNumber) << c.source;
+        EXPECT_EQ(text.ring, kHouseNumberRing) << c.source;
+        EXPECT_EQ(text.lg_deg, cusps[c.j]) << c.source;
         EXPECT_NEAR(along(line.x1, line.y1, a), 0.64, kTol) << c.source;
         EXPECT_NEAR(along(line.x2, line.y2, a), kAspectCircle, kTol) << c.source;
         EXPECT_EQ(line.width, 1);
@@ -215,6 +209,7 @@ TEST(Wheel, AspectRows) {
             EXPECT_EQ(line.width, 1) << c.source;
             EXPECT_EQ(line.style, c.drawn[i].style) << c.source;
             ASSERT_EQ(mark.kind, Primitive::Kind::Text) << c.source;
+            EXPECT_EQ(mark.role, Primitive::Role::AspectMark) << c.source;
             EXPECT_EQ(mark.text, c.drawn[i].mark) << c.source;
             EXPECT_EQ(mark.font, "Astro-Semibold");
             EXPECT_EQ(mark.size, 10);
@@ -281,8 +276,9 @@ TEST(Wheel, GlyphRingsAndCrowding) {
         const std::vector<const Primitive*> g = glyphs_of(w, c.point);
         ASSERT_EQ(g.size(), 1u) << c.source;
         const double a = wheel_angle(c.lg[c.point]);
-        EXPECT_NEAR(along(g[0]->x1 + 0.03, g[0]->y1 + 0.02, a), c.inner_radius, kTol) << c.source;
-        EXPECT_NEAR(across(g[0]->x1 + 0.03, g[0]->y1 + 0.02, a), 0, kTol) << c.source;
+        EXPECT_NEAR(along(g[0]->ref_x, g[0]->ref_y, a), c.inner_radius, kTol) << c.source;
+        EXPECT_NEAR(across(g[0]->ref_x, g[0]->ref_y, a), 0, kTol) << c.source;
+        EXPECT_FALSE(g[0]->outer) << c.source;
         EXPECT_EQ(g[0]->size, 14);
     }
 
@@ -294,10 +290,28 @@ TEST(Wheel, GlyphRingsAndCrowding) {
     for (int j = 1; j <= 12; ++j) {
         const std::vector<const Primitive*> g = glyphs_of(w, j);
         ASSERT_EQ(g.size(), 2u) << "point " << j;
+        EXPECT_FALSE(g[0]->outer) << "point " << j;
+        EXPECT_TRUE(g[1]->outer) << "point " << j;
         const double a = wheel_angle(outer[j]);
         const double expected = j == 7 ? 0.86 : 0.93;
-        EXPECT_NEAR(along(g[1]->x1 + 0.01, g[1]->y1 + 0.01, a), expected, kTol) << "point " << j;
-        EXPECT_NEAR(across(g[1]->x1 + 0.01, g[1]->y1 + 0.01, a), 0, kTol) << "point " << j;
+        EXPECT_NEAR(along(g[1]->ref_x, g[1]->ref_y, a), expected, kTol) << "point " << j;
+        EXPECT_NEAR(across(g[1]->ref_x, g[1]->ref_y, a), 0, kTol) << "point " << j;
+    }
+    // Each ring's texts stand with their top-left corner one same step up
+    // and left of their places, whatever the radius.
+    for (const bool ring_outer : {false, true}) {
+        double dx = NAN, dy = NAN;
+        for (int j = 1; j <= 12; ++j) {
+            const Primitive& g = *glyphs_of(w, j)[ring_outer ? 1 : 0];
+            if (std::isnan(dx)) {
+                dx = g.ref_x - g.x1;
+                dy = g.ref_y - g.y1;
+                EXPECT_GT(dx, 0) << "outer " << ring_outer;
+                EXPECT_GT(dy, 0) << "outer " << ring_outer;
+            }
+            EXPECT_NEAR(g.ref_x - g.x1, dx, kTol) << "outer " << ring_outer << ", point " << j;
+            EXPECT_NEAR(g.ref_y - g.y1, dy, kTol) << "outer " << ring_outer << ", point " << j;
+        }
     }
 }
 
@@ -323,6 +337,8 @@ TEST(Wheel, RetrogradeMarks) {
         ASSERT_EQ(g.size(), 2u);
         EXPECT_EQ(g[0]->text, c.inner) << c.source;
         EXPECT_EQ(g[1]->text, -c.speed < 0 ? "NU" : "U") << c.source;
+        EXPECT_EQ(g[0]->retrograde, c.speed < 0) << c.source;
+        EXPECT_EQ(g[1]->retrograde, -c.speed < 0) << c.source;
     }
 }
 
@@ -330,12 +346,16 @@ TEST(Wheel, OuterChartOnlyWithCurFlag) {
     const PointArray lg = spread_chart(), speed{};
     PointArray sg{};
     for (int j = 1; j <= 12; ++j) sg[j] = lg[j] + 10;
-    auto count_ticks = [](const DisplayList& w, double from, double to) {
+    // A chart's ticks, each across its span of the zodiac ring.
+    auto count_ticks = [](const DisplayList& w, bool outer) {
+        const WheelSpan span = outer ? kOuterTicks : kInnerTicks;
         int n = 0;
         for (const Primitive& p : w.items)
-            if (p.kind == Primitive::Kind::Line && std::abs(std::hypot(p.x1, p.y1) - from) < kTol &&
-                std::abs(std::hypot(p.x2, p.y2) - to) < kTol)
+            if (p.role == Primitive::Role::Tick && p.outer == outer) {
+                EXPECT_NEAR(std::hypot(p.x1, p.y1), span.from, kTol);
+                EXPECT_NEAR(std::hypot(p.x2, p.y2), span.to, kTol);
                 ++n;
+            }
         return n;
     };
     struct Case {
@@ -344,8 +364,8 @@ TEST(Wheel, OuterChartOnlyWithCurFlag) {
     };
     for (const Case c : {Case{0, 0}, Case{1, 12}, Case{-1, 12}}) {
         const DisplayList w = wheel(lg, speed, sg, speed, c.cur_flag);
-        EXPECT_EQ(count_ticks(w, 0.656, 0.616), 12) << "cur_flag " << c.cur_flag;
-        EXPECT_EQ(count_ticks(w, 0.824, 0.776), c.outer) << "cur_flag " << c.cur_flag;
+        EXPECT_EQ(count_ticks(w, false), 12) << "cur_flag " << c.cur_flag;
+        EXPECT_EQ(count_ticks(w, true), c.outer) << "cur_flag " << c.cur_flag;
         int glyphs = 0;
         for (int j = 1; j <= 12; ++j) glyphs += static_cast<int>(glyphs_of(w, j).size());
         EXPECT_EQ(glyphs, 12 + c.outer) << "cur_flag " << c.cur_flag;
@@ -407,18 +427,18 @@ TEST(Wheel, SpreadGlyphsApartAlongTheRing) {
             EXPECT_EQ(spread.items[i].x1, drawn.items[i].x1) << "item " << i << " stays";
             EXPECT_EQ(spread.items[i].y2, drawn.items[i].y2) << "item " << i << " stays";
         }
-    for (const int ring : {1, 2}) {
+    for (const int ring : {kInnerGlyphRing, kOuterGlyphRing}) {
         std::vector<const Primitive*> glyphs;
         for (const Primitive& p : spread.items)
             if (p.ring == ring) glyphs.push_back(&p);
         ASSERT_EQ(glyphs.size(), 12u);
         for (std::size_t a = 0; a < glyphs.size(); ++a) {
             const WheelTextBox ba = wheel_text_extent(*glyphs[a]);
-            if (ring == 1) {
-                EXPECT_GE(nearest(ba), 0.48) << glyphs[a]->text << ": clear of the numbers' lane";
-                EXPECT_LE(farthest(ba), 0.64) << glyphs[a]->text << ": inside the zodiac ring";
+            if (ring == kInnerGlyphRing) {
+                EXPECT_GE(nearest(ba), kInnerGlyphsLowest) << glyphs[a]->text << ": clear of the numbers' lane";
+                EXPECT_LE(farthest(ba), kZodiacInner) << glyphs[a]->text << ": inside the zodiac ring";
             } else {
-                EXPECT_GE(nearest(ba), 0.8) << glyphs[a]->text << ": outside the zodiac ring";
+                EXPECT_GE(nearest(ba), kZodiacOuter) << glyphs[a]->text << ": outside the zodiac ring";
             }
             for (std::size_t b = a + 1; b < glyphs.size(); ++b) {
                 const WheelTextBox bb = wheel_text_extent(*glyphs[b]);
@@ -434,7 +454,7 @@ TEST(Wheel, SpreadGlyphsApartAlongTheRing) {
     }
     // The signs in the middle of their signs.
     for (const Primitive& p : spread.items)
-        if (p.kind == Primitive::Kind::Text && p.ring == 0 && p.size == 14 && !p.text.empty()) {
+        if (p.role == Primitive::Role::SignGlyph && !p.text.empty()) {
             EXPECT_TRUE(same_direction(centre_angle(p), wheel_angle(30.0 * (p.text[0] - 'A') + 15))) << p.text;
         }
 }

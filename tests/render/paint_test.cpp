@@ -287,10 +287,10 @@ TEST_F(Render, SpreadGlyphsLeaveTheHouseNumbersClear) {
         auto overlaps = [&](const DisplayList& list) {
             int n = 0;
             for (const Primitive& number : list.items) {
-                if (number.ring != 3) continue;
+                if (number.ring != kHouseNumberRing) continue;
                 const QRectF ink = painted_text_ink(list, number, box);
                 for (const Primitive& g : list.items)
-                    if (g.ring == 1 && painted_text_ink(list, g, box).intersects(ink)) ++n;
+                    if (g.ring == kInnerGlyphRing && painted_text_ink(list, g, box).intersects(ink)) ++n;
             }
             return n;
         };

@@ -163,15 +163,12 @@ std::vector<std::string> listed_positions(const std::string& listing) {
     return out;
 }
 
-// Pairs of points joined by the wheel's aspect lines (both ends on its inner circle).
+// Pairs of points joined by the wheel's aspect lines.
 std::size_t wheel_aspect_pairs(const DisplayList& wheel) {
     std::set<std::pair<long, long>> pairs;
-    const double inner = 0.8 / 1.9;
     auto key = [](double x, double y) { return std::lround(std::atan2(y, x) * 1e6); };
     for (const Primitive& p : wheel.items) {
-        if (p.kind != Primitive::Kind::Line) continue;
-        if (std::abs(std::hypot(p.x1, p.y1) - inner) > 1e-9 || std::abs(std::hypot(p.x2, p.y2) - inner) > 1e-9)
-            continue;
+        if (p.role != Primitive::Role::AspectLine) continue;
         const long a = key(p.x1, p.y1), c = key(p.x2, p.y2);
         pairs.insert({std::min(a, c), std::max(a, c)});
     }
