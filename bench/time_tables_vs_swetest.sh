@@ -23,7 +23,10 @@
 # well, or start: empty scripts against swetest given no moment.
 #
 # ZK_BENCH_CLI=PROGRAM measures another zodikon-cli (an older build, say) on
-# the moments its own runs log.
+# the moments its own runs log.  ZK_BENCH_INSTRUCTIONS=1 adds, per command,
+# the instructions of every script of each side under callgrind (millions)
+# and their ratio, which a busy machine does not change; some fifty times
+# the CPU time of one run.
 set -euo pipefail
 
 build=${1:-build}
@@ -91,7 +94,22 @@ run_swetest() {
     awk '{ printf "%.4f\n", $1 + $2 }' <<<"$out"
 }
 
-printf '%-12s %8s %10s %10s %7s\n' command moments "cli CPU s" "swe CPU s" ratio
+count=${ZK_BENCH_INSTRUCTIONS:-}
+[ -z "$count" ] || command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 2; }
+# Millions of instructions of every script of a command, zodikon-cli's and
+# swetest's.
+count_instructions() {
+    local p a=0 b=0
+    for ((p = 0; p < processes; p++)); do
+        a=$((a + $(cd "$work/run" && instructions "$cli" "$work/$1.$p.zk" </dev/null)))
+        b=$((b + $(instructions swetest "${swetest_args[@]}" <"$work/$1.$p.moments")))
+    done
+    awk -v a="$a" -v b="$b" 'BEGIN { printf " %10.1f %10.1f %7.2f", a / 1e6, b / 1e6, a / b }'
+}
+
+printf '%-12s %8s %10s %10s %7s' command moments "cli CPU s" "swe CPU s" ratio
+[ -z "$count" ] || printf ' %10s %10s %7s' "cli Minstr" "swe Minstr" ratio
+echo
 for command in "${commands[@]}"; do
     write_scripts "$command" "$(answer_of "$command")"
     moments=0
@@ -120,6 +138,8 @@ for command in "${commands[@]}"; do
     cli_cpu=$(median <"$work/$command.cli")
     swe_cpu=$(median <"$work/$command.swe")
     awk -v c="$command" -v n="$moments" -v a="$cli_cpu" -v b="$swe_cpu" \
-        'BEGIN { printf "%-12s %8d %10.4f %10.4f %7.2f\n", c, n, a, b, a / b }'
+        'BEGIN { printf "%-12s %8d %10.4f %10.4f %7.2f", c, n, a, b, a / b }'
+    [ -z "$count" ] || count_instructions "$command"
+    echo
 done
 echo "($runs interleaved runs, medians; $processes processes of $each charts and commands each)"
