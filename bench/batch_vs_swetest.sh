@@ -1,11 +1,18 @@
 #!/bin/bash
 # 1,000 random natal charts (1900-2099, places worldwide, fixed seed): one
 # zodikon-cli script that sets, computes and lists each of them, against one
-# swetest process computing the same moments with positions and houses.
-# The two run interleaved; the medians give the CPU and the wall-time ratios
-# (zodikon-cli / swetest, so below 1 means zodikon-cli is the cheaper).
+# swetest process computing the same moments with what a chart lists:
+# longitudes, latitudes and speeds of the ten bodies, and houses (-fPlbs; the
+# chart's right ascensions and declinations are turned from the ecliptic
+# places, not asked of the library, so swetest is not asked for them either:
+# its columns a and d would double its library calls).  The two run
+# interleaved; the medians give the CPU and the wall-time ratios (zodikon-cli
+# / swetest, so below 1 means zodikon-cli is the cheaper), and one run of each
+# under callgrind their instructions.
 #
 #   bench/batch_vs_swetest.sh [BUILD_DIR] [RUNS] [CHARTS]
+#
+# ZK_BENCH_CLI=PROGRAM measures another zodikon-cli (an older build, say).
 set -euo pipefail
 
 build=${1:-build}
@@ -36,8 +43,7 @@ BEGIN {
     printf "%.4f,%.4f\n", first_lon, first_lat > (moments ".place")
 }'
 place=$(cat "$work/moments.txt.place")
-# ZK_SWETEST_FORMAT: the columns swetest is asked for (-f), Plbsad unless given.
-swetest_args=(-p0123456789 -house"$place",T -f"${ZK_SWETEST_FORMAT:-Plbsad}" -head -eswe -ut)
+swetest_args=(-p0123456789 -house"$place",T -fPlbs -head -eswe -ut)
 
 # Both must do the whole work: every chart listed, every moment computed.
 [ "$(cd "$work" && "$cli" charts.zk | grep -c '^AS ')" -eq "$charts" ]
@@ -51,7 +57,6 @@ measure() {
 }
 run_cli() { (cd "$work" && measure "$cli" charts.zk); }
 run_swetest() { measure swetest "${swetest_args[@]}" <"$work/moments.txt"; }
-
 
 : >"$work/cli.times"
 : >"$work/swetest.times"
@@ -69,3 +74,7 @@ printf '  zodikon-cli  wall %6.3f s  CPU %6.3f s\n' "$cli_wall" "$cli_cpu"
 printf '  swetest      wall %6.3f s  CPU %6.3f s\n' "$swe_wall" "$swe_cpu"
 awk -v a="$cli_cpu" -v b="$swe_cpu" 'BEGIN { printf "CPU ratio  (zodikon-cli / swetest): %.2f\n", a / b }'
 awk -v a="$cli_wall" -v b="$swe_wall" 'BEGIN { printf "wall ratio (zodikon-cli / swetest): %.2f\n", a / b }'
+cli_ins=$(cd "$work" && instructions "$cli" charts.zk)
+swe_ins=$(instructions swetest "${swetest_args[@]}" <"$work/moments.txt")
+[ -z "$cli_ins" ] || awk -v a="$cli_ins" -v b="$swe_ins" \
+    'BEGIN { printf "instructions of one run: zodikon-cli %d, swetest %d, ratio %.2f\n", a, b, a / b }'

@@ -1,11 +1,22 @@
 # Sourced by the benchmarks against swetest: the two programs checked, a
 # fresh work folder in the build, and the awk functions of the random charts.
 
-# BUILD: sets `cli` to the build's zodikon-cli; both programs must be there.
+# BUILD: sets `cli` to the zodikon-cli measured, ZK_BENCH_CLI when set (an
+# older build, say, on the same scripts), else the build's; both programs
+# must be there.  The work folders stay in BUILD either way.
 bench_programs() {
-    cli=$(cd "$1" && pwd)/zodikon-cli
+    cli=${ZK_BENCH_CLI:-$(cd "$1" && pwd)/zodikon-cli}
     [ -x "$cli" ] || { echo "no $cli: build zodikon-cli first" >&2; exit 2; }
     command -v swetest >/dev/null || { echo "swetest is not installed" >&2; exit 2; }
+}
+
+# PROGRAM ARGS... (standard input passed on): the instructions one run
+# executes, by callgrind, or nothing when valgrind is not installed.  Unlike
+# the CPU time, the count is the same from run to run on a busy machine.
+instructions() {
+    command -v valgrind >/dev/null || return 0
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+        awk '/Collected :/ { print $NF }'
 }
 
 # BUILD NAME: sets `work` to an empty folder NAME of the build (the ordinary

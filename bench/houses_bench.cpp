@@ -1,31 +1,32 @@
 // A natal chart cast with one of the library's house systems against one
 // cast with the program's own Topocentric formula: the library's houses may
-// add at most 30 % to the chart's cost.
+// add at most 30 % to the chart's cost.  The charts are random births
+// (1900-2099, latitudes 65 S to 65 N), each far in time from the one before,
+// as the charts of a record file are.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "chart/chart_state.h"
 #include "chart/natal.h"
-#include "session/session.h"
-#include "chart_commands/chart_commands.h"
+#include "random_births.h"
 
 namespace {
 
-constexpr double kStartMjd = 20000.0;
-constexpr double kStepDays = 1.37;
-
 void natal_charts(benchmark::State& state, HouseSystem system) {
-    Session s;
-    s.st.house_system = system;
-    s.st.fi_radix = 42.15;
-    s.st.psi_radix = -1.65;
-    s.st.zone_radix = -2;
-    s.st.tgr_radix = 5;
-    double mjd = kStartMjd;
+    static const std::vector<RandomBirth> births = random_births();
+    ChartState st;
+    st.house_system = system;
+    std::size_t i = 0;
     for (auto _ : state) {
-        s.st.mjd_radix = mjd;
-        compute_natal_chart(s);
-        benchmark::DoNotOptimize(s.st.house_radix);
-        mjd += kStepDays;
-        if (mjd > 180000) mjd = kStartMjd;
+        const RandomBirth& b = births[i++ % births.size()];
+        st.mjd_radix = b.mjd;
+        st.fi_radix = b.fi;
+        st.psi_radix = b.psi;
+        st.zone_radix = b.zone;
+        st.tgr_radix = b.tgr;
+        compute_natal_chart(st);
+        benchmark::DoNotOptimize(st.house_radix);
     }
 }
 

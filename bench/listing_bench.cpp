@@ -2,9 +2,12 @@
 // rebuilt on every chart command: its cost beside the chart it lists.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "chart/listing.h"
 #include "core/ephemeris.h"
 #include "core/houses.h"
+#include "random_births.h"
 
 namespace {
 
@@ -34,13 +37,15 @@ void BM_aspect_table(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(aspect_table(c.lg, c.lg, c.sb, 0));
 }
 
+// The positions of a birth chart (random births, far apart in time as the
+// records of a file are), which a listing follows.
 void BM_planets_for_comparison(benchmark::State& state) {
+    static const std::vector<RandomBirth> births = random_births();
     PointArray lg{}, sb{};
-    double mjd = 23000.3;
+    std::size_t i = 0;
     for (auto _ : state) {
-        planets(mjd, lg, sb);
+        planets(births[i++ % births.size()].mjd, lg, sb);
         benchmark::DoNotOptimize(lg);
-        mjd += 1.37;
     }
 }
 

@@ -3,10 +3,13 @@
 // (1.1 million), in UTF-8 and in Windows-1251.  Each listing runs in a child process, so that the peak
 // memory the counters give is the listing's own: `peak_MiB` is the child's
 // largest resident size, `start_MiB` that of a child that only starts a
-// Session, `file_MiB` the file's size.
+// Session, `file_MiB` the file's size.  The time given is the child's CPU
+// (user + system, from wait4), the listing's own: the parent only waits.
+// `wall_ms` is the child's whole life, fork to exit.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,8 +60,13 @@ const std::filesystem::path& folder() {
     return dir;
 }
 
-// Lists `file` (nothing when empty) in a child; its peak resident size in MiB.
-double child_peak_mib(const std::string& file) {
+struct ChildRun {
+    double peak_mib;     // largest resident size
+    double cpu_seconds;  // user + system
+};
+
+// Lists `file` (nothing when empty) in a child.
+ChildRun run_child(const std::string& file) {
     const pid_t child = ::fork();
     if (child == 0) {
         Session s;
@@ -72,15 +80,23 @@ double child_peak_mib(const std::string& file) {
     int status = 0;
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
-    return usage.ru_maxrss / 1024.0;
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return {usage.ru_maxrss / 1024.0, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 void list_file(benchmark::State& state, const char* name) {
     const std::filesystem::path file = folder() / name;
-    double peak = 0;
-    for (auto _ : state) peak = std::max(peak, child_peak_mib(file.string()));
+    double peak = 0, wall = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const ChildRun run = run_child(file.string());
+        wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(run.cpu_seconds);
+        peak = std::max(peak, run.peak_mib);
+    }
     state.counters["peak_MiB"] = peak;
-    state.counters["start_MiB"] = child_peak_mib("");
+    state.counters["wall_ms"] = wall / static_cast<double>(state.iterations());
+    state.counters["start_MiB"] = run_child("").peak_mib;
     state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(file)) / (1 << 20);
 }
 
@@ -90,9 +106,9 @@ void BM_list_cp1251_records(benchmark::State& state) { list_file(state, "cp1251.
 
 }  // namespace
 
-BENCHMARK(BM_list_commas)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_list_records)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_list_cp1251_records)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_list_commas)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_list_records)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_list_cp1251_records)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

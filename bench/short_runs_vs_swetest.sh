@@ -8,7 +8,9 @@
 #            transits and directions ("both"), 1,201 moments more
 # The two run interleaved; each sample is REPEAT back-to-back runs, so the
 # shell's millisecond timer resolves it.  Medians give the CPU ratio
-# (zodikon-cli / swetest, so below 1 means zodikon-cli is the cheaper).
+# (zodikon-cli / swetest, so below 1 means zodikon-cli is the cheaper); one
+# run of each under callgrind gives their instructions, which a busy machine
+# does not change.
 #
 #   bench/short_runs_vs_swetest.sh [BUILD_DIR] [RUNS] [REPEAT]
 #
@@ -82,4 +84,8 @@ for case in natal status; do
     awk -v c="$case" -v m="$moments" -v a="$a" -v b="$b" -v n="$repeat" -v r="$runs" 'BEGIN {
         printf "%-7s %5d moments  zodikon-cli %7.2f ms  swetest %7.2f ms  CPU ratio %.2f  (%d samples of %d runs)\n",
                c, m, 1000 * a / n, 1000 * b / n, a / b, r, n }'
+    a=$(cd "$work" && instructions "$cli" "$case.zk" </dev/null)
+    b=$(instructions swetest "${swetest_args[@]}" <"$work/$case.moments")
+    [ -z "$a" ] || awk -v c="$case" -v a="$a" -v b="$b" \
+        'BEGIN { printf "%-7s instructions  zodikon-cli %d  swetest %d  ratio %.2f\n", c, a, b, a / b }'
 done

@@ -1,11 +1,15 @@
 #!/bin/bash
 # 100,000 random birth records (1900-2099, places worldwide, fixed seed) as
 # one CSV file for `zodikon-cli --table`, against one swetest process fed the
-# same moments with positions and houses (as bench/batch_vs_swetest.sh does).
+# same moments for what a row holds: longitudes, latitudes and speeds (the
+# retrograde mark) of the ten bodies, and houses (-fPlbs, as
+# bench/batch_vs_swetest.sh asks).
 # The two run interleaved; the medians give the CPU and the wall-time ratios
 # (zodikon-cli / swetest, so below 1 means zodikon-cli is the cheaper).
 #
 #   bench/table_vs_swetest.sh [BUILD_DIR] [RUNS] [RECORDS] [TABLE OPTIONS]...
+#
+# ZK_BENCH_CLI=PROGRAM measures another zodikon-cli (an older build, say).
 set -euo pipefail
 
 build=${1:-build}
@@ -36,7 +40,7 @@ BEGIN {
     printf "%.4f,%.4f\n", first_lon, first_lat > (moments ".place")
 }'
 place=$(cat "$work/moments.txt.place")
-swetest_args=(-p0123456789 -house"$place",T -fPlbsad -head -eswe -ut)
+swetest_args=(-p0123456789 -house"$place",T -fPlbs -head -eswe -ut)
 
 # Both must do the whole work: a row for every record, every moment computed.
 [ "$("$cli" --table "$work/births.csv" "$@" | grep -c $',\r$')" -eq "$records" ]

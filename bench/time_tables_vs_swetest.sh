@@ -5,11 +5,13 @@
 # command after each chart for a random date up to 90 years later (tables
 # are printed).  A first, unmeasured run of each script with ZK_MOMENT_LOG
 # set writes every moment it asked the ephemeris for; one swetest process per
-# script is fed exactly those moments (the ten bodies' longitudes and
-# latitudes and the houses of the script's first place).  The two sides run
-# interleaved, every script of a side in one timed loop; the medians give the
-# CPU ratio (zodikon-cli / swetest, so below 1 means zodikon-cli is the
-# cheaper).
+# script is fed exactly those moments, for what the program takes from the
+# library at each: the ten bodies' longitudes and latitudes (a table computes
+# no houses at its moments, and the natal chart casts its own).  The
+# moments are dynamical time, as swetest takes a `j` line without -ut.  The
+# two sides run interleaved, every script of a side in one timed loop; the
+# medians give the CPU ratio (zodikon-cli / swetest, so below 1 means
+# zodikon-cli is the cheaper).
 #
 #   bench/time_tables_vs_swetest.sh [BUILD_DIR] [RUNS] [PROCESSES] [EACH] [COMMAND...]
 #
@@ -19,6 +21,12 @@
 # prog_prog trans_year trans_trans year_trans ymon_trns yden_trans (all of
 # them by default), NATAL: the charts alone, which every other line pays as
 # well, or start: empty scripts against swetest given no moment.
+#
+# ZK_BENCH_CLI=PROGRAM measures another zodikon-cli (an older build, say) on
+# the moments its own runs log.  ZK_BENCH_INSTRUCTIONS=1 adds, per command,
+# the instructions of every script of each side under callgrind (millions)
+# and their ratio, which a busy machine does not change; some fifty times
+# the CPU time of one run.
 set -euo pipefail
 
 build=${1:-build}
@@ -38,10 +46,9 @@ bench_programs "$build"
 bench_work_folder "$build" bench-tables
 mkdir -p "$work/run"
 
-# The scripts of one command, <command>.<p>.zk with the place of its first
-# chart in <command>.<p>.place.  Park-Miller generator: the same charts and
-# dates with any awk.  Longitude east negative and zone east negative in
-# whole hours, as the fields take them.
+# The scripts of one command, <command>.<p>.zk.  Park-Miller generator: the
+# same charts and dates with any awk.  Longitude east negative and zone east
+# negative in whole hours, as the fields take them.
 write_scripts() {
     local command=$1 answer=$2
     awk -v n="$((processes * each))" -v each="$each" -v command="$command" -v answer="$answer" \
@@ -51,8 +58,6 @@ BEGIN {
     for (i = 0; i < n; i++) {
         script = base "." int(i / each) ".zk"
         random_birth()
-        if (i % each == 0)
-            printf "%.4f,%.4f\n", -lon, lat > (base "." int(i / each) ".place")
         if (command == "start") { print "# nothing" > script; continue }
         printf "set year %d\nset month %d\nset day %d\nset time %02d.%02d\nset zone %d\n", y, m, d, hh, mi, zone > script
         printf "set longitude %s%d.%02d\nset latitude %s%d.%02d\nNATAL\n", \
@@ -74,7 +79,7 @@ answer_of() {
     esac
 }
 
-swetest_args() { echo "-p0123456789 -house$(cat "$work/$1.$2.place"),T -fPlb -head -eswe -ut"; }
+swetest_args=(-p0123456789 -fPlb -head -eswe)
 
 # CPU seconds (user + system) of one loop over every script of a command.
 run_cli() {
@@ -84,19 +89,31 @@ run_cli() {
 }
 run_swetest() {
     local TIMEFORMAT='%U %S' out
-    # shellcheck disable=SC2086
     out=$({ time (for ((p = 0; p < processes; p++)); do
-        swetest ${places[p]} <"$work/$1.$p.moments" >/dev/null 2>&1; done); } 2>&1)
+        swetest "${swetest_args[@]}" <"$work/$1.$p.moments" >/dev/null 2>&1; done); } 2>&1)
     awk '{ printf "%.4f\n", $1 + $2 }' <<<"$out"
 }
 
-printf '%-12s %8s %10s %10s %7s\n' command moments "cli CPU s" "swe CPU s" ratio
+count=${ZK_BENCH_INSTRUCTIONS:-}
+[ -z "$count" ] || command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 2; }
+# Millions of instructions of every script of a command, zodikon-cli's and
+# swetest's.
+count_instructions() {
+    local p a=0 b=0
+    for ((p = 0; p < processes; p++)); do
+        a=$((a + $(cd "$work/run" && instructions "$cli" "$work/$1.$p.zk" </dev/null)))
+        b=$((b + $(instructions swetest "${swetest_args[@]}" <"$work/$1.$p.moments")))
+    done
+    awk -v a="$a" -v b="$b" 'BEGIN { printf " %10.1f %10.1f %7.2f", a / 1e6, b / 1e6, a / b }'
+}
+
+printf '%-12s %8s %10s %10s %7s' command moments "cli CPU s" "swe CPU s" ratio
+[ -z "$count" ] || printf ' %10s %10s %7s' "cli Minstr" "swe Minstr" ratio
+echo
 for command in "${commands[@]}"; do
     write_scripts "$command" "$(answer_of "$command")"
     moments=0
-    places=()
     for ((p = 0; p < processes; p++)); do
-        places[p]=$(swetest_args "$command" "$p")
         # The moments the script computes, and the check that both sides do
         # their whole work.
         log=$work/$command.$p.moments
@@ -108,8 +125,7 @@ for command in "${commands[@]}"; do
         esac
         echo . >>"$log"
         n=$(($(wc -l <"$log") - 1))
-        # shellcheck disable=SC2086
-        [ "$(swetest ${places[p]} <"$log" | grep -c '^house  1')" -eq "$n" ]
+        [ "$(swetest "${swetest_args[@]}" <"$log" | grep -c '^Moon ')" -eq "$n" ]
         moments=$((moments + n))
     done
 
@@ -122,6 +138,8 @@ for command in "${commands[@]}"; do
     cli_cpu=$(median <"$work/$command.cli")
     swe_cpu=$(median <"$work/$command.swe")
     awk -v c="$command" -v n="$moments" -v a="$cli_cpu" -v b="$swe_cpu" \
-        'BEGIN { printf "%-12s %8d %10.4f %10.4f %7.2f\n", c, n, a, b, a / b }'
+        'BEGIN { printf "%-12s %8d %10.4f %10.4f %7.2f", c, n, a, b, a / b }'
+    [ -z "$count" ] || count_instructions "$command"
+    echo
 done
 echo "($runs interleaved runs, medians; $processes processes of $each charts and commands each)"
