@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "core/fd.h"
 #include "core/system_error.h"
 #include "core/user_file.h"
 
@@ -27,30 +28,6 @@ namespace {
 std::string reason(int err) { return system_error_text(err); }
 
 const std::string kNotRegular = "не е обикновен файл";
-
-// Closes the descriptor on every way out.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-    Fd& operator=(Fd&& o) noexcept {
-        if (this != &o) {
-            reset();
-            fd_ = std::exchange(o.fd_, -1);
-        }
-        return *this;
-    }
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 // ---- Temporary files --------------------------------------------------------
 
@@ -518,8 +495,10 @@ struct Deferred {
     std::atomic<int> state{0};  // 0 free, 1 being filled, 2 armed
     pid_t owner = 0;
     std::string key;            // the path, lexically normal (for lookups, never read by the handler)
-    char path[PATH_MAX] = {};   // the file, as the writer was given it
-    char tmp[PATH_MAX] = {};    // a temporary name in its folder
+    // The slots are statics, zeroed before the program starts: no
+    // initializer here, which would clear these 8 KiB again in every run.
+    char path[PATH_MAX];  // the file, as the writer was given it
+    char tmp[PATH_MAX];   // a temporary name in its folder
     mode_t mode = 0;            // as the first write left it
     uid_t uid = 0;
     gid_t gid = 0;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/fd.h"
 #include "core/system_error.h"
 
 namespace {
@@ -85,18 +86,12 @@ std::string elf_fault(int fd, std::uint64_t file_size, const std::string& name) 
 std::string module_file_fault(const std::filesystem::path& path) {
     const std::string name = path.string();
     // Not blocking: a FIFO opened for reading would wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return name + " не може да се отвори: " + system_error_text(errno);
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid()) return name + " не може да се отвори: " + system_error_text(errno);
     struct stat st {};
-    std::string fault;
-    if (::fstat(fd, &st) != 0)
-        fault = name + " не може да се прочете: " + system_error_text(errno);
-    else if (!S_ISREG(st.st_mode))
-        fault = name + " не е обикновен файл";
-    else
-        fault = elf_fault(fd, static_cast<std::uint64_t>(st.st_size), name);
-    ::close(fd);
-    return fault;
+    if (::fstat(fd.get(), &st) != 0) return name + " не може да се прочете: " + system_error_text(errno);
+    if (!S_ISREG(st.st_mode)) return name + " не е обикновен файл";
+    return elf_fault(fd.get(), static_cast<std::uint64_t>(st.st_size), name);
 }
 
 LoadedModule load_module_at(const std::filesystem::path& path, ModuleAbi abi, std::string& why) {

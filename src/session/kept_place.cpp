@@ -9,8 +9,9 @@
 #include "session/fields.h"
 #include "session/session.h"
 
-// This window reads only the date and the time; they are checked as every
-// command checks the fields, with the place and the zone it writes left out.
+// The place window reads only the date and the time; they are checked as
+// every command checks the fields, with the place and the zone it writes
+// left out.
 std::string date_time_fault(const Fields& f) {
     Fields g = f;
     g.Text6 = g.Text7 = g.Text8 = "0";
