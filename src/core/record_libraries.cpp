@@ -39,90 +39,41 @@ void look_up(void* handle, const char* soname, const char* name, F& slot, std::s
     if (!slot) why = std::string("в библиотеката ") + soname + " няма функция " + name;
 }
 
-// The functions of SQLite that the records code calls.
+// The functions of each library that the records code calls, by their names
+// without the library's prefix: the table and its lookups are made from one
+// list.
+#define ZK_SQLITE_FUNCTIONS(X) \
+    X(bind_double) X(bind_int64) X(bind_null) X(bind_text) X(busy_timeout) X(clear_bindings) \
+    X(close) X(column_bytes) X(column_double) X(column_int) X(column_int64) X(column_text) \
+    X(column_type) X(errcode) X(errmsg) X(exec) X(finalize) X(free) X(last_insert_rowid) X(open_v2) \
+    X(prepare_v2) X(reset) X(step) X(table_column_metadata)
+#define ZK_MDB_FUNCTIONS(X) \
+    X(bind_column) X(close) X(fetch_row) X(free_tabledef) X(open) X(read_catalog) X(read_columns) \
+    X(read_table) X(rewind_table)
+
+#define ZK_SQLITE_MEMBER(name) decltype(&::sqlite3_##name) name;
+#define ZK_SQLITE_LOOK_UP(name) look_up(h, kSoname, "sqlite3_" #name, name, why);
+#define ZK_MDB_MEMBER(name) decltype(&::mdb_##name) name;
+#define ZK_MDB_LOOK_UP(name) look_up(h, kSoname, "mdb_" #name, name, why);
+
 struct Sqlite {
     static constexpr const char* kSoname = "libsqlite3.so.0";
-    decltype(&::sqlite3_bind_double) bind_double;
-    decltype(&::sqlite3_bind_int64) bind_int64;
-    decltype(&::sqlite3_bind_null) bind_null;
-    decltype(&::sqlite3_bind_text) bind_text;
-    decltype(&::sqlite3_busy_timeout) busy_timeout;
-    decltype(&::sqlite3_clear_bindings) clear_bindings;
-    decltype(&::sqlite3_close) close;
-    decltype(&::sqlite3_column_bytes) column_bytes;
-    decltype(&::sqlite3_column_double) column_double;
-    decltype(&::sqlite3_column_int) column_int;
-    decltype(&::sqlite3_column_int64) column_int64;
-    decltype(&::sqlite3_column_text) column_text;
-    decltype(&::sqlite3_column_type) column_type;
-    decltype(&::sqlite3_errcode) errcode;
-    decltype(&::sqlite3_errmsg) errmsg;
-    decltype(&::sqlite3_exec) exec;
-    decltype(&::sqlite3_finalize) finalize;
-    decltype(&::sqlite3_free) free;
-    decltype(&::sqlite3_last_insert_rowid) last_insert_rowid;
-    decltype(&::sqlite3_open_v2) open_v2;
-    decltype(&::sqlite3_prepare_v2) prepare_v2;
-    decltype(&::sqlite3_reset) reset;
-    decltype(&::sqlite3_step) step;
-    decltype(&::sqlite3_table_column_metadata) table_column_metadata;
+    ZK_SQLITE_FUNCTIONS(ZK_SQLITE_MEMBER)
 
     std::string bind(void* h) {
         std::string why;
-        const auto get = [&](const char* name, auto& slot) { look_up(h, kSoname, name, slot, why); };
-        get("sqlite3_bind_double", bind_double);
-        get("sqlite3_bind_int64", bind_int64);
-        get("sqlite3_bind_null", bind_null);
-        get("sqlite3_bind_text", bind_text);
-        get("sqlite3_busy_timeout", busy_timeout);
-        get("sqlite3_clear_bindings", clear_bindings);
-        get("sqlite3_close", close);
-        get("sqlite3_column_bytes", column_bytes);
-        get("sqlite3_column_double", column_double);
-        get("sqlite3_column_int", column_int);
-        get("sqlite3_column_int64", column_int64);
-        get("sqlite3_column_text", column_text);
-        get("sqlite3_column_type", column_type);
-        get("sqlite3_errcode", errcode);
-        get("sqlite3_errmsg", errmsg);
-        get("sqlite3_exec", exec);
-        get("sqlite3_finalize", finalize);
-        get("sqlite3_free", free);
-        get("sqlite3_last_insert_rowid", last_insert_rowid);
-        get("sqlite3_open_v2", open_v2);
-        get("sqlite3_prepare_v2", prepare_v2);
-        get("sqlite3_reset", reset);
-        get("sqlite3_step", step);
-        get("sqlite3_table_column_metadata", table_column_metadata);
+        ZK_SQLITE_FUNCTIONS(ZK_SQLITE_LOOK_UP)
         return why;
     }
 };
 
-// The functions of mdbtools that the records code calls.
 struct Mdb {
     static constexpr const char* kSoname = "libmdb.so.3";
-    decltype(&::mdb_bind_column) bind_column;
-    decltype(&::mdb_close) close;
-    decltype(&::mdb_fetch_row) fetch_row;
-    decltype(&::mdb_free_tabledef) free_tabledef;
-    decltype(&::mdb_open) open;
-    decltype(&::mdb_read_catalog) read_catalog;
-    decltype(&::mdb_read_columns) read_columns;
-    decltype(&::mdb_read_table) read_table;
-    decltype(&::mdb_rewind_table) rewind_table;
+    ZK_MDB_FUNCTIONS(ZK_MDB_MEMBER)
 
     std::string bind(void* h) {
         std::string why;
-        const auto get = [&](const char* name, auto& slot) { look_up(h, kSoname, name, slot, why); };
-        get("mdb_bind_column", bind_column);
-        get("mdb_close", close);
-        get("mdb_fetch_row", fetch_row);
-        get("mdb_free_tabledef", free_tabledef);
-        get("mdb_open", open);
-        get("mdb_read_catalog", read_catalog);
-        get("mdb_read_columns", read_columns);
-        get("mdb_read_table", read_table);
-        get("mdb_rewind_table", rewind_table);
+        ZK_MDB_FUNCTIONS(ZK_MDB_LOOK_UP)
         return why;
     }
 };
