@@ -1,8 +1,9 @@
+#include "chart_commands/chart_commands.h"
+
 #include <cstdio>
 
 #include "chart/listing.h"
 #include "chart/natal.h"
-#include "chart_commands/chart_commands.h"
 #include "core/atomic_file.h"
 #include "core/ephemeris.h"
 #include "session/commands.h"
