@@ -193,6 +193,9 @@ TEST_F(UserFiles, AScriptEndedByASignalLeavesItsLastChartWhole) {
             ::dup2(null, 2);
             if (::chdir(dir.c_str()) != 0) ::_exit(126);
             for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ::unsetenv(name);
+            // As a user's program starts: a test run from nohup or in the
+            // background of a shell would pass on these signals ignored.
+            for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(s, SIG_DFL);
             ::execl(ZK_CLI_BINARY, ZK_CLI_BINARY, "--clock", "2026-12-15 09:05", "long.txt", static_cast<char*>(nullptr));
             ::_exit(127);
         }
