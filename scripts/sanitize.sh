@@ -27,7 +27,7 @@ else
   tests=()
   for d in tests/*/; do
     name=$(basename "$d")
-    case "$name" in ui|help) continue ;; esac             # need a window
+    case "$name" in ui|help|modules) continue ;; esac     # need a window (modules: preloaded into it)
     [ "$name" = support ] && continue                     # helpers of the other tests
     compgen -G "$d*.cpp" >/dev/null || continue           # support, data
     tests+=("test_$name")
