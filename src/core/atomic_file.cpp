@@ -289,7 +289,8 @@ std::string find_target(const std::filesystem::path& path, FileKind kind, Target
     }
 }
 
-// Writes every byte, retrying short writes.
+// Writes every byte, retrying short writes; only write(2), so the signal
+// handler writes with it too.
 int write_all(int fd, std::string_view content) {
     std::size_t done = 0;
     while (done < content.size()) {
@@ -520,13 +521,7 @@ void write_deferred_in_handler(Deferred& d) {
     if (content == nullptr) return;
     const int fd = ::openat(AT_FDCWD, d.tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < content->size();) {
-        const ssize_t n = ::write(fd, content->data() + done, content->size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
+    bool ok = write_all(fd, *content) == 0;
     if (ok && (d.uid != ::geteuid() || d.gid != ::getegid())) (void)::fchown(fd, d.uid, d.gid);
     ok = ok && (::fchmod(fd, d.mode) == 0 || ::fchmod(fd, d.mode & 0777) == 0);
     ok = ::close(fd) == 0 && ok;
