@@ -1,35 +1,22 @@
 #include "session/commands.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 
 #include "core/astro32.h"
 #include "core/ephemeris_files.h"
 #include "core/house_systems.h"
+#include "session/installed_table.h"
 #include "session/session.h"
 
 namespace {
 
-CommandTable (*command_maker)() = nullptr;
+InstalledTable<CommandTable> g_commands("commands");
 
 }  // namespace
 
-void install_command_table(CommandTable (*make)()) { command_maker = make; }
+void install_command_table(CommandTable (*make)()) { g_commands.install(make); }
 
-const CommandTable& command_table() {
-    // Made when a command is first looked up, so a run that needs none
-    // builds none.  Every front end installs the maker at start-up; without
-    // it the program was built without its list of subsystems.
-    static const CommandTable table = [] {
-        if (!command_maker) {
-            std::fputs("zodikon: no commands are installed (install_subsystems was not called)\n", stderr);
-            std::abort();
-        }
-        return command_maker();
-    }();
-    return table;
-}
+const CommandTable& command_table() { return g_commands.get(); }
 
 const Command* find_command(std::string_view name) {
     for (const Command& c : command_table())

@@ -1,13 +1,12 @@
 #include "session/windows.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <sstream>
 
 #include "core/astro32.h"
 #include "drawing/display_json.h"
 #include "session/commands.h"
+#include "session/installed_table.h"
 #include "session/session.h"
 
 const char* control_kind_name(ControlKind kind) {
@@ -27,23 +26,13 @@ const char* control_kind_name(ControlKind kind) {
 
 namespace {
 
-WindowTable (*window_maker)() = nullptr;
+InstalledTable<WindowTable> g_windows("windows");
 
 }  // namespace
 
-void install_window_table(WindowTable (*make)()) { window_maker = make; }
+void install_window_table(WindowTable (*make)()) { g_windows.install(make); }
 
-const WindowTable& window_table() {
-    // Made when a window is first looked up (see command_table).
-    static const WindowTable table = [] {
-        if (!window_maker) {
-            std::fputs("zodikon: no windows are installed (install_subsystems was not called)\n", stderr);
-            std::abort();
-        }
-        return window_maker();
-    }();
-    return table;
-}
+const WindowTable& window_table() { return g_windows.get(); }
 
 const WindowDef* find_window(std::string_view name) {
     for (const WindowDef& w : window_table())
