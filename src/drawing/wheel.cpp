@@ -525,20 +525,10 @@ void spread_ring(std::vector<Primitive*>& glyphs, double radius, double inner, d
 // A sign's glyph of the zodiac ring: centred in its sign and in the ring, so
 // that it stays inside the ring whichever way its box lies.
 constexpr double kSignRadius = 0.9 * kR;
-bool is_sign_glyph(const Primitive& p) {
-    return p.kind == Primitive::Kind::Text && p.ring == 0 && p.text.size() == 1 && p.text[0] >= 'A' &&
-           p.text[0] <= 'L' && std::abs(std::hypot(p.x1, p.y1) - kSignRadius) < 1e-6;
-}
 void centre_sign(Primitive& p) {
     const double a = wheel_angle(30.0 * (p.text[0] - 'A') + 15);
     p.x1 = kSignRadius * std::cos(a) - glyph_width_units(p) / 2;
     p.y1 = kSignRadius * std::sin(a) - glyph_height_units(p) / 2;
-}
-
-// An aspect's mark: a text of the wheel's own drawing inside the aspect circle.
-bool is_aspect_mark(const Primitive& p) {
-    return p.kind == Primitive::Kind::Text && p.ring == 0 && !p.text.empty() && !is_number(p.text) &&
-           std::hypot(p.x1, p.y1) < kAspectCircle;
 }
 
 }  // namespace
@@ -571,9 +561,9 @@ void spread_glyphs(DisplayList& list) {
     std::vector<std::pair<Box, Primitive*>> marks;
     for (Primitive& p : list.items) {
         if (p.kind != Primitive::Kind::Text || p.text.empty() || p.ring != 0) continue;
-        if (is_sign_glyph(p)) centre_sign(p);
+        if (p.role == Primitive::Role::SignGlyph) centre_sign(p);
         const Box b = glyph_box(p);
-        if (!is_aspect_mark(p)) {
+        if (p.role != Primitive::Role::AspectMark) {
             taken.push_back(b);  // the signs
             continue;
         }
