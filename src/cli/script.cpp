@@ -116,9 +116,10 @@ std::string pane_text(Session& s, const std::string& pane, std::string& font, st
         return t;
     }
     if (pane == "table") {
-        font = tables_part(s).Form11.font;
-        caption_bytes = tables_part(s).Form11.caption.size() + 2;  // the caption is plain text whatever the font
-        return tables_part(s).Form11.caption + "\r\n" + tables_part(s).Form11.text;
+        const TableWindow& w = tables_part(s).Form11;
+        font = w.font;
+        caption_bytes = w.caption.size() + 2;  // the caption is plain text whatever the font
+        return w.caption + "\r\n" + w.text;
     }
     throw ScriptError("unknown pane \"" + pane + "\"");
 }

@@ -465,11 +465,12 @@ void run_graph(Session& s, GraphKind kind) {
     if (!checked) return;
     const FieldData& d = *checked;
     const ChartState& st = s.st;
-    build_transit_graph(graphs_part(s).Form1, kind, d, st.lg_radix, st.zone_radix, st.tgr_radix, st.fi_radix, st.psi_radix,
+    GraphWindow& w = graphs_part(s).Form1;
+    build_transit_graph(w, kind, d, st.lg_radix, st.zone_radix, st.tgr_radix, st.fi_radix, st.psi_radix,
                         st.delta_t_kind);
-    graphs_part(s).Form1.created = true;
-    graphs_part(s).Form1.visible = true;
-    ++graphs_part(s).Form1.runs;
+    w.created = true;
+    w.visible = true;
+    ++w.runs;
 }
 
 }  // namespace

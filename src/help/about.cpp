@@ -139,8 +139,9 @@ void HELP_ABOUT(Session& s) {
 }
 
 void Brouser(Session& s) {
-    help_part(s).frmBrowser.created = true;
-    ++help_part(s).frmBrowser.open_requests;
+    BrowserState& b = help_part(s).frmBrowser;
+    b.created = true;
+    ++b.open_requests;
 }
 
 void about_ok(Session& s) {
@@ -148,12 +149,13 @@ void about_ok(Session& s) {
 }
 
 void about_sysinfo(Session& s) {
-    help_part(s).Aboutbox.sysinfo = system_info_text(s);
-    if (help_part(s).Aboutbox.sysinfo.empty()) {
+    AboutBoxState& a = help_part(s).Aboutbox;
+    a.sysinfo = system_info_text(s);
+    if (a.sysinfo.empty()) {
         s.tell(kSysInfoUnavailable, kAppTitle);
         return;
     }
-    help_part(s).Aboutbox.sysinfo_visible = true;
+    a.sysinfo_visible = true;
 }
 
 void add_help_commands(CommandTable& table) {

@@ -79,16 +79,18 @@ void tabmidpoints1(Session& s) {
 void midpp(Session& s) {
     if (!have_charts(s, true, "аспектите между полупунктовете")) return;
     s.List1_visible = false;
-    midpoints_part(s).midpoints.created = true;
-    midpoints_part(s).midpoints.visible = true;
-    midpoints_part(s).midpoints.Text1 = midpoint_aspects(s.st.lg_radix, s.st.lg_current, s.st.sb_chart, s.st.koor_flag);
+    MidpointsWindow& w = midpoints_part(s).midpoints;
+    w.created = true;
+    w.visible = true;
+    w.Text1 = midpoint_aspects(s.st.lg_radix, s.st.lg_current, s.st.sb_chart, s.st.koor_flag);
 }
 
 void PPtoRadix(Session& s) {
     if (!have_charts(s, true, "текущите полупунктове")) return;
-    midpoints_part(s).danni.Text1 = midpoint_aspect_list(s.st.lg_radix, s.st.lg_current);
-    midpoints_part(s).danni.created = true;
-    midpoints_part(s).danni.visible = true;
+    DanniWindow& w = midpoints_part(s).danni;
+    w.Text1 = midpoint_aspect_list(s.st.lg_radix, s.st.lg_current);
+    w.created = true;
+    w.visible = true;
 }
 
 namespace {
@@ -136,7 +138,8 @@ std::string result_in_sign(const std::string& result) {
 }
 
 void forse_point_natal(Session& s) {
-    compute_half(s, kHalfNames[0], midpoints_part(s).Forse_point.Check1, midpoints_part(s).Forse_point.Text1, midpoints_part(s).Forse_point.Text3);
+    ForsePointWindow& w = midpoints_part(s).Forse_point;
+    compute_half(s, kHalfNames[0], w.Check1, w.Text1, w.Text3);
 }
 
 void forse_point_current(Session& s) {

@@ -118,8 +118,9 @@ std::string place_result_text(const Session& s) {
 }
 
 void place(Session& s) {
-    place_part(s).frmPlace = PlaceWindow{};
-    place_part(s).frmPlace.created = place_part(s).frmPlace.open = place_part(s).frmPlace.visible = true;
+    PlaceWindow& w = place_part(s).frmPlace;
+    w = PlaceWindow{};
+    w.created = w.open = w.visible = true;
 }
 
 void place_query(Session& s, const std::string& text) {
@@ -187,7 +188,10 @@ void place_ok(Session& s) {
     if (universal) s.tell(universal_time_message(zone, local, in_force), kPlaceTitle);
 }
 
-void place_cancel(Session& s) { place_part(s).frmPlace.open = place_part(s).frmPlace.visible = false; }
+void place_cancel(Session& s) {
+    PlaceWindow& w = place_part(s).frmPlace;
+    w.open = w.visible = false;
+}
 
 void add_place_commands(CommandTable& table) { table.push_back({"place", place}); }
 

@@ -200,6 +200,12 @@ void fill_fields(Fields& f, const std::array<std::string, 8>& r) {
     f.Text8 = r[7];
 }
 
+// Where the file dialogs start: the text file chosen last, else the working folder.
+std::string last_file_or_folder(const Session& s) {
+    const std::string& last = records_part(s).CommonDialog1;
+    return last.empty() ? s.workdir.string() : last;
+}
+
 std::string leftover_message(int items) {
     return "Последният запис във файла е непълен (" + std::to_string(items) +
            (items == 1 ? " елемент от 8" : " елемента от 8") + ") и не е въведен.";
@@ -329,7 +335,7 @@ void in_txtfile(Session& s) {
     FileRequest q;
     q.title = "Въведи от TXT файл";
     q.filter = "TXT файл (*.txt)";
-    q.default_name = records_part(s).CommonDialog1.empty() ? s.workdir.string() : records_part(s).CommonDialog1;
+    q.default_name = last_file_or_folder(s);
     const std::optional<std::string> chosen = s.ask_file(q);
     if (!chosen || chosen->empty()) return;  // Cancel: nothing changes
     std::filesystem::path path(*chosen);
@@ -369,7 +375,8 @@ std::string select_text_record(Session& s, int n, bool twice) {
         return "the list has " + std::to_string(s.List1_items.size()) + " lines; there is no line " +
                std::to_string(n);
     const auto at = static_cast<std::size_t>(n);
-    if (at < records_part(s).List1_records.size()) fill_fields(s.fields, records_part(s).List1_records[at]);
+    const std::vector<TextRecord>& records = records_part(s).List1_records;
+    if (at < records.size()) fill_fields(s.fields, records[at]);
     if (twice) s.List1_visible = false;
     return {};
 }
@@ -393,7 +400,7 @@ void save_txtfile(Session& s) {
     FileRequest q;
     q.title = "Добави към TXT файл";
     q.filter = "TXT файл (*.txt)";
-    q.default_name = records_part(s).CommonDialog1.empty() ? s.workdir.string() : records_part(s).CommonDialog1;
+    q.default_name = last_file_or_folder(s);
     q.save = true;
     q.append = true;
     const std::optional<std::string> chosen = s.ask_file(q);

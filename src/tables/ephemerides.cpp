@@ -58,11 +58,12 @@ void efemerm(Session& s) {
     if (!months_covered(s, d.mm, d.mm, d.yy)) return;
     s.st.tgr_current = d.tgr;
     show_table_window(s);
-    tables_part(s).Form11.font = kGlyphTableFont;
-    tables_part(s).Form11.caption = "Ефемериди за месеца, 0 ч UT";
+    TableWindow& w = tables_part(s).Form11;
+    w.font = kGlyphTableFont;
+    w.caption = "Ефемериди за месеца, 0 ч UT";
     std::string text = std::string(kEphemerisHeader) + kCrLf;
     append_month(d.mm, d.yy, s.st.delta_t_kind, text);
-    tables_part(s).Form11.text = std::move(text);
+    w.text = std::move(text);
 }
 
 void efemeryear(Session& s) {
@@ -73,13 +74,14 @@ void efemeryear(Session& s) {
     s.st.tgr_current = d.tgr;
     std::string text;
     text.reserve(366 * 180 + 12 * 320);
+    TableWindow& w = tables_part(s).Form11;
     for (int month = 1; month <= 12; ++month) {
         show_table_window(s);
-        tables_part(s).Form11.font = kGlyphTableFont;
-        tables_part(s).Form11.caption = "Ефемериди за годината, 0 ч UT";
+        w.font = kGlyphTableFont;
+        w.caption = "Ефемериди за годината, 0 ч UT";
         text += kEphemerisHeader;
         text += kCrLf;
         append_month(month, d.yy, s.st.delta_t_kind, text);
     }
-    tables_part(s).Form11.text = std::move(text);
+    w.text = std::move(text);
 }

@@ -9,19 +9,21 @@ TablesPart& tables_part(Session& s) { return s.parts.get<TablesPart>(); }
 const TablesPart& tables_part(const Session& s) { return s.parts.get<TablesPart>(); }
 
 void show_table_window(Session& s) {
-    tables_part(s).Form11.person = trim_blanks(s.fields.Text11);
-    tables_part(s).Form11.created = true;
-    tables_part(s).Form11.visible = true;
-    ++tables_part(s).Form11.runs;
+    TableWindow& w = tables_part(s).Form11;
+    w.person = trim_blanks(s.fields.Text11);
+    w.created = true;
+    w.visible = true;
+    ++w.runs;
 }
 
 void show_timing_table(Session& s, const std::string& caption, const std::string& first_line,
                        const std::string& table) {
-    tables_part(s).Form11.font = kTableFont;
-    tables_part(s).Form11.caption = caption;
-    tables_part(s).Form11.text = first_line + kCrLf;
+    TableWindow& w = tables_part(s).Form11;
+    w.font = kTableFont;
+    w.caption = caption;
+    w.text = first_line + kCrLf;
     show_table_window(s);
-    tables_part(s).Form11.text += table;
+    w.text += table;
 }
 
 bool table_span_covered(Session& s, double first, double last) {

@@ -439,14 +439,14 @@ void glava::refresh() {
     actions_["deltat_measured"]->setChecked(s_.st.delta_t_kind == DeltaT::Measured);
     setWindowTitle(main_caption(s_));
     Picture1->update();
-    if (tables_part(s_).Form11.created) {
+    if (TableWindow& table = tables_part(s_).Form11; table.created) {
         if (!Form11) {
             Form11 = new TableWindowView([this](QWidget* w) { print_window(w); }, this);
             mark_self_zooming(Form11);
             Form11->set_zoom(zoom_factor());
         }
-        Form11->show_state(tables_part(s_).Form11);
-        tables_part(s_).Form11.visible = false;  // a request to show; the window keeps its own visibility
+        Form11->show_state(table);
+        table.visible = false;  // a request to show; the window keeps its own visibility
     }
     for (const WindowDef& w : window_table()) {
         if (w.name == "glava" || w.name == "Form11" || (w.exists && !w.exists(s_))) continue;
