@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kTitle = "База данни";
 constexpr std::size_t kNamesShown = 3;
 
 bool blank(const std::string& t) { return t.find_first_not_of(" \t") == std::string::npos; }
@@ -223,7 +222,7 @@ std::string export_rows(Session& s, const std::string& format, const std::filesy
     std::vector<std::string> skipped;
     const std::string why = format == "aaf" ? export_aaf_file(file, rows, written, skipped) : export_csv_file(file, rows);
     if (!why.empty()) return why;
-    s.tell(exported_message(file.filename().string(), format == "aaf" ? "AAF" : "CSV", written, skipped), kTitle);
+    s.tell(exported_message(file.filename().string(), format == "aaf" ? "AAF" : "CSV", written, skipped), kPersonWindowTitle);
     return {};
 }
 
@@ -232,7 +231,7 @@ std::string import_file(Session& s, const std::string& format, const std::filesy
     const std::string why = format == "aaf" ? import_aaf_file(file, store_path(s), report)
                                             : import_csv_file(file, store_path(s), report);
     if (!why.empty()) return why;
-    s.tell(report.message(file.filename().string()), kTitle);
+    s.tell(report.message(file.filename().string()), kPersonWindowTitle);
     return {};
 }
 
@@ -271,7 +270,7 @@ void window_import(Session& s, const std::string& format) {
     PersonGrid& g = records_part(s).frmigrachi;
     if (!g.open) return;
     if (g.read_only) {
-        s.tell(std::string("Нищо не е внесено: ") + kPersonStoreName + " е само за четене.", kTitle);
+        s.tell(std::string("Нищо не е внесено: ") + kPersonStoreName + " е само за четене.", kPersonWindowTitle);
         return;
     }
     // Changes waiting in the grid are settled first (stored, dropped, or the
@@ -284,7 +283,7 @@ void window_import(Session& s, const std::string& format) {
         s.ask_file(format == "aaf" ? request(s, "Внос от AAF", "AAF файл (*.aaf *.AAF)", false)
                                    : request(s, "Внос от CSV", "CSV файл (*.csv *.CSV)", false));
     if (!chosen || chosen->empty()) return;
-    if (std::string why = import_file(s, format, user_path(s, *chosen)); !why.empty()) s.tell(why, kTitle);
+    if (std::string why = import_file(s, format, user_path(s, *chosen)); !why.empty()) s.tell(why, kPersonWindowTitle);
     person_refresh(s);
 }
 
@@ -299,7 +298,7 @@ void window_export(Session& s, const std::string& format) {
         s.ask_file(format == "aaf" ? request(s, "Износ в AAF", "AAF файл (*.aaf *.AAF)", true)
                                    : request(s, "Износ в CSV", "CSV файл (*.csv *.CSV)", true));
     if (!chosen || chosen->empty()) return;
-    if (std::string why = export_rows(s, format, user_path(s, *chosen), rows); !why.empty()) s.tell(why, kTitle);
+    if (std::string why = export_rows(s, format, user_path(s, *chosen), rows); !why.empty()) s.tell(why, kPersonWindowTitle);
 }
 
 }  // namespace

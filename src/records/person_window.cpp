@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr const char* kTitle = "База данни";
-
 std::filesystem::path store_path(const Session& s) { return s.workdir / kPersonStoreName; }
 
 bool blank(const std::string& t) { return t.find_first_not_of(" \t") == std::string::npos; }
@@ -120,7 +118,7 @@ bool prepare_store(Session& s) {
     std::error_code ec;
     if (std::filesystem::exists(store, ec)) {
         if (std::string why = check_person_store(store); !why.empty()) {
-            s.tell(why, kTitle);
+            s.tell(why, kPersonWindowTitle);
             return false;
         }
         // Told once the rows have been read.
@@ -130,7 +128,7 @@ bool prepare_store(Session& s) {
         }
         // A store left empty (a full disk) or made by an older version.
         if (std::string why = create_person_store(store); !why.empty()) {
-            s.tell(about_store(why), kTitle);
+            s.tell(about_store(why), kPersonWindowTitle);
             return false;
         }
         return true;
@@ -144,17 +142,17 @@ bool prepare_store(Session& s) {
         if (!why.empty()) {
             s.tell(std::string("Данните от ") + kOldPersonStoreName + " не са внесени: " + why +
                        " Файлът не е променен; преместете го, за да започнете нова база данни.",
-                   kTitle);
+                   kPersonWindowTitle);
             return false;
         }
         s.tell("Внесени са " + std::to_string(count) + " записа от " + kOldPersonStoreName + " в " +
                    kPersonStoreName + ".",
-               kTitle);
+               kPersonWindowTitle);
         return true;
     }
     why = create_person_store_file(store);
     if (!why.empty()) {
-        s.tell(about_store(why), kTitle);
+        s.tell(about_store(why), kPersonWindowTitle);
         return false;
     }
     return true;
@@ -164,7 +162,7 @@ bool prepare_store(Session& s) {
 std::optional<std::vector<PersonRow>> stored_rows(Session& s) {
     std::vector<PersonRow> rows;
     if (std::string why = read_person_rows(store_path(s), rows); !why.empty()) {
-        s.tell(about_store(why), kTitle);
+        s.tell(about_store(why), kPersonWindowTitle);
         return std::nullopt;
     }
     return rows;
@@ -257,7 +255,7 @@ int merge_pending(Session& s, std::vector<PersonRow> mine, std::vector<PersonRow
 bool store_changes(Session& s) {
     PersonGrid& g = records_part(s).frmigrachi;
     if (g.read_only) {
-        s.tell(std::string("Промените не са записани: ") + kPersonStoreName + " е само за четене.", kTitle);
+        s.tell(std::string("Промените не са записани: ") + kPersonStoreName + " е само за четене.", kPersonWindowTitle);
         return false;
     }
     // A new line left empty is no record.
@@ -272,7 +270,7 @@ bool store_changes(Session& s) {
     std::vector<long long> collided;
     if (std::string why = write_person_changes(store_path(s), rows, g.deleted, &collided); !why.empty()) {
         if (collided.empty()) {
-            s.tell("Промените не са записани: " + why, kTitle);
+            s.tell("Промените не са записани: " + why, kPersonWindowTitle);
             return false;
         }
         const int dropped = merge_pending(s, std::move(rows), g.deleted, cur ? cur->id : 0);
@@ -280,7 +278,7 @@ bool store_changes(Session& s) {
                         " Таблицата е прочетена отново; вашите промени чакат записване там, където не засягат "
                         "неговите.";
         if (dropped > 0) t += " Отпаднаха " + std::to_string(dropped) + " от тях, засегнати от другия потребител.";
-        s.tell(t, kTitle);
+        s.tell(t, kPersonWindowTitle);
         return false;
     }
     const long long keep = current >= 0 ? rows[current].id : 0;
@@ -294,7 +292,7 @@ bool store_changes(Session& s) {
 // the window as it is.  True when the caller may go on.
 bool settle_pending(Session& s) {
     if (!records_part(s).frmigrachi.pending()) return true;
-    switch (s.ask_yes_no_cancel("Да се запишат ли промените в базата данни?", kTitle)) {
+    switch (s.ask_yes_no_cancel("Да се запишат ли промените в базата данни?", kPersonWindowTitle)) {
     case Choice::Yes: return store_changes(s);
     case Choice::No: return true;
     case Choice::Cancel: return false;
@@ -318,7 +316,7 @@ void close_now(PersonGrid& g) {
 
 bool refuse_closed(Session& s) {
     if (records_part(s).frmigrachi.open) return false;
-    s.tell("Прозорецът \"База данни\" е затворен.", kTitle);
+    s.tell("Прозорецът \"База данни\" е затворен.", kPersonWindowTitle);
     return true;
 }
 
@@ -376,7 +374,7 @@ void open_person_window(Session& s) {
         s.tell(std::string("Базата данни ") + kPersonStoreName +
                    " е само за четене (нямате право да пишете в нея или в папката ѝ): можете да я разглеждате, но "
                    "промени в нея няма да бъдат записани.",
-               kTitle);
+               kPersonWindowTitle);
 }
 
 void save_fields_to_person_window(Session& s) {
@@ -428,7 +426,7 @@ void person_delete(Session& s) {
     PersonGrid& g = records_part(s).frmigrachi;
     const PersonRow* r = g.shown_row(g.current);
     if (!r) {
-        s.tell("Няма избран запис.", kTitle);
+        s.tell("Няма избран запис.", kPersonWindowTitle);
         return;
     }
     if (r->id != 0) g.deleted.push_back(*r);
@@ -476,13 +474,13 @@ void person_transfer(Session& s) {
     if (refuse_closed(s)) return;
     PersonGrid& g = records_part(s).frmigrachi;
     if (!g.shown_row(g.current)) {
-        s.tell("Няма избран запис: нищо не е въведено.", kTitle);
+        s.tell("Няма избран запис: нищо не е въведено.", kPersonWindowTitle);
         return;
     }
     const PersonRow& r = *g.shown_row(g.current);
     Fields f = s.fields;
     if (std::string why = person_row_fields(r, f); !why.empty()) {
-        s.tell("Записът не е въведен: " + why + (why.back() == '.' ? "" : "."), kTitle);
+        s.tell("Записът не е въведен: " + why + (why.back() == '.' ? "" : "."), kPersonWindowTitle);
         return;
     }
     if (!settle_pending(s)) return;

@@ -56,6 +56,9 @@ struct PersonRow {
     bool edited(int c) const { return id == 0 || cells[c] != read[c]; }
 };
 
+// The database window's title, which its messages carry too.
+inline constexpr const char* kPersonWindowTitle = "База данни";
+
 // `frmigrachi`: the rows as the grid shows them and the changes not yet stored.
 // `rows` holds every row in the order shown (the query's, or sorted by a
 // header); `shown` the indices of those the find box lets through.  Row

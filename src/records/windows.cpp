@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* kTitle = "База данни";
-
 std::string grid_text(const Session& s) {
     std::string t;
     for (int i : records_part(s).frmigrachi.shown) {
@@ -84,7 +82,7 @@ std::string dump_extra(const Session& s) {
 WindowDef person_window() {
     WindowDef w;
     w.name = "frmigrachi";
-    w.caption = fixed_caption(kTitle);
+    w.caption = fixed_caption(kPersonWindowTitle);
     w.exists = [](const Session& s) { return records_part(s).frmigrachi.created; };
     Control grid;
     grid.name = "grdDataGrid";
