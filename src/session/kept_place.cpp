@@ -9,33 +9,13 @@
 #include "session/fields.h"
 #include "session/session.h"
 
-// The place window reads only the date and the time; they are checked as
-// every command checks the fields, with the place and the zone it writes
-// left out.
-std::string date_time_fault(const Fields& f) {
-    Fields g = f;
-    g.Text6 = g.Text7 = g.Text8 = "0";
-    return check_fields(g);
-}
+namespace {
 
 // Seconds from 1970-01-01 00:00 of the same clock, in the calendar the
 // fields count in.
 std::int64_t local_seconds_of(const FieldData& d) {
     const std::int64_t days = std::llround(date_mjd(d.dd, d.mm, d.yy, 0) - kMjdOf1970);
     return days * kSecondsPerDay + std::llround(d.tgr * 60) * 60;
-}
-
-// The hour repeated when summer time ends: which of the two.
-std::optional<ZoneOffset> ask_repeated(const Session& s, const std::string& zone, std::int64_t local,
-                                       const LocalInZone& at) {
-    if (!s.dialogs) return std::nullopt;
-    const std::string text = "Местното време " + moment_text(local) + " е било два пъти в зона " + zone +
-                             ". Кое от двете да се запише?";
-    const std::optional<int> c =
-        s.dialogs->choose(text, kPlaceTitle, {{"summer", "Първото: " + offset_words(at.first)},
-                                              {"standard", "Второто: " + offset_words(at.second)}});
-    if (!c) return std::nullopt;
-    return *c == 0 ? at.first : at.second;
 }
 
 // A moment of a clock into the date and time fields, rounded once to the minute.
@@ -52,21 +32,41 @@ void write_clock_time(Fields& f, std::int64_t seconds) {
     f.Text5 = two_digits(in_day / 60) + "." + two_digits(in_day % 60);
 }
 
-// The same instant in Universal Time, zone 0.
-void write_universal_time(Fields& f, std::int64_t ut_seconds) {
-    write_clock_time(f, ut_seconds);
-    f.Text6 = "0";
-}
-
 // Whether the fields still hold the zone and coordinates the kept place wrote.
-namespace {
-
 bool kept_place_holds(const Session& s) {
     const std::optional<KeptPlace>& k = s.kept_place;
     return k && s.fields.Text6 == k->Text6 && s.fields.Text7 == k->Text7 && s.fields.Text8 == k->Text8;
 }
 
 }  // namespace
+
+// The place window reads only the date and the time; they are checked as
+// every command checks the fields, with the place and the zone it writes
+// left out.
+std::string date_time_fault(const Fields& f) {
+    Fields g = f;
+    g.Text6 = g.Text7 = g.Text8 = "0";
+    return check_fields(g);
+}
+
+// The hour repeated when summer time ends: which of the two.
+std::optional<ZoneOffset> ask_repeated(const Session& s, const std::string& zone, std::int64_t local,
+                                       const LocalInZone& at) {
+    if (!s.dialogs) return std::nullopt;
+    const std::string text = "Местното време " + moment_text(local) + " е било два пъти в зона " + zone +
+                             ". Кое от двете да се запише?";
+    const std::optional<int> c =
+        s.dialogs->choose(text, kPlaceTitle, {{"summer", "Първото: " + offset_words(at.first)},
+                                              {"standard", "Второто: " + offset_words(at.second)}});
+    if (!c) return std::nullopt;
+    return *c == 0 ? at.first : at.second;
+}
+
+// The same instant in Universal Time, zone 0.
+void write_universal_time(Fields& f, std::int64_t ut_seconds) {
+    write_clock_time(f, ut_seconds);
+    f.Text6 = "0";
+}
 
 // The kept place; one whose fields were changed since is dropped.
 KeptPlace* kept_place(Session& s) {

@@ -51,14 +51,9 @@ void field_typed(Session& s, const std::string* field);
 // The date and the time checked as every command checks the fields, with the
 // place and the zone left out.
 std::string date_time_fault(const Fields& f);
-// Seconds from 1970-01-01 00:00 of the same clock, in the calendar the fields
-// count in.
-std::int64_t local_seconds_of(const FieldData& d);
 // The hour repeated when summer time ends: which of the two (asked).
 std::optional<ZoneOffset> ask_repeated(const Session& s, const std::string& zone, std::int64_t local,
                                        const LocalInZone& at);
-// A moment of a clock into the date and time fields, rounded once to the minute.
-void write_clock_time(Fields& f, std::int64_t seconds);
 // The same instant in Universal Time, zone 0.
 void write_universal_time(Fields& f, std::int64_t ut_seconds);
 // The kept place; one whose fields were changed since is dropped.
