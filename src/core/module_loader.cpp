@@ -41,18 +41,10 @@ std::vector<std::filesystem::path> module_candidates(const char* file_name) {
 
 namespace {
 
-// Whole reads at an offset; false when the file ends first.
+// Whole reads at an offset; false when the file ends first or cannot be read.
 bool read_at(int fd, void* buf, std::size_t size, off_t offset) {
-    auto* p = static_cast<char*>(buf);
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, p, size, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
+    int err = 0;
+    return pread_all(fd, static_cast<char*>(buf), size, offset, err);
 }
 
 // Whether [offset, offset + count * size) lies within a file of `file_size` bytes.
